@@ -1,0 +1,30 @@
+#include "StartUp.h"
+
+#include "IniFile.h"
+#include "LoadErrorReport.h"
+#include "MainDatabase.h"
+#include "MainSettings.h"
+
+namespace StartUp {
+
+bool load(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,
+          const std::function<void(const QUrl&)>& openUrl)
+{
+    const QString iniPath = home + QStringLiteral("config.ini");
+    // The report page address is read on its own so that it is known even when section "main" is broken.
+    const QString reportSite = ReadIniValue(QStringLiteral("main"), QStringLiteral("errorReportUrl"), iniPath);
+
+    QString error;
+    if (!db.open(home, &error)) {
+        LoadErrorReport::show(dialogs, reportSite, LoadErrorReport::DatabaseError, error, openUrl);
+        return false;
+    }
+    if (!MainSettings::load(iniPath, settings, &error)) {
+        db.close();
+        LoadErrorReport::show(dialogs, reportSite, LoadErrorReport::SettingsError, error, openUrl);
+        return false;
+    }
+    return true;
+}
+
+}

@@ -1,0 +1,437 @@
+#include "frmMain.h"
+
+#include "DialogService.h"
+#include "IniFile.h"
+#include "LinkLabel.h"
+#include "MainDatabase.h"
+#include "MainSettings.h"
+#include "PasswordTable.h"
+#include "PictureButton.h"
+#include "ResultOperations.h"
+#include "SvgPicture.h"
+#include "TabStrip.h"
+#include "WinnersExport.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+QString picture(const QString& name)
+{
+    return QStringLiteral(":/images/mainwindow/") + name;
+}
+
+QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    return label;
+}
+
+// A link whose window comes with a later version: shown, but visibly unavailable.
+void markUnavailable(QWidget* widget)
+{
+    widget->setEnabled(false);
+    widget->setToolTip(widget->toolTip().isEmpty() ? QStringLiteral("此功能即将开放")
+                                                   : widget->toolTip() + QStringLiteral("（即将开放）"));
+}
+}
+
+frmMain::frmMain(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_context(context)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Orvanta抽奖(全能版) 2016"));
+    setWindowIcon(QIcon(picture(QStringLiteral("app-icon.svg"))));
+    setFixedSize(757, 448);
+
+    m_panelTimer.setInterval(10);
+    connect(&m_panelTimer, &QTimer::timeout, this, &frmMain::panelTick);
+
+    buildStartPage();
+    buildToolStrip();
+    buildSettingsPanel();
+    buildBanner();   // last: the banner covers the hidden settings panel
+
+    tjJX();
+}
+
+void frmMain::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(255, 235, 236));
+    painter.setPen(QColor(128, 23, 25));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void frmMain::buildBanner()
+{
+    auto* banner = new SvgPicture(picture(QStringLiteral("banner.svg")), this);
+    banner->setObjectName(QStringLiteral("picBanner"));
+    banner->setGeometry(0, 0, 757, 96);
+    banner->setDragsWindow(true);
+
+    auto* minimise = new PictureButton(picture(QStringLiteral("btn-min.svg")), banner);
+    minimise->setObjectName(QStringLiteral("cmdMin"));
+    minimise->setHoverPicture(picture(QStringLiteral("btn-min-hover.svg")));
+    minimise->setGeometry(688, 2, 25, 25);
+    minimise->setToolTip(QStringLiteral("最小化"));
+    connect(minimise, &PictureButton::clicked, this, &QWidget::showMinimized);
+
+    auto* closeButton = new PictureButton(picture(QStringLiteral("btn-close.svg")), banner);
+    closeButton->setObjectName(QStringLiteral("cmdClose"));
+    closeButton->setHoverPicture(picture(QStringLiteral("btn-close-hover.svg")));
+    closeButton->setGeometry(720, 2, 25, 25);
+    closeButton->setToolTip(QStringLiteral("关闭"));
+    connect(closeButton, &PictureButton::clicked, this, &QWidget::close);
+
+    auto* videoIcon = new SvgPicture(picture(QStringLiteral("tool-video.svg")), banner);
+    videoIcon->setGeometry(670, 50, 16, 16);
+    auto* video = new LinkLabel(QStringLiteral("视频教程"), banner);
+    video->setObjectName(QStringLiteral("labVideo"));
+    video->move(688, 50);
+    const QString videoAddress = ReadIniValue(QStringLiteral("main"), QStringLiteral("videoTutorialUrl"),
+                                              m_context.iniPath).trimmed();
+    if (videoAddress.isEmpty()) {
+        video->setEnabled(false);
+        video->setToolTip(QStringLiteral("未设置视频教程网址"));
+    }
+    connect(video, &LinkLabel::clicked, this, [this, videoAddress] {
+        if (m_context.openUrl)
+            m_context.openUrl(QUrl(videoAddress));
+    });
+    banner->raise();
+}
+
+void frmMain::buildStartPage()
+{
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("picBigBox"));
+    box->setGeometry(120, 166, 473, 137);
+
+    auto* emblem = new SvgPicture(picture(QStringLiteral("big-box-emblem.svg")), box);
+    emblem->setGeometry(16, 16, 160, 105);
+
+    auto* settingsButton = new PictureButton(picture(QStringLiteral("big-settings.svg")), box);
+    settingsButton->setObjectName(QStringLiteral("cmdSet"));
+    settingsButton->setHoverPicture(picture(QStringLiteral("big-settings-hover.svg")));
+    settingsButton->setGeometry(192, 16, 130, 105);
+    settingsButton->setPressedOffset(2);
+    connect(settingsButton, &PictureButton::clicked, this, [this] {
+        if (passwordGuardsSettings())
+            return;
+        showSet();
+    });
+
+    auto* startButton = new PictureButton(picture(QStringLiteral("big-start.svg")), box);
+    startButton->setObjectName(QStringLiteral("cmdStart"));
+    startButton->setHoverPicture(picture(QStringLiteral("big-start-hover.svg")));
+    startButton->setGeometry(328, 16, 130, 105);
+    startButton->setPressedOffset(2);
+    startButton->setToolTip(QStringLiteral("开始抽奖"));
+    markUnavailable(startButton);
+    connect(startButton, &PictureButton::clicked, this, &frmMain::startDrawRequested);
+
+    auto* footer = makeLabel(QStringLiteral("Orvanta 幸运抽奖 · 祝您的盛会圆满成功，好运常伴！"),
+                             QStringLiteral("labFooter"), this);
+    footer->move(8, 428);
+}
+
+PictureButton* frmMain::makeToolIcon(const QString& objectName, const QString& pictureName, const QString& tip,
+                                     int left)
+{
+    auto* icon = new PictureButton(picture(pictureName), nullptr);
+    icon->setObjectName(objectName);
+    icon->setToolTip(tip);
+    icon->setGeometry(left, 1, 32, 32);
+    icon->setPressedOffset(2);
+    return icon;
+}
+
+void frmMain::buildToolStrip()
+{
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("picTool"));
+    strip->setGeometry(1, 378, 753, 35);
+
+    auto* progressBox = new QWidget(strip);
+    progressBox->setObjectName(QStringLiteral("picLuckPos"));
+    progressBox->setGeometry(0, 1, 129, 33);
+    auto* progressCaption = makeLabel(QStringLiteral("抽奖进度∶"), QStringLiteral("labLuckCaption"), progressBox);
+    progressCaption->setGeometry(8, 0, 66, 33);
+    m_progressStrip = makeLabel(m_progress, QStringLiteral("labLuckPos"), progressBox);
+    m_progressStrip->setGeometry(72, 0, 30, 33);
+    auto* reset = new PictureButton(picture(QStringLiteral("btn-reset.svg")), progressBox);
+    reset->setObjectName(QStringLiteral("cmdReset"));
+    reset->setToolTip(QStringLiteral("一键复原重抽"));
+    reset->setGeometry(104, 4, 22, 22);
+    connect(reset, &PictureButton::clicked, this, &frmMain::resetAllResults);
+
+    const struct {
+        const char* name;
+        const char* picture;
+        const char* tip;
+        int left;
+    } tools[] = {
+        {"toolLuckList", "tool-list.svg", "查看中奖详情", 133},
+        {"toolKeys", "tool-keys.svg", "快捷键设置", 592},
+        {"toolMusic", "tool-music.svg", "音乐设置", 632},
+        {"toolGuide", "tool-guide.svg", "抽奖向导", 672},
+        {"toolPassword", "tool-password.svg", "权限密码设置", 712},
+    };
+    for (const auto& tool : tools) {
+        PictureButton* icon = makeToolIcon(QString::fromLatin1(tool.name), QString::fromLatin1(tool.picture),
+                                           QString::fromUtf8(tool.tip), tool.left);
+        icon->setParent(strip);
+        markUnavailable(icon);
+    }
+    auto* listLink = new LinkLabel(QStringLiteral("查看中奖详情"), strip);
+    listLink->setObjectName(QStringLiteral("labLuckList"));
+    listLink->setGeometry(168, 0, 100, 35);
+    markUnavailable(listLink);
+}
+
+void frmMain::buildSettingsPanel()
+{
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("picSet"));
+    m_panel->setAutoFillBackground(true);
+    m_panel->setGeometry(0, panelHiddenTop, 757, 315);
+
+    m_tabs = new TabStrip({QStringLiteral("抽奖名单"), QStringLiteral("奖项设置"), QStringLiteral("界面设置")},
+                          {picture(QStringLiteral("tab-0.svg")), picture(QStringLiteral("tab-1.svg")),
+                           picture(QStringLiteral("tab-2.svg"))},
+                          m_panel);
+    m_tabs->setObjectName(QStringLiteral("tabSet"));
+    m_tabs->setGeometry(0, 0, 757, 35);
+    connect(m_tabs, &TabStrip::tabPressed, this, &frmMain::selectTab);
+
+    m_pages = {buildParticipantsPage(), buildPrizesPage(), buildInterfacePage()};
+    for (int i = 0; i < m_pages.size(); ++i) {
+        auto* background = new SvgPicture(picture(QStringLiteral("page-bg.svg")), m_panel);
+        background->setGeometry(0, 35, 757, 245);
+        background->lower();
+        m_pages[i]->setParent(background);
+        m_pages[i]->setObjectName(QStringLiteral("picTab%1").arg(i));
+        m_pages[i]->setGeometry(0, 0, 757, 245);
+        m_pages[i] = background;
+    }
+
+    auto* caption = makeLabel(QStringLiteral("抽奖进度∶"), QStringLiteral("labSetLuckCaption"), m_panel);
+    caption->move(13, 291);
+    caption->adjustSize();
+    m_progressPanel = makeLabel(m_progress, QStringLiteral("labSetLuckPos"), m_panel);
+    m_progressPanel->move(std::max(72, caption->geometry().right() + 4), 291);
+    m_progressPanel->setMinimumWidth(60);
+
+    auto* back = new PictureButton(picture(QStringLiteral("btn-back.svg")), m_panel);
+    back->setObjectName(QStringLiteral("cmdBack"));
+    back->setPressedPicture(picture(QStringLiteral("btn-back-pressed.svg")));
+    back->setGeometry(301, 278, 150, 32);
+    connect(back, &PictureButton::clicked, this, &frmMain::hideSet);
+
+    selectTab(0);
+}
+
+QWidget* frmMain::buildParticipantsPage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(60, 26, 60, 20);
+    layout->setSpacing(8);
+    auto* intro = makeLabel(QStringLiteral("名单即是您抽取的信息,名单信息可以是文本、编号、数字、图片等。"),
+                            QStringLiteral("labUserIntro"), page);
+    intro->setProperty("heading", true);
+    layout->addWidget(intro);
+    layout->addWidget(makeLabel(QStringLiteral("您可以通过以下任何一种方式快捷生成名单"),
+                                QStringLiteral("labUserWays"), page));
+    const struct {
+        const char* name;
+        const char* text;
+    } links[] = {
+        {"labAdminUser", "管理名单"},
+        {"labExcel", "我要从Excel文件中导入名单"},
+        {"labTxt", "我要从txt文件中导入名单"},
+        {"labPhotos", "我要批量导入图片作为名单"},
+        {"labNumbers", "我要生成编号作为名单"},
+    };
+    for (const auto& link : links) {
+        auto* label = new LinkLabel(QStringLiteral("▸ ") + QString::fromUtf8(link.text), page);
+        label->setObjectName(QString::fromLatin1(link.name));
+        markUnavailable(label);
+        layout->addWidget(label);
+    }
+    layout->addStretch();
+    return page;
+}
+
+QWidget* frmMain::buildPrizesPage()
+{
+    auto* page = new QWidget;
+    m_prizeIntro = makeLabel(QStringLiteral("奖项设置即是您此次抽奖活动中安排的奖品名次、奖品内容等"),
+                             QStringLiteral("labJpIntro"), page);
+    m_prizeIntro->setProperty("heading", true);
+    const QStringList texts = {QStringLiteral("当前共计设置奖项"), QStringLiteral("0"), QStringLiteral("项, 奖品共计"),
+                               QStringLiteral("0"), QStringLiteral("个,供计分"), QStringLiteral("0"),
+                               QStringLiteral("次抽取")};
+    for (int i = 0; i < texts.size(); ++i) {
+        QLabel* label = makeLabel(texts.at(i), QStringLiteral("labTj%1").arg(i + 1), page);
+        if (i % 2 == 1)
+            label->setProperty("figure", true);
+        m_statLabels.append(label);
+    }
+    auto* manage = new LinkLabel(QStringLiteral("管理我的奖项"), page);
+    manage->setObjectName(QStringLiteral("labAdminJp"));
+    manage->setProperty("bigLink", true);
+    manage->adjustSize();
+    manage->move((757 - manage->width()) / 2, 150);
+    markUnavailable(manage);
+    return page;
+}
+
+QWidget* frmMain::buildInterfacePage()
+{
+    auto* page = new QWidget;
+    auto* intro = makeLabel(QStringLiteral("界面设置，即是设置抽奖界面的背景、标题以及文字样式等!"),
+                            QStringLiteral("labSkinIntro"), page);
+    intro->setProperty("heading", true);
+    intro->move(30, 14);
+    return page;
+}
+
+void frmMain::layoutStatistics()
+{
+    // Seven labels 5 pixels apart, centred on the page as one line.
+    int total = 30;
+    int lineHeight = 0;
+    for (QLabel* label : m_statLabels) {
+        label->adjustSize();
+        total += label->width();
+        lineHeight = std::max(lineHeight, label->height());
+    }
+    int left = (757 - total) / 2;
+    for (QLabel* label : m_statLabels) {
+        label->move(left, 100 + (lineHeight - label->height()) / 2);
+        left += label->width() + 5;
+    }
+    m_prizeIntro->adjustSize();
+    m_prizeIntro->move((757 - m_prizeIntro->width()) / 2, 40);
+}
+
+void frmMain::tjJX()
+{
+    ResultOperations::PrizeStatistics stats;
+    QString error;
+    if (!ResultOperations::prizeStatistics(m_context.db, stats, &error))
+        m_context.dialogs.error(error);
+    m_prizeCount = stats.prizeCount;
+    m_totalQuota = stats.prizeCount > 0 ? stats.totalWinners : 0;
+    m_statLabels[1]->setText(QString::number(stats.prizeCount));
+    m_statLabels[3]->setText(QString::number(stats.prizeCount > 0 ? stats.totalWinners : 0));
+    m_statLabels[5]->setText(QString::number(stats.prizeCount > 0 ? stats.totalBatches : 0));
+    layoutStatistics();
+    getLuckPos();
+}
+
+void frmMain::getLuckPos()
+{
+    qint64 wins = 0;
+    QString error;
+    if (m_prizeCount > 0 && !ResultOperations::countWins(m_context.db, wins, &error))
+        m_context.dialogs.error(error);
+    m_progress = ResultOperations::progressText(m_prizeCount, wins, m_totalQuota);
+    m_progressStrip->setText(m_progress);
+    m_progressPanel->setText(m_progress);
+}
+
+void frmMain::AddUserRefrash()
+{
+    // The participant list manager opens here once it exists.
+}
+
+void frmMain::reFrashObj()
+{
+    // The interface tab's template preview is refreshed here once the tab hosts it.
+}
+
+void frmMain::showSet()
+{
+    m_panelDirection = 1;
+    m_panelTimer.start();
+}
+
+void frmMain::hideSet()
+{
+    m_panelDirection = -1;
+    m_panelTimer.start();
+}
+
+int frmMain::panelTop() const
+{
+    return m_panel->y();
+}
+
+void frmMain::panelTick()
+{
+    int top = m_panel->y() + m_panelDirection * panelStep;
+    if (m_panelDirection > 0 && top > panelShownTop) {
+        top = panelShownTop;
+        m_panelTimer.stop();
+    } else if (m_panelDirection < 0 && top < panelHiddenTop) {
+        top = panelHiddenTop;
+        m_panelTimer.stop();
+    } else if (m_panelDirection == 0) {
+        m_panelTimer.stop();
+    }
+    m_panel->move(0, top);
+}
+
+void frmMain::selectTab(int index)
+{
+    if (index < 0 || index >= m_pages.size())
+        return;
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->setVisible(i == index);
+    m_tabs->setCurrentIndex(index);
+}
+
+int frmMain::currentTab() const
+{
+    return m_tabs->currentIndex();
+}
+
+bool frmMain::passwordGuardsSettings()
+{
+    // The password prompt comes with the password settings; until then a guarded panel stays closed.
+    return PasswordTable::isPasswordOn(m_context.db);
+}
+
+void frmMain::resetAllResults()
+{
+    qint64 wins = 0;
+    QString error;
+    if (!ResultOperations::countWins(m_context.db, wins, &error)) {
+        m_context.dialogs.error(error);
+        return;
+    }
+    // Recorded wins are never erased without asking and without a backup, even when they round to "0%".
+    if (wins > 0) {
+        if (!m_context.dialogs.question(DialogService::Icon::Warning, QStringLiteral("警告"),
+                                        QStringLiteral("重要提示∶\n确认要清空所有中奖记录,复原至初始状态么?")))
+            return;
+        const QString backup = WinnersExport::backupPath(m_context.home, QDateTime::currentDateTime());
+        if (!WinnersExport::exportWinners(m_context.db, m_context.dialogs, m_context.home, backup, false))
+            return;
+    }
+    if (!ResultOperations::resetAll(m_context.db, &error)) {
+        m_context.dialogs.error(error);
+        return;
+    }
+    m_context.settings.set(m_context.iniPath, QStringLiteral("selJxid"), QStringLiteral("0"));
+    getLuckPos();
+    if (wins > 0)
+        m_context.dialogs.info(QStringLiteral("已恢复至初始抽奖状态!"));
+}

@@ -1,0 +1,55 @@
+#include "AppContext.h"
+#include "HomeFolder.h"
+#include "InstanceLock.h"
+#include "LoadErrorReport.h"
+#include "MainDatabase.h"
+#include "MainSettings.h"
+#include "QtDialogService.h"
+#include "FontSupport.h"
+#include "StartUp.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFont>
+#include <QScreen>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvanta-draw"));
+    QApplication::setOrganizationName(QStringLiteral("Orvanta"));
+    RegisterChineseFontAliases();
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    QFile styleSheet(QStringLiteral(":/style/app.qss"));
+    if (styleSheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+
+    QtDialogService dialogs(nullptr);
+    const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+    const QString home = HomeFolder::locate(QApplication::arguments(), QApplication::applicationDirPath());
+    QString error;
+    if (!HomeFolder::ensureFilled(home, &error)) {
+        LoadErrorReport::show(dialogs, {}, LoadErrorReport::HomeFolderError, error, openUrl);
+        return 1;
+    }
+
+    InstanceLock instance(home);
+    if (!instance.acquire(dialogs))
+        return 0;
+
+    MainDatabase db;
+    MainSettings settings;
+    if (!StartUp::load(home, db, settings, dialogs, openUrl))
+        return 1;
+
+    AppContext context{home, home + QStringLiteral("config.ini"), db, settings, dialogs, openUrl};
+    frmMain mainWindow(context);
+    dialogs.setMainWindow(&mainWindow);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        mainWindow.move(screen->availableGeometry().center() - mainWindow.rect().center());
+    mainWindow.show();
+    return app.exec();
+}

@@ -1,0 +1,182 @@
+#include "MainDatabase.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+QAtomicInteger<quint64> connectionCounter;
+
+const QStringList requiredTables = {QStringLiteral("UserList"), QStringLiteral("JPList"),
+                                    QStringLiteral("KeyBoard"), QStringLiteral("UPassWord")};
+
+// Table and column names come from the program's own code; anything else is refused rather than quoted.
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool comparesWithoutCase(const QString& column)
+{
+    return column.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("UserPart"), Qt::CaseInsensitive) == 0;
+}
+
+bool isNullWord(const QString& text)
+{
+    return text == QLatin1String("Null");
+}
+
+} // namespace
+
+MainDatabase::~MainDatabase()
+{
+    close();
+}
+
+bool MainDatabase::open(const QString& homeFolder, QString* errorText)
+{
+    close();
+    const QString path = homeFolder + QLatin1String(fileName);
+    QString problem;
+    if (!QFileInfo(path).isFile()) {
+        problem = QStringLiteral("找不到主数据库文件 %1").arg(path);
+    } else {
+        m_connectionName = QStringLiteral("orvanta_main_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+        problem = prepareConnection(path);
+    }
+    if (problem.isEmpty()) {
+        m_lastError.clear();
+        return true;
+    }
+    close();
+    m_lastError = problem;
+    if (errorText)
+        *errorText = problem;
+    return false;
+}
+
+QString MainDatabase::prepareConnection(const QString& path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        return QStringLiteral("无法打开主数据库 %1: %2").arg(path, db.lastError().text());
+
+    QSqlQuery query(db);
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
+        if (!query.exec(QLatin1String(pragma)))
+            return QStringLiteral("主数据库 %1 无法使用: %2").arg(path, query.lastError().text());
+    }
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+        return QStringLiteral("主数据库 %1 无法使用: %2").arg(path, query.lastError().text());
+    QStringList present;
+    while (query.next())
+        present << query.value(0).toString();
+    for (const QString& table : requiredTables) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            return QStringLiteral("主数据库 %1 缺少数据表 %2").arg(path, table);
+    }
+    return {};
+}
+
+void MainDatabase::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+QSqlDatabase MainDatabase::db() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+std::optional<qint64> MainDatabase::NextFreeId(const QString& table, const QString& column)
+{
+    if (!isIdentifier(table) || !isIdentifier(column)) {
+        m_lastError = QStringLiteral("无效的表名或列名: %1.%2").arg(table, column);
+        return std::nullopt;
+    }
+    QSqlQuery query(db());
+    if (!query.exec(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 DESC LIMIT 1").arg(table, column))) {
+        m_lastError = query.lastError().text();
+        return std::nullopt;
+    }
+    if (!query.next() || query.value(0).isNull())
+        return 1;
+    return query.value(0).toLongLong() + 1;
+}
+
+bool MainDatabase::RecordExists(const QString& table, const QString& column1, const QString& column2,
+                                const QVariant& value1, const QVariant& value2, qint64 skipId)
+{
+    const bool secondColumn = !isNullWord(column2) && !isNullWord(value2.toString());
+    if (!isIdentifier(table) || !isIdentifier(column1) || (secondColumn && !isIdentifier(column2)))
+        return false;
+
+    auto condition = [](const QString& column) {
+        return comparesWithoutCase(column) ? column + QLatin1String(" = ? COLLATE NOCASE") : column + QLatin1String(" = ?");
+    };
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, condition(column1));
+    if (secondColumn)
+        sql += QLatin1String(" AND ") + condition(column2);
+    if (skipId > 0)
+        sql += QLatin1String(" AND ID <> ?");
+    sql += QLatin1String(" LIMIT 1");
+
+    QSqlQuery query(db());
+    query.prepare(sql);
+    query.addBindValue(value1);
+    if (secondColumn)
+        query.addBindValue(value2);
+    if (skipId > 0)
+        query.addBindValue(skipId);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    return query.next();
+}
+
+QString MainDatabase::JoinValues(const QString& column, const QString& table, const QString& condition,
+                                 const QString& separator, const QVariantList& binds)
+{
+    if (!isIdentifier(table))
+        return {};
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(column, table);
+    if (!condition.trimmed().isEmpty())
+        sql += QLatin1String(" WHERE ") + condition;
+    static const QRegularExpression ownOrder(QStringLiteral("\\bORDER\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (!ownOrder.match(condition).hasMatch())
+        sql += QLatin1String(" ORDER BY ID");
+
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        m_lastError = query.lastError().text();
+        return {};
+    }
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return {};
+    }
+    QString joined;
+    while (query.next())
+        joined += query.value(0).toString() + separator;
+    return joined;
+}

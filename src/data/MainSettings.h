@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// Section "main" of config.ini, read once at start-up. Dialogs that change a key write it with
+// set() so the file and the cached value stay the same.
+class MainSettings
+{
+public:
+    QString BT1;
+    QString BT2;
+    int maxImgWidth = 0;
+    int maxImgHeight = 0;
+    int playType = 0;
+    int playTitleType = 0;
+    QString selSkinName;
+    int selJxid = 0;
+    int isTimeProtect = 0;
+    int timeProtectNum = 0;
+    int luckType = 0;
+    int luckDelay = 0;
+    int guideHide = 0;
+    int isHideName = 0;
+    int hideLeft = 0;
+    int hideRight = 0;
+    QString hideReStr;
+    // Address of the maker's error-report page; empty: no page is opened on a load error.
+    QString errorReportUrl;
+
+    // Reads the section; a missing or non-numeric numeric key is an error (errorText names the key).
+    static bool load(const QString& iniPath, MainSettings& out, QString* errorText);
+
+    // Writes one key of section "main" to the file and updates the cached member of the same name.
+    bool set(const QString& iniPath, const QString& key, const QString& value);
+};

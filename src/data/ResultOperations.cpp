@@ -1,0 +1,194 @@
+#include "ResultOperations.h"
+
+#include "MainDatabase.h"
+#include "SqlTransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace WonPrizeList {
+
+QString entry(qint64 prizeId)
+{
+    return QLatin1Char('|') + QString::number(prizeId) + QLatin1Char('|');
+}
+
+QList<qint64> prizeIds(const QString& jxId)
+{
+    QList<qint64> ids;
+    for (const QString& piece : jxId.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = piece.toLongLong(&ok);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
+QString idListCondition(const QString& jxId)
+{
+    QStringList parts{QStringLiteral("0")};
+    for (qint64 id : prizeIds(jxId))
+        parts << QString::number(id);
+    parts << QStringLiteral("0");
+    return parts.join(QLatin1Char(','));
+}
+
+} // namespace WonPrizeList
+
+namespace ResultOperations {
+
+namespace {
+
+const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// The IDs as one JSON array text, bound as a single value and read with json_each().
+QString idArray(const QList<qint64>& ids)
+{
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (qint64 id : ids)
+        texts << QString::number(id);
+    return QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+const QString idInList = QStringLiteral("ID IN (SELECT value FROM json_each(?))");
+
+bool report(const QSqlQuery& query, QString* errorText)
+{
+    if (errorText)
+        *errorText = query.lastError().text();
+    return false;
+}
+
+bool reportDb(const QSqlDatabase& db, QString* errorText)
+{
+    if (errorText)
+        *errorText = db.lastError().text();
+    return false;
+}
+
+// Runs one bound statement in its own transaction.
+bool execAtomically(MainDatabase& db, const QString& sql, const QVariantList& binds, QString* errorText)
+{
+    QSqlDatabase connection = db.db();
+    SqlTransaction transaction(connection);
+    if (!transaction.isActive())
+        return reportDb(connection, errorText);
+    QSqlQuery query(connection);
+    if (!query.prepare(sql))
+        return report(query, errorText);
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    if (!query.exec())
+        return report(query, errorText);
+    if (!transaction.commit())
+        return reportDb(connection, errorText);
+    return true;
+}
+
+} // namespace
+
+bool recordWinners(MainDatabase& db, const QList<qint64>& participantIds, qint64 prizeId,
+                   const QDateTime& when, QString* errorText)
+{
+    if (participantIds.isEmpty())
+        return true;
+    const QString sql = QStringLiteral(
+        "UPDATE UserList SET JxID = IFNULL(JxID, '') || ?, UserStatus = 3, UpdateTime = ? WHERE ") + idInList;
+    return execAtomically(db, sql, {WonPrizeList::entry(prizeId), when.toString(timeFormat), idArray(participantIds)},
+                          errorText);
+}
+
+bool removePrize(MainDatabase& db, qint64 prizeId, const QList<qint64>& participantIds, QString* errorText)
+{
+    const QString entry = WonPrizeList::entry(prizeId);
+    // Entries are delimited on both sides, so replace() removes exactly this prize's entries; a list left
+    // empty means nothing is won any more (also when it held the entry twice).
+    QString sql = QStringLiteral(
+        "UPDATE UserList SET JxID = replace(JxID, ?, ''), "
+        "UserStatus = CASE WHEN replace(JxID, ?, '') = '' THEN 0 ELSE UserStatus END "
+        "WHERE instr(JxID, ?) > 0");
+    QVariantList binds{entry, entry, entry};
+    if (!participantIds.isEmpty()) {
+        sql += QLatin1String(" AND ") + idInList;
+        binds << idArray(participantIds);
+    }
+    return execAtomically(db, sql, binds, errorText);
+}
+
+bool forfeit(MainDatabase& db, const QList<qint64>& participantIds, QString* errorText)
+{
+    if (participantIds.isEmpty())
+        return true;
+    return execAtomically(db, QStringLiteral("UPDATE UserList SET JxID = ?, UserStatus = 1 WHERE ") + idInList,
+                          {WonPrizeList::forfeited, idArray(participantIds)}, errorText);
+}
+
+bool resetAll(MainDatabase& db, QString* errorText)
+{
+    return execAtomically(db, QStringLiteral("UPDATE UserList SET JxID = '', UserStatus = 0"), {}, errorText);
+}
+
+QList<WinnerRow> winnersOf(MainDatabase& db, qint64 prizeId, QString* errorText)
+{
+    QList<WinnerRow> rows;
+    QSqlQuery query(db.db());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT ID, UserName, UserPart, UserStatus, UpdateTime FROM UserList "
+                                 "WHERE instr(JxID, ?) > 0 ORDER BY UpdateTime DESC, ID ASC"));
+    query.addBindValue(WonPrizeList::entry(prizeId));
+    if (!query.exec()) {
+        report(query, errorText);
+        return rows;
+    }
+    while (query.next()) {
+        WinnerRow row;
+        row.id = query.value(0).toLongLong();
+        row.userName = query.value(1).toString();
+        row.userPart = query.value(2).toString();
+        row.userStatus = query.value(3).toInt();
+        row.updateTime = QDateTime::fromString(query.value(4).toString(), timeFormat);
+        rows << row;
+    }
+    return rows;
+}
+
+bool prizeStatistics(MainDatabase& db, PrizeStatistics& out, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    if (!query.exec(QStringLiteral("SELECT COUNT(*), SUM(JXNum), SUM(JXGroup) FROM JPList")) || !query.next())
+        return report(query, errorText);
+    out.prizeCount = query.value(0).toLongLong();
+    out.totalWinners = query.value(1).toLongLong();
+    out.totalBatches = query.value(2).toLongLong();
+    return true;
+}
+
+bool countWins(MainDatabase& db, qint64& out, QString* errorText)
+{
+    // Per prize the participants holding its entry, summed over all prizes.
+    QSqlQuery query(db.db());
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM JPList AS p JOIN UserList AS u "
+                                   "ON instr(u.JxID, '|' || p.ID || '|') > 0"))
+        || !query.next())
+        return report(query, errorText);
+    out = query.value(0).toLongLong();
+    return true;
+}
+
+QString progressText(qint64 prizeCount, qint64 wins, qint64 quota)
+{
+    if (prizeCount <= 0 || quota <= 0 || wins <= 0)
+        return QStringLiteral("0%");
+    // wins * 100 / quota to the nearest whole number, halves to even, in exact integers.
+    const qint64 scaled = wins * 100;
+    qint64 percent = scaled / quota;
+    const qint64 twiceRemainder = 2 * (scaled % quota);
+    if (twiceRemainder > quota || (twiceRemainder == quota && percent % 2 == 1))
+        ++percent;
+    return QString::number(percent) + QLatin1Char('%');
+}
+
+} // namespace ResultOperations

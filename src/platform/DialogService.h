@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QColor>
+#include <optional>
+
+class QWidget;
+
+// Every message box, question, file dialog, input box and colour dialog of the program goes
+// through this interface. The real one shows Qt dialogs centred over the main window; tests use
+// ScriptedDialogService, which records what was asked and answers from a script.
+class DialogService
+{
+public:
+    enum class Icon { Information, Warning, Critical, Question };
+
+    virtual ~DialogService() = default;
+
+    virtual void message(Icon icon, const QString& title, const QString& text) = 0;
+    // Yes/No question; true on Yes.
+    virtual bool question(Icon icon, const QString& title, const QString& text) = 0;
+    // Filters use the "description|pattern;pattern|description|pattern" form; empty result on cancel.
+    virtual QString openFileName(const QString& title, const QString& filter, const QString& startPath = {}) = 0;
+    virtual QString saveFileName(const QString& title, const QString& filter, const QString& proposedPath = {}) = 0;
+    virtual QString existingFolder(const QString& title, const QString& startPath = {}) = 0;
+    virtual std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial = {}) = 0;
+    // The chosen colour, or an invalid QColor on cancel.
+    virtual QColor pickColor(const QColor& initial, bool fullOpen) = 0;
+
+    // Convenience forms with the titles the program uses by kind.
+    void info(const QString& text) { message(Icon::Information, QStringLiteral("提示"), text); }
+    void warning(const QString& text) { message(Icon::Warning, QStringLiteral("警告"), text); }
+    void error(const QString& text) { message(Icon::Critical, QStringLiteral("错误"), text); }
+    bool ask(const QString& text) { return question(Icon::Question, QStringLiteral("提示"), text); }
+};

@@ -1,0 +1,266 @@
+#include "QtDialogService.h"
+
+#include "SharedHelpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShowEvent>
+
+namespace {
+
+// A dialog that places itself over the main window once its final size is known.
+template <class Dialog>
+class Centred : public Dialog
+{
+public:
+    template <class... Args>
+    explicit Centred(const QWidget* mainWindow, Args&&... args)
+        : Dialog(std::forward<Args>(args)...)
+        , m_main(mainWindow)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        Dialog::showEvent(event);
+        if (!event->spontaneous())
+            CenterOnMain(this, m_main);
+    }
+
+private:
+    const QWidget* m_main;
+};
+
+// The save dialog asks in Chinese before replacing an existing file.
+class SaveDialog final : public Centred<QFileDialog>
+{
+public:
+    using Centred<QFileDialog>::Centred;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && QFileInfo(files.first()).isFile()) {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),
+                            QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QFileInfo(files.first()).fileName()),
+                            QMessageBox::Yes | QMessageBox::No, this);
+            box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+            box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+            box.setDefaultButton(QMessageBox::No);
+            if (box.exec() != QMessageBox::Yes)
+                return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+QMessageBox::Icon toQtIcon(DialogService::Icon icon)
+{
+    switch (icon) {
+    case DialogService::Icon::Information: return QMessageBox::Information;
+    case DialogService::Icon::Warning: return QMessageBox::Warning;
+    case DialogService::Icon::Critical: return QMessageBox::Critical;
+    case DialogService::Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void translateButtons(QDialogButtonBox* box)
+{
+    if (!box)
+        return;
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+        ok->setText(QStringLiteral("确定"));
+    if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
+        cancel->setText(QStringLiteral("取消"));
+}
+
+void prepareFileDialog(QFileDialog& dialog, const QString& path)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        dialog.setDirectory(info.absoluteFilePath());
+    } else {
+        if (info.absoluteDir().exists())
+            dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+}
+
+// "*.csv" gives "csv"; anything else (several dots, wildcards in the suffix) gives nothing.
+QString suffixOfFilter(const QString& qtFilter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.([^*?.\\s)]+)[\\s)]"));
+    const QRegularExpressionMatch match = pattern.match(qtFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString firstSelected(const QFileDialog& dialog)
+{
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+} // namespace
+
+QtDialogService::QtDialogService(QWidget* mainWindow)
+    : m_mainWindow(mainWindow)
+{
+}
+
+QWidget* QtDialogService::owner() const
+{
+    // Parent to the window in front (the draw screen hides the main window) so the dialog stays on top;
+    // placement always follows the main window.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return m_mainWindow;
+}
+
+void QtDialogService::message(Icon icon, const QString& title, const QString& text)
+{
+    Centred<QMessageBox> box(m_mainWindow, toQtIcon(icon), title, text, QMessageBox::Ok, owner());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
+bool QtDialogService::question(Icon icon, const QString& title, const QString& text)
+{
+    Centred<QMessageBox> box(m_mainWindow, toQtIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, owner());
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtDialogService::openFileName(const QString& title, const QString& filter, const QString& startPath)
+{
+    Centred<QFileDialog> dialog(m_mainWindow, owner(), title, QString(), toQtFilter(filter));
+    prepareFileDialog(dialog, startPath);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+    return dialog.exec() == QDialog::Accepted ? firstSelected(dialog) : QString();
+}
+
+QString QtDialogService::saveFileName(const QString& title, const QString& filter, const QString& proposedPath)
+{
+    const QString qtFilter = toQtFilter(filter);
+    SaveDialog dialog(m_mainWindow, owner(), title, QString(), qtFilter);
+    prepareFileDialog(dialog, proposedPath);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    dialog.setDefaultSuffix(suffixOfFilter(qtFilter.section(QStringLiteral(";;"), 0, 0)));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& selected) { dialog.setDefaultSuffix(suffixOfFilter(selected)); });
+    return dialog.exec() == QDialog::Accepted ? firstSelected(dialog) : QString();
+}
+
+QString QtDialogService::existingFolder(const QString& title, const QString& startPath)
+{
+    Centred<QFileDialog> dialog(m_mainWindow, owner(), title);
+    prepareFileDialog(dialog, startPath);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
+    return dialog.exec() == QDialog::Accepted ? firstSelected(dialog) : QString();
+}
+
+std::optional<QString> QtDialogService::inputText(const QString& title, const QString& prompt, const QString& initial)
+{
+    Centred<QInputDialog> dialog(m_mainWindow, owner());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+QColor QtDialogService::pickColor(const QColor& initial, bool fullOpen)
+{
+    // Qt's colour dialog always shows its custom colours, so fullOpen changes nothing here.
+    Q_UNUSED(fullOpen);
+    static bool customColorsSet = false;
+    if (!customColorsSet) {
+        customColorsSet = true;
+        QColorDialog::setCustomColor(0, QColor(150, 200, 250));
+        QColorDialog::setCustomColor(1, QColor(0, 0, 0));
+        const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+        for (int i = 2; i < QColorDialog::customCount(); ++i)
+            QColorDialog::setCustomColor(i, buttonFace);
+    }
+
+    Centred<QColorDialog> dialog(m_mainWindow, initial.isValid() ? initial : QColor(Qt::white), owner());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(QStringLiteral("颜色"));
+    translateButtons(dialog.findChild<QDialogButtonBox*>());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedColor();
+}
+
+QString QtDialogService::toQtFilter(const QString& windowsFilter)
+{
+    const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    if (windowsFilter.trimmed().isEmpty())
+        return {};
+
+    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
+    static const QRegularExpression trailingGroup(QStringLiteral("^(.*?)(\\s*)\\(([^()]*)\\)\\s*$"));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i).trimmed();
+        QStringList patterns = parts.at(i + 1).split(separators, Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        if (patterns.isEmpty())
+            patterns << QStringLiteral("*");
+        const QString joined = patterns.join(QLatin1Char(' '));
+
+        const QRegularExpressionMatch group = trailingGroup.match(description);
+        if (group.hasMatch()) {
+            QStringList shown = group.captured(3).split(separators, Qt::SkipEmptyParts);
+            for (QString& pattern : shown) {
+                if (pattern == QLatin1String("*.*"))
+                    pattern = QStringLiteral("*");
+            }
+            if (shown == patterns) {
+                // Keep the description as written, with the patterns in the form Qt reads.
+                filters << group.captured(1) + group.captured(2) + QLatin1Char('(') + joined + QLatin1Char(')');
+                continue;
+            }
+        }
+        filters << (description.isEmpty() ? joined : description + QStringLiteral(" (") + joined + QLatin1Char(')'));
+    }
+    // An odd trailing piece (a description without patterns) stands as a pattern list of its own.
+    if (parts.size() % 2 == 1 && !parts.last().trimmed().isEmpty())
+        filters << parts.last().trimmed();
+    return filters.join(QStringLiteral(";;"));
+}

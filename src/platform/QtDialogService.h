@@ -1,0 +1,33 @@
+#pragma once
+
+#include "DialogService.h"
+
+#include <QPointer>
+
+class QWidget;
+
+// The dialog service of the running program: Qt dialogs with Chinese buttons, centred over the main window.
+class QtDialogService final : public DialogService
+{
+public:
+    explicit QtDialogService(QWidget* mainWindow);
+    // Start-up has dialogs to show before the main window exists.
+    void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
+
+    void message(Icon icon, const QString& title, const QString& text) override;
+    bool question(Icon icon, const QString& title, const QString& text) override;
+    QString openFileName(const QString& title, const QString& filter, const QString& startPath = {}) override;
+    QString saveFileName(const QString& title, const QString& filter, const QString& proposedPath = {}) override;
+    QString existingFolder(const QString& title, const QString& startPath = {}) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial = {}) override;
+    QColor pickColor(const QColor& initial, bool fullOpen) override;
+
+    // "desc|pat;pat|desc|pat" → "desc (pat pat);;desc (pat)". A description that already ends with its
+    // patterns in parentheses keeps them once.
+    static QString toQtFilter(const QString& windowsFilter);
+
+private:
+    QWidget* owner() const;
+
+    QPointer<QWidget> m_mainWindow;
+};

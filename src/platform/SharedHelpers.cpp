@@ -1,0 +1,118 @@
+#include "SharedHelpers.h"
+
+#include "DialogService.h"
+#include "FontSupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QWidget>
+
+void CenterOnMain(QWidget* window, const QWidget* mainWindow)
+{
+    if (!window)
+        return;
+    QRect area;
+    if (mainWindow) {
+        area = mainWindow->geometry();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    } else {
+        return;
+    }
+    const int top = std::max(0, area.top() + (area.height() - window->height()) / 2);
+    const int left = std::max(0, area.left() + (area.width() - window->width()) / 2);
+    window->move(left, top);
+}
+
+void SelectAllText(QLineEdit* edit)
+{
+    if (edit)
+        edit->setSelection(0, edit->text().length());
+}
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QFileInfo::exists(path);
+}
+
+QString FileNameOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+QString ExtensionOf(const QString& fileNameOrPath)
+{
+    // Only the file name counts: a dot in a folder name is no extension.
+    const QString name = FileNameOf(fileNameOrPath);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+void DeletePhotoFiles(const QString& folder)
+{
+    // An empty path would name the working folder.
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.contains(QLatin1Char('U'), Qt::CaseSensitive))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+void FillChineseFonts(QComboBox* combo)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    combo->addItems(ChineseFontChoices());
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+void SelectComboItem(QComboBox* combo, const QString& text)
+{
+    if (!combo || combo->count() == 0)
+        return;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).trimmed() == text) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    combo->setCurrentIndex(0);
+}
+
+QString MaskText(const QString& text, int left, int right, const QString& replacement)
+{
+    if (text.isEmpty())
+        return {};
+    // Counted in characters: a Chinese character or a character outside the basic plane is one.
+    const QList<uint> chars = text.toUcs4();
+    const qsizetype length = chars.size();
+    left = std::max(0, left);
+    right = std::max(0, right);
+    if (qsizetype(left) + right >= length)
+        return text;
+
+    QString result = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), left);
+    result += replacement.repeated(length - left - right);
+    result += QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()) + (length - right), right);
+    return result;
+}
+
+QColor PickColor(DialogService& dialogs, const QColor& initial, bool fullOpen)
+{
+    return dialogs.pickColor(initial, fullOpen);
+}

@@ -1,0 +1,151 @@
+#include "MainDatabase.h"
+#include "ResultOperations.h"
+#include "ScriptedDialogService.h"
+#include "TestHome.h"
+#include "WinnersExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+void exec(MainDatabase& db, const QString& sql, const QVariantList& binds = {})
+{
+    QSqlQuery query(db.db());
+    QVERIFY(query.prepare(sql));
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    QVERIFY2(query.exec(), qPrintable(sql));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QDateTime exportTime(QDate(2016, 1, 5), QTime(9, 3));
+
+} // namespace
+
+class TestWinnersExport final : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHome m_home;
+    MainDatabase m_db;
+    ScriptedDialogService m_dialogs;
+
+    // Prizes in OrderNum order 二等奖 (ID 2), 特等奖 (ID 7, nobody drawn), 一等奖 (ID 1).
+    // 甲 won 2, then 乙 won 2, then 甲 and 丙 won 1 (so 甲's latest win is the newest); 丙 forfeited.
+    void drawSomePrizes()
+    {
+        exec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES "
+                   "(1, '一等奖', 1, 1, '电脑', 3), (2, '二等奖', 2, 1, '耳机', 1), (7, '特等奖', 1, 1, '汽车', 2)");
+        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, '甲', '研发部'), (2, '乙', ''), (3, '丙', '')");
+        QVERIFY(ResultOperations::recordWinners(m_db, {1}, 2, QDateTime(QDate(2027, 1, 1), QTime(20, 0))));
+        QVERIFY(ResultOperations::recordWinners(m_db, {2}, 2, QDateTime(QDate(2027, 1, 1), QTime(20, 5))));
+        QVERIFY(ResultOperations::recordWinners(m_db, {1, 3}, 1, QDateTime(QDate(2027, 1, 1), QTime(21, 0))));
+        QVERIFY(ResultOperations::forfeit(m_db, {3}));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_db.open(m_home.path()));
+    }
+
+    void init()
+    {
+        exec(m_db, "DELETE FROM UserList");
+        exec(m_db, "DELETE FROM JPList");
+        m_dialogs.clear();
+    }
+
+    void paths()
+    {
+        QCOMPARE(WinnersExport::defaultExportPath("/h/", exportTime), QStringLiteral("/h/record/中奖记录20161593.csv"));
+        QCOMPARE(WinnersExport::backupPath("/h/", QDateTime(QDate(2027, 12, 31), QTime(23, 59))),
+                 QStringLiteral("/h/History/202712312359.tmp"));
+    }
+
+    void collectWalksPrizesAndWinners()
+    {
+        drawSomePrizes();
+        WinnersExport::Results results;
+        QVERIFY(WinnersExport::collect(m_db, results));
+        QVERIFY(results.hasPrize);
+        QCOMPARE(results.totalQuota, 4);
+        QStringList lines;
+        for (const auto& row : results.rows)
+            lines << QStringLiteral("%1 %2 %3").arg(row.number).arg(row.jxName, row.userName);
+        QCOMPARE(lines, (QStringList{"1 二等奖 甲", "2 二等奖 乙", "3 一等奖 甲"}));
+    }
+
+    void exportWritesTheFile()
+    {
+        drawSomePrizes();
+        exec(m_db, "UPDATE UserList SET UserPart = ? WHERE ID = 2", {QStringLiteral("市场部,\"华东\"区")});
+        QDir(m_home.file("record")).removeRecursively();
+
+        QVERIFY(WinnersExport::exportWinners(m_db, m_dialogs, m_home.path(), QString(), true, exportTime));
+        const QByteArray bytes = readAll(m_home.file("record/中奖记录20161593.csv"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(QString::fromUtf8(bytes.mid(3)),
+                 QStringLiteral("序号,奖项名称,奖品成名,中奖名单,备注\r\n"
+                                "1,二等奖,耳机,甲,研发部\r\n"
+                                "2,二等奖,耳机,乙,\"市场部,\"\"华东\"\"区\"\r\n"
+                                "3,一等奖,电脑,甲,研发部\r\n"));
+        QCOMPARE(m_dialogs.shown.size(), 1);
+        QCOMPARE(m_dialogs.last()->title, QStringLiteral("提示"));
+        QCOMPARE(m_dialogs.last()->text, QStringLiteral("导出名单完毕"));
+    }
+
+    void silentExportToAGivenPath()
+    {
+        drawSomePrizes();
+        const QString path = WinnersExport::backupPath(m_home.path(), exportTime);
+        QVERIFY(WinnersExport::exportWinners(m_db, m_dialogs, m_home.path(), path, false));
+        QVERIFY(readAll(path).contains("3,一等奖,电脑,甲,研发部\r\n"));
+        QVERIFY(m_dialogs.shown.isEmpty());
+    }
+
+    void noWinnersGivesOnlyTheHeading()
+    {
+        exec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES (1, 'a', 1, 1, 'b', 1)");
+        const QString path = m_home.file("record/empty.csv");
+        QVERIFY(WinnersExport::exportWinners(m_db, m_dialogs, m_home.path(), path, false));
+        QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF") + QStringLiteral("序号,奖项名称,奖品成名,中奖名单,备注\r\n").toUtf8());
+    }
+
+    void noPrizeWarnsAndWritesNothing()
+    {
+        const QString path = m_home.file("record/none.csv");
+        QVERIFY(!WinnersExport::exportWinners(m_db, m_dialogs, m_home.path(), path, true));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(m_dialogs.shown.size(), 1);
+        QCOMPARE(m_dialogs.last()->icon, DialogService::Icon::Warning);
+        QCOMPARE(m_dialogs.last()->title, QStringLiteral("警告"));
+        QCOMPARE(m_dialogs.last()->text, QStringLiteral("没有奖项导出失败!"));
+    }
+
+    void writeErrorIsReported()
+    {
+        drawSomePrizes();
+        // The target folder cannot be made: a file stands where it should be.
+        QFile blocker(m_home.file("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!WinnersExport::exportWinners(m_db, m_dialogs, m_home.path(), m_home.file("blocker/out.csv"), true));
+        QCOMPARE(m_dialogs.shown.size(), 1);
+        QCOMPARE(m_dialogs.last()->icon, DialogService::Icon::Critical);
+        QCOMPARE(m_dialogs.last()->title, QStringLiteral("错误"));
+    }
+};
+
+QTEST_MAIN(TestWinnersExport)
+#include "tst_winnersexport.moc"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "DialogService.h"
+
+#include <QColor>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+// Test double of the dialog service: records every dialog shown and answers from a script.
+// Unscripted questions answer No; unscripted file and input dialogs are cancelled.
+class ScriptedDialogService final : public DialogService
+{
+public:
+    struct Shown {
+        QString kind;   // "message", "question", "openFile", "saveFile", "folder", "input", "color"
+        Icon icon = Icon::Information;
+        QString title;
+        QString text;   // message text, prompt, or filter of a file dialog
+    };
+
+    void message(Icon icon, const QString& title, const QString& text) override;
+    bool question(Icon icon, const QString& title, const QString& text) override;
+    QString openFileName(const QString& title, const QString& filter, const QString& startPath = {}) override;
+    QString saveFileName(const QString& title, const QString& filter, const QString& proposedPath = {}) override;
+    QString existingFolder(const QString& title, const QString& startPath = {}) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial = {}) override;
+    QColor pickColor(const QColor& initial, bool fullOpen) override;
+
+    // Script: answers are used in order, each by the next dialog of its kind.
+    void answerQuestion(bool yes) { m_answers.enqueue(yes); }
+    void answerFile(const QString& path) { m_files.enqueue(path); }
+    void answerInput(const std::optional<QString>& text) { m_inputs.enqueue(text); }
+    void answerColor(const QColor& color) { m_colors.enqueue(color); }
+
+    QList<Shown> shown;
+    // The last save dialog's proposed path.
+    QString lastProposedPath;
+
+    const Shown* last() const { return shown.isEmpty() ? nullptr : &shown.last(); }
+    QStringList texts() const;
+    void clear() { shown.clear(); }
+
+private:
+    QQueue<bool> m_answers;
+    QQueue<QString> m_files;
+    QQueue<std::optional<QString>> m_inputs;
+    QQueue<QColor> m_colors;
+};
