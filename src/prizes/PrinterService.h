@@ -1,0 +1,21 @@
+#pragma once
+
+#include "WinnersPrintLayout.h"
+
+#include <QList>
+#include <QString>
+
+// The printer as the results windows see it: whether one is installed, and printing laid-out pages after
+// the operator has seen them in a preview. Tests use a double that records the pages.
+class PrinterService
+{
+public:
+    enum class Outcome { Printed, Cancelled, Failed };
+
+    virtual ~PrinterService() = default;
+
+    virtual bool hasPrinter() = 0;
+    // Failed comes with the problem's description in errorText; Cancelled when the operator closed the
+    // preview without printing.
+    virtual Outcome print(const QList<PrintPage>& pages, QString* errorText) = 0;
+};

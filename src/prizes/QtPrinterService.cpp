@@ -1,0 +1,54 @@
+#include "QtPrinterService.h"
+
+#include "WinnersPrintPainter.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+QtPrinterService::QtPrinterService(QWidget* owner)
+    : m_owner(owner)
+{
+}
+
+bool QtPrinterService::hasPrinter()
+{
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+PrinterService::Outcome QtPrinterService::print(const QList<PrintPage>& pages, QString* errorText)
+{
+    QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull())
+        target = QPrinterInfo::availablePrinters().value(0);
+    QPrinter printer(target, QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                      QPageLayout::Millimeter));
+    printer.setDocName(QStringLiteral("中奖名单"));
+
+    QWidget* owner = m_owner ? m_owner.data() : QApplication::activeWindow();
+    QPrintPreviewDialog preview(&printer, owner);
+    preview.setWindowTitle(QStringLiteral("打印预览"));
+    preview.resize(820, 900);
+
+    QString failure;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* device) {
+        QString error;
+        if (!WinnersPrintPainter::paint(*device, pages, &error) && failure.isEmpty())
+            failure = error;
+    });
+    const bool printed = preview.exec() == QDialog::Accepted;
+
+    if (printed && failure.isEmpty() && printer.printerState() == QPrinter::Error)
+        failure = QStringLiteral("打印机报告了错误,打印未完成。");
+    if (!failure.isEmpty()) {
+        if (errorText)
+            *errorText = failure;
+        return Outcome::Failed;
+    }
+    return printed ? Outcome::Printed : Outcome::Cancelled;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "PrinterService.h"
+
+#include <QPointer>
+
+class QWidget;
+
+// The installed printers through Qt Print Support: an A4 full-page printer and a print preview over
+// the given window.
+class QtPrinterService final : public PrinterService
+{
+public:
+    explicit QtPrinterService(QWidget* owner = nullptr);
+
+    bool hasPrinter() override;
+    Outcome print(const QList<PrintPage>& pages, QString* errorText) override;
+
+private:
+    QPointer<QWidget> m_owner;
+};

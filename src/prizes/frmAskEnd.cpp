@@ -1,0 +1,123 @@
+#include "frmAskEnd.h"
+
+#include "AskEndButton.h"
+#include "DialogService.h"
+#include "MainSettings.h"
+#include "ResultOperations.h"
+#include "SharedHelpers.h"
+#include "WinnersExport.h"
+#include "WinnersPrint.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+QString picture(const QString& name)
+{
+    return QStringLiteral(":/prizes-images/askend/") + name;
+}
+}
+
+frmAskEnd::frmAskEnd(MainDatabase& db, MainSettings& settings, const QString& home, DialogService& dialogs,
+                     PrinterService& printer, QWidget* parent)
+    : QDialog(parent), m_db(db), m_settings(settings), m_home(home), m_dialogs(dialogs), m_printer(printer)
+{
+    setObjectName(QStringLiteral("frmAskEnd"));
+    setWindowTitle(QStringLiteral("系统提示"));
+    setFixedSize(430, 248);
+
+    auto* question = new QLabel(QStringLiteral("所有的奖项均已经抽取完毕,您的下一步骤操作是?"), this);
+    question->setObjectName(QStringLiteral("Label1"));
+    question->setStyleSheet(QStringLiteral("color: #8a1418; font-size: 14px; font-weight: bold;"));
+    question->move(48, 23);
+    question->adjustSize();
+
+    const struct {
+        const char* name;
+        const char* file;
+        const char* caption;
+        const char* tip;
+        int left;
+        void (frmAskEnd::*action)();
+    } buttons[] = {
+        {"imgRestart", "restart.svg", "重新开始", "清空所有中奖信息,重新开始抽奖", 56, &frmAskEnd::restart},
+        {"imgExport", "export.svg", "导出名单", "将中奖名单导出为CSV文件", 136, &frmAskEnd::exportList},
+        {"imgPrint", "print.svg", "打印名单", "打印中奖名单", 216, &frmAskEnd::printList},
+        {"imgPlay", "playback.svg", "中奖回放", "回放所有中奖名单", 296, &frmAskEnd::playback},
+    };
+    for (const auto& entry : buttons) {
+        auto* button = new AskEndButton(picture(QLatin1String(entry.file)), QString::fromUtf8(entry.caption), this);
+        button->setObjectName(QLatin1String(entry.name));
+        button->setToolTip(QString::fromUtf8(entry.tip));
+        button->move(entry.left, 66);
+        connect(button, &AskEndButton::clicked, this, entry.action);
+    }
+
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setGeometry(328, 176, 81, 25);
+    connect(cancel, &QPushButton::clicked, this, [this] { finish(Cancel); });
+}
+
+void frmAskEnd::showEvent(QShowEvent* event)
+{
+    if (!m_centred) {
+        CenterOnMain(this, parentWidget());
+        m_centred = true;
+    }
+    QDialog::showEvent(event);
+}
+
+void frmAskEnd::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(255, 235, 236));
+}
+
+void frmAskEnd::finish(EndChoice choice)
+{
+    m_choice = choice;
+    done(choice);
+}
+
+void frmAskEnd::restart()
+{
+    if (!m_dialogs.question(DialogService::Icon::Question, QStringLiteral("重要提示"),
+                            QStringLiteral("您确定要删除所有中奖信息,重新开始抽奖么?")))
+        return;
+
+    // The results are copied to History/ before anything is erased; without the copy nothing is erased.
+    const QString backup = WinnersExport::backupPath(m_home, m_clock());
+    if (!WinnersExport::exportWinners(m_db, m_dialogs, m_home, backup, false))
+        return;
+    QString error;
+    if (!ResultOperations::resetAll(m_db, &error)) {
+        m_dialogs.error(error);
+        return;
+    }
+    m_settings.set(m_home + QStringLiteral("config.ini"), QStringLiteral("selJxid"), QStringLiteral("0"));
+    emit resultsReset();
+    finish(Restart);
+}
+
+void frmAskEnd::exportList()
+{
+    QDir().mkpath(m_home + QStringLiteral("record"));
+    const QString path = m_dialogs.saveFileName(QStringLiteral("导出文件"), QStringLiteral("CSV Files (*.csv)|*.csv"),
+                                                m_home + QStringLiteral("record/中奖名单.csv"));
+    if (!path.isEmpty())
+        WinnersExport::exportWinners(m_db, m_dialogs, m_home, path, true);
+}
+
+void frmAskEnd::printList()
+{
+    WinnersPrint::printWinners(m_db, m_settings.BT1, m_dialogs, m_printer, true);
+}
+
+void frmAskEnd::playback()
+{
+    emit playbackRequested();
+    finish(Playback);
+}

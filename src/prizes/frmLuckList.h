@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+
+class DialogService;
+class MainDatabase;
+class MainSettings;
+class PrinterService;
+class QAction;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The winners list: every winner under every prize with the result code, the totals, and the export
+// and print of the list.
+class frmLuckList final : public QDialog
+{
+    Q_OBJECT
+public:
+    frmLuckList(MainDatabase& db, MainSettings& settings, const QString& home, DialogService& dialogs,
+                PrinterService& printer, QWidget* parent = nullptr);
+
+    // Rereads the results into lstUser and the totals; a database error is reported and the window stays.
+    void reload();
+
+    // The text and colour the status column shows for a result code.
+    static QString statusText(int userStatus);
+    static QColor statusColor(int userStatus);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void exportList();
+    void printList();
+    void rowChanged(QTreeWidgetItem* item, int column);
+
+    MainDatabase& m_db;
+    MainSettings& m_settings;
+    QString m_home;
+    DialogService& m_dialogs;
+    PrinterService& m_printer;
+
+    QTreeWidget* m_list = nullptr;
+    QAction* m_export = nullptr;
+    QAction* m_print = nullptr;
+    QLabel* m_prizeTotal = nullptr;
+    QLabel* m_winnerCount = nullptr;
+    bool m_centred = false;
+};

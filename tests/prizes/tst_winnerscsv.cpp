@@ -1,0 +1,44 @@
+#include "WinnersExport.h"
+
+#include <QTest>
+
+// The comma-separated text: plain values stay as they are, values that would break the line are quoted.
+class TestWinnersCsv final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quoting_data()
+    {
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "研发部 二组" << "研发部 二组";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("comma") << "北京,上海" << "\"北京,上海\"";
+        QTest::newRow("quote") << "外号\"老王\"" << "\"外号\"\"老王\"\"\"";
+        QTest::newRow("line feed") << "一\n二" << "\"一\n二\"";
+        QTest::newRow("carriage return") << "一\r\n二" << "\"一\r\n二\"";
+        QTest::newRow("single quote") << "O'Brien" << "O'Brien";
+    }
+
+    void quoting()
+    {
+        QFETCH(QString, remark);
+        QFETCH(QString, field);
+        WinnersExport::Results results;
+        results.hasPrize = true;
+        WinnersExport::Row row;
+        row.number = 7;
+        row.jxName = QStringLiteral("一等奖");
+        row.jpName = QStringLiteral("电脑,高配");
+        row.userName = QStringLiteral("张三");
+        row.userPart = remark;
+        results.rows << row;
+        QCOMPARE(WinnersExport::csvText(results),
+                 QStringLiteral("序号,奖项名称,奖品成名,中奖名单,备注\r\n7,一等奖,\"电脑,高配\",张三,") + field
+                     + QStringLiteral("\r\n"));
+    }
+};
+
+QTEST_MAIN(TestWinnersCsv)
+#include "tst_winnerscsv.moc"
