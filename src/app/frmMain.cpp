@@ -10,6 +10,7 @@
 #include "ResultOperations.h"
 #include "SvgPicture.h"
 #include "TabStrip.h"
+#include "frmLuckList.h"
 #include "WinnersExport.h"
 
 #include <QDateTime>
@@ -186,12 +187,15 @@ void frmMain::buildToolStrip()
         PictureButton* icon = makeToolIcon(QString::fromLatin1(tool.name), QString::fromLatin1(tool.picture),
                                            QString::fromUtf8(tool.tip), tool.left);
         icon->setParent(strip);
-        markUnavailable(icon);
+        if (icon->objectName() == QLatin1String("toolLuckList"))
+            connect(icon, &PictureButton::clicked, this, &frmMain::showWinnersList);
+        else
+            markUnavailable(icon);
     }
     auto* listLink = new LinkLabel(QStringLiteral("查看中奖详情"), strip);
     listLink->setObjectName(QStringLiteral("labLuckList"));
     listLink->setGeometry(168, 0, 100, 35);
-    markUnavailable(listLink);
+    connect(listLink, &LinkLabel::clicked, this, &frmMain::showWinnersList);
 }
 
 void frmMain::buildSettingsPanel()
@@ -401,6 +405,12 @@ void frmMain::selectTab(int index)
 int frmMain::currentTab() const
 {
     return m_tabs->currentIndex();
+}
+
+void frmMain::showWinnersList()
+{
+    frmLuckList list(m_context.db, m_context.settings, m_context.home, m_context.dialogs, m_context.printer, this);
+    list.exec();
 }
 
 bool frmMain::passwordGuardsSettings()

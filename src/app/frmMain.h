@@ -41,6 +41,8 @@ public:
 
     // The reset button of the tool strip.
     void resetAllResults();
+    // "查看中奖详情": the winners list, modal.
+    void showWinnersList();
 
     QString progressText() const { return m_progress; }
     qint64 totalQuota() const { return m_totalQuota; }

@@ -5,6 +5,7 @@
 #include "MainDatabase.h"
 #include "MainSettings.h"
 #include "QtDialogService.h"
+#include "QtPrinterService.h"
 #include "FontSupport.h"
 #include "StartUp.h"
 #include "frmMain.h"
@@ -45,7 +46,8 @@ int main(int argc, char* argv[])
     if (!StartUp::load(home, db, settings, dialogs, openUrl))
         return 1;
 
-    AppContext context{home, home + QStringLiteral("config.ini"), db, settings, dialogs, openUrl};
+    QtPrinterService printer;
+    AppContext context{home, home + QStringLiteral("config.ini"), db, settings, dialogs, printer, openUrl};
     frmMain mainWindow(context);
     dialogs.setMainWindow(&mainWindow);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -3,13 +3,16 @@
 #include "MainDatabase.h"
 #include "MainSettings.h"
 #include "ResultOperations.h"
+#include "RecordingPrinterService.h"
 #include "ScriptedDialogService.h"
 #include "TabStrip.h"
 #include "TestHome.h"
 #include "frmMain.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QtTest>
 #include <memory>
@@ -40,7 +43,7 @@ public:
     {
         if (!m_window) {
             context = std::make_unique<AppContext>(AppContext{home.path(), home.file(QStringLiteral("config.ini")), db,
-                                                              settings, dialogs, {}});
+                                                              settings, dialogs, printer, {}});
             m_window = std::make_unique<frmMain>(*context);
         }
         return *m_window;
@@ -51,6 +54,7 @@ public:
     MainDatabase db;
     MainSettings settings;
     ScriptedDialogService dialogs;
+    RecordingPrinterService printer;
     std::unique_ptr<AppContext> context;
 
 private:
@@ -72,6 +76,7 @@ private slots:
     void resetWithWinsAsksAndKeepsBackup();
     void resetDeclinedChangesNothing();
     void laterWindowsAreVisiblyUnavailable();
+    void winnersListOpensFromToolStrip();
 };
 
 void TestFrmMain::windowFrame()
@@ -242,12 +247,29 @@ void TestFrmMain::laterWindowsAreVisiblyUnavailable()
     MainWindowFixture f;
     frmMain& w = f.window();
     for (const char* name : {"labAdminUser", "labExcel", "labTxt", "labPhotos", "labNumbers", "labAdminJp",
-                             "toolLuckList", "toolKeys", "toolMusic", "toolGuide", "toolPassword"}) {
+                             "toolKeys", "toolMusic", "toolGuide", "toolPassword"}) {
         auto* widget = w.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(widget, name);
         QVERIFY2(!widget->isEnabled(), name);
     }
-    QVERIFY(w.findChild<QWidget*>(QStringLiteral("cmdSet"))->isEnabled());
+    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList"})
+        QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
+}
+
+void TestFrmMain::winnersListOpensFromToolStrip()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    auto* link = w.findChild<QWidget*>(QStringLiteral("labLuckList"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("frmLuckList"));
 }
 
 QTEST_MAIN(TestFrmMain)
