@@ -1,0 +1,336 @@
+#include "DrawEngine.h"
+
+#include "BatchArithmetic.h"
+#include "DialogService.h"
+#include "MainDatabase.h"
+#include "MainSettings.h"
+#include "ResultOperations.h"
+#include "SharedHelpers.h"
+#include "Stage.h"
+#include "StageCodec.h"
+#include "TemplateDatabase.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString noPrize = QStringLiteral("找不到指定的奖项!");
+const QString noPrizes = QStringLiteral("当前未设置任何奖项,请先添加奖项!");
+const QString noCandidateLeft = QStringLiteral("已无符合条件的抽奖名单可抽取!");
+const QString noBlockStyle = QStringLiteral("找不到抽奖滚动文字样式数据!");
+const QString sampleWhenEmpty = QStringLiteral("演示文字");
+
+}
+
+DrawEngine::DrawEngine(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,
+                       Stage& stage, QObject* parent)
+    : QObject(parent)
+    , m_home(home)
+    , m_db(db)
+    , m_settings(settings)
+    , m_dialogs(dialogs)
+    , m_stage(stage)
+    , m_queries(db)
+    , m_clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+QString DrawEngine::iniPath() const
+{
+    return m_home + QStringLiteral("config.ini");
+}
+
+void DrawEngine::setVariable(const QString& name, const QString& value)
+{
+    m_stage.setVariable(name, value);
+}
+
+QString DrawEngine::masked(const QString& text) const
+{
+    if (m_settings.isHideName != 1)
+        return text;
+    const QString replacement = m_settings.hideReStr.isEmpty() ? QStringLiteral("*") : m_settings.hideReStr;
+    return MaskText(text, m_settings.hideLeft, m_settings.hideRight, replacement);
+}
+
+QString DrawEngine::resultList(const QList<Candidate>& rows) const
+{
+    StageCodec::ResultList list;
+    list.luckType = m_settings.luckType;
+    for (const Candidate& row : rows)
+        list.entries.append({row.id, masked(StageCodec::displayName(row.userName))});
+    return StageCodec::encode(list);
+}
+
+QString DrawEngine::lastBatchText() const
+{
+    QStringList ids;
+    for (qint64 id : m_lastBatch)
+        ids << QString::number(id);
+    return ids.join(QLatin1Char(','));
+}
+
+bool DrawEngine::loadJx(qint64 prizeId, bool resetButtons)
+{
+    QList<Candidate> winners;
+    if (!m_queries.winners(prizeId, winners))
+        return false;
+    std::optional<PrizeRow> prize;
+    if (!m_queries.prize(prizeId, prize))
+        return false;
+    if (!prize) {
+        m_dialogs.warning(noPrize);
+        return false;
+    }
+
+    const BatchArithmetic::Plan plan = BatchArithmetic::plan(prize->jxNum, prize->jxGroup, int(winners.size()));
+    StageCodec::PrizeInfo info;
+    info.awardName = prize->jxName;
+    info.total = prize->jxNum;
+    info.batches = plan.batches;
+    info.remaining = plan.remaining;
+    info.prizeName = prize->jpName;
+    info.picturePath = m_home + prize->jpPhoto;
+    setVariable(QStringLiteral("vbLoadJx"), StageCodec::encode(info));
+
+    if (winners.isEmpty()) {
+        setVariable(QStringLiteral("updateLuckLst"), QStringLiteral("当前奖项暂无获奖名单..."));
+    } else {
+        QString line;
+        for (const Candidate& winner : winners)
+            line += masked(winner.userName) + QStringLiteral("   ");
+        setVariable(QStringLiteral("updateLuckLst"), QStringLiteral("恭喜∶") + line + QStringLiteral("获得") + prize->jxName);
+    }
+
+    if (prize->id == m_prize.id) {
+        m_drawState = ResultShown;
+    } else {
+        if (!m_prizePicturePrefix.trimmed().isEmpty())
+            setVariable(QStringLiteral("vbAddImg"), m_prizePicturePrefix + m_home + prize->jpPhoto);
+        setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
+        m_drawState = Idle;
+    }
+    if (resetButtons) {
+        setVariable(QStringLiteral("changBtn"), QStringLiteral("defulte"));
+        m_drawState = Idle;
+    }
+    m_prize = *prize;
+    m_batchSize = plan.size;
+    emit prizeLoaded(m_prize.id);
+    return true;
+}
+
+void DrawEngine::defulteJx(bool resetButtons)
+{
+    setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
+    std::optional<PrizeRow> remembered;
+    if (!m_queries.prize(m_settings.selJxid, remembered))
+        return;
+    if (remembered)
+        loadJx(remembered->id, resetButtons);
+    else
+        loadFirstUnfinished(resetButtons);
+}
+
+void DrawEngine::reFrashJx(bool hideBlock, bool resetButtons)
+{
+    loadJx(m_prize.id, resetButtons);
+    if (hideBlock)
+        setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
+}
+
+void DrawEngine::loadFirstUnfinished(bool resetButtons)
+{
+    QList<PrizeRow> prizes;
+    if (!m_queries.prizesByOrder(prizes))
+        return;
+    if (prizes.isEmpty()) {
+        m_dialogs.warning(noPrizes);
+        return;
+    }
+    for (const PrizeRow& prize : prizes) {
+        int drawn = 0;
+        if (!m_queries.winnerCount(prize.id, drawn))
+            return;
+        if (drawn < prize.jxNum) {
+            loadJx(prize.id, resetButtons);
+            return;
+        }
+    }
+    emit allPrizesDrawn();
+}
+
+bool DrawEngine::nextJx()
+{
+    std::optional<PrizeRow> found;
+    if (!m_queries.neighbour(m_prize.orderNum, true, found) || !found)
+        return false;
+    return loadJx(found->id, false);
+}
+
+bool DrawEngine::previousJx()
+{
+    std::optional<PrizeRow> found;
+    if (!m_queries.neighbour(m_prize.orderNum, false, found) || !found)
+        return false;
+    return loadJx(found->id, false);
+}
+
+void DrawEngine::start()
+{
+    m_resultRecorded = false;
+    if (m_batchSize <= 0) {
+        setVariable(QStringLiteral("changBtn"), QStringLiteral("defulte"));
+        if (!nextJx())
+            loadFirstUnfinished(false);
+        m_drawState = Idle;
+        return;
+    }
+
+    QList<Candidate> chosen;
+    if (!m_queries.choose(DrawRule::of(m_prize), m_batchSize, chosen))
+        return;
+    setVariable(QStringLiteral("vbndluck"), resultList(chosen));
+    m_lastBatch.clear();
+    for (const Candidate& row : chosen)
+        m_lastBatch << row.id;
+
+    if (!chosen.isEmpty()) {
+        sendBlockLayout(m_batchSize);
+        setVariable(QStringLiteral("changBtn"), QStringLiteral("start"));
+        m_drawState = Drawing;
+        emit drawStarted();
+        return;
+    }
+    emit noCandidate();
+    setVariable(QStringLiteral("changBtn"), QStringLiteral("defulte"));
+    m_drawState = Idle;
+    m_dialogs.warning(noCandidateLeft);
+}
+
+void DrawEngine::sendBlockLayout(int count)
+{
+    if (!m_sampleName) {
+        std::optional<QString> longest;
+        if (m_queries.longestName(longest))
+            m_sampleName = longest.value_or(sampleWhenEmpty);
+    }
+    StageCodec::BlockLayout layout;
+    layout.sample = m_sampleName.value_or(sampleWhenEmpty);
+    layout.maxImgWidth = m_settings.maxImgWidth;
+    layout.maxImgHeight = m_settings.maxImgHeight;
+
+    std::optional<TemplateStyle> style;
+    if (m_template && m_template->isOpen())
+        style = m_template->style(QStringLiteral("blockValue"));
+    if (style) {
+        StageCodec::BlockPart block;
+        block.luckType = m_settings.luckType;
+        block.count = count;
+        block.bgType = style->bgType;
+        block.bgColor = style->bgColor;
+        block.bgAlpha = style->bgAlpha;
+        block.dotX = style->dotX;
+        block.dotY = style->dotY;
+        block.padding = style->padding;
+        layout.block = block;
+        layout.font.name = style->fontName;
+        layout.font.color = style->fontColor;
+        layout.font.size = style->fontSize;
+        layout.font.alpha = style->textAlpha;
+        layout.font.bold = style->bold;
+        layout.font.italic = style->italic;
+        layout.font.underline = style->underline;
+        layout.font.align = style->align;
+        layout.font.shadow = style->shadow;
+    } else {
+        layout.font = StageCodec::FontPart::titleDefault();
+        m_dialogs.error(noBlockStyle);
+    }
+    setVariable(QStringLiteral("vbLoadBlock"), StageCodec::encode(layout));
+}
+
+void DrawEngine::setScrolling(bool scrolling)
+{
+    if (m_scrolling == scrolling)
+        return;
+    m_scrolling = scrolling;
+    emit scrollingChanged(scrolling);
+}
+
+void DrawEngine::scrollTick()
+{
+    if (!m_scrolling)
+        return;
+    QList<Candidate> names;
+    if (!m_queries.scrollNames(DrawRule::of(m_prize), m_batchSize, names) || names.isEmpty())
+        return;
+    setVariable(QStringLiteral("vbPushLst"), resultList(names));
+}
+
+void DrawEngine::stop()
+{
+    setVariable(QStringLiteral("changBtn"), QStringLiteral("stop"));
+    setScrolling(false);
+}
+
+void DrawEngine::clear()
+{
+    setVariable(QStringLiteral("changBtn"), QStringLiteral("clear"));
+    setScrolling(false);
+    setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
+    m_drawState = Idle;
+    emit drawAbandoned();
+}
+
+void DrawEngine::recordBatch()
+{
+    setScrolling(false);
+    // One recording per Start: a repeated or stray "stoplucksub" would append the prize a second time.
+    if (m_drawState != Drawing || m_resultRecorded || m_lastBatch.isEmpty())
+        return;
+    QString errorText;
+    if (!ResultOperations::recordWinners(m_db, m_lastBatch, m_prize.id, m_clock(), &errorText)) {
+        m_dialogs.error(errorText);
+        loadJx(m_prize.id, false);
+        return;
+    }
+    loadJx(m_prize.id, false);
+    m_resultRecorded = true;
+    m_settings.set(iniPath(), QStringLiteral("selJxid"), QString::number(m_prize.id));
+    emit winnersRecorded(m_prize.id, m_lastBatch);
+}
+
+void DrawEngine::cancel()
+{
+    if (!m_resultRecorded)
+        return;
+    if (!m_dialogs.ask(QStringLiteral("确定要撤消此次产生的中奖结果么?")))
+        return;
+    if (!ResultOperations::removePrize(m_db, m_prize.id, m_lastBatch))
+        return;
+    loadJx(m_prize.id, false);
+    m_resultRecorded = false;
+    setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
+    setVariable(QStringLiteral("changBtn"), QStringLiteral("defulte"));
+    emit batchCancelled();
+}
+
+void DrawEngine::beginPlayback()
+{
+    m_drawState = Playback;
+    emit playbackStarted();
+}
+
+void DrawEngine::handleStageCommand(const QString& command, const QString& args)
+{
+    if (command == QLatin1String("blocksetok")) {
+        if (args == QLatin1String("ok"))
+            setScrolling(true);
+    } else if (command == QLatin1String("stoplucksub")) {
+        recordBatch();
+    } else if (command == QLatin1String("luckplaystop")) {
+        m_drawState = Idle;
+        emit playbackEnded();
+    }
+}

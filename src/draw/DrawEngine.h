@@ -1,0 +1,115 @@
+#pragma once
+
+#include "DrawQueries.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class DialogService;
+class MainDatabase;
+class MainSettings;
+class Stage;
+class TemplateDatabase;
+
+// The logic of the draw screen: the current prize, the size of the next batch, the choice of winners at
+// Start, the scrolling show, the recording of a batch when the Stage has shown it, and undoing or
+// abandoning a draw. Needs no window: the draw screen wires it to its Stage, timers and dialogs.
+class DrawEngine final : public QObject
+{
+    Q_OBJECT
+public:
+    enum DrawState { Idle = 0, Drawing = 1, ResultShown = 2, Playback = 3 };
+
+    DrawEngine(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,
+               Stage& stage, QObject* parent = nullptr);
+
+    // The draw screen's template, for the style of the scrolling blocks; may be null.
+    void setTemplate(TemplateDatabase* templateDb) { m_template = templateDb; }
+    // The prize-picture element of the page up to its path; blank when the page has none.
+    void setPrizePicturePrefix(const QString& prefix) { m_prizePicturePrefix = prefix; }
+    // The clock of recorded results (tests fix it).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // Loads a prize: counts, batch size, Stage texts. False when it does not exist or the database fails.
+    bool loadJx(qint64 prizeId, bool resetButtons);
+    // The prize of selJxid, else the first unfinished prize.
+    void defulteJx(bool resetButtons);
+    // Reloads the current prize; hideBlock hides the result blocks afterwards.
+    void reFrashJx(bool hideBlock, bool resetButtons);
+    // First prize by OrderNum that still has places; allPrizesDrawn() when every prize is full.
+    void loadFirstUnfinished(bool resetButtons);
+    // Next or previous prize by OrderNum; false when there is none.
+    bool nextJx();
+    bool previousJx();
+
+    void start();
+    void stop();
+    void clear();
+    void cancel();
+    // Winner playback: draw state 3 until the Stage reports its end.
+    void beginPlayback();
+
+    // Stage commands of the engine: "blocksetok", "stoplucksub", "luckplaystop".
+    void handleStageCommand(const QString& command, const QString& args);
+    // One tmAS tick: a push of random names while the names scroll.
+    void scrollTick();
+
+    DrawState drawState() const { return m_drawState; }
+    qint64 currentPrizeId() const { return m_prize.id; }
+    const PrizeRow& currentPrize() const { return m_prize; }
+    int batchSize() const { return m_batchSize; }
+    QList<qint64> lastBatch() const { return m_lastBatch; }
+    QString lastBatchText() const;
+    bool isResultRecorded() const { return m_resultRecorded; }
+    bool isScrolling() const { return m_scrolling; }
+    DrawQueries& queries() { return m_queries; }
+
+    // The drawn text as the screen shows it: masked when masking is on.
+    QString masked(const QString& text) const;
+
+signals:
+    void prizeLoaded(qint64 prizeId);
+    // Winners were chosen and the names scroll; the stop protection and the start music begin.
+    void drawStarted();
+    // Start found no candidate; the background music resumes.
+    void noCandidate();
+    void scrollingChanged(bool scrolling);
+    void winnersRecorded(qint64 prizeId, const QList<qint64>& participantIds);
+    // Clear: the running draw was abandoned.
+    void drawAbandoned();
+    void batchCancelled();
+    void playbackStarted();
+    void playbackEnded();
+    // Every prize is full; the end-of-draw dialog takes over.
+    void allPrizesDrawn();
+
+private:
+    void recordBatch();
+    void setScrolling(bool scrolling);
+    void setVariable(const QString& name, const QString& value);
+    void sendBlockLayout(int count);
+    QString resultList(const QList<Candidate>& rows) const;
+    QString iniPath() const;
+
+    QString m_home;
+    MainDatabase& m_db;
+    MainSettings& m_settings;
+    DialogService& m_dialogs;
+    Stage& m_stage;
+    DrawQueries m_queries;
+    TemplateDatabase* m_template = nullptr;
+    QString m_prizePicturePrefix;
+    std::function<QDateTime()> m_clock;
+
+    PrizeRow m_prize;
+    int m_batchSize = 0;
+    DrawState m_drawState = Idle;
+    QList<qint64> m_lastBatch;
+    bool m_resultRecorded = false;
+    bool m_scrolling = false;
+    std::optional<QString> m_sampleName;
+};

@@ -1,0 +1,328 @@
+#include "DrawQueries.h"
+
+#include "MainDatabase.h"
+#include "ResultOperations.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+const QString prizeColumns = QStringLiteral(
+    "SELECT ID, OrderNum, JXName, JXNum, JXGroup, JPName, JPPhoto, isReLuck, RangeType, RangeNum1, RangeNum2 "
+    "FROM JPList ");
+
+// Random probes per Start: enough to fill a batch when most IDs are eligible, bounded so that a sparse
+// table costs little before the whole-table ordering takes over.
+int probeCount(int count)
+{
+    return std::min(4000, 16 * count + 64);
+}
+
+}
+
+DrawRule DrawRule::of(const PrizeRow& prize)
+{
+    DrawRule rule;
+    rule.prizeId = prize.id;
+    rule.excludeEveryWinner = prize.isReLuck == 1;
+    rule.rangeType = prize.rangeType;
+    rule.rangeNum1 = prize.rangeNum1;
+    rule.rangeNum2 = prize.rangeNum2;
+    return rule;
+}
+
+DrawQueries::DrawQueries(MainDatabase& db)
+    : m_db(db)
+{
+}
+
+DrawQueries::Condition DrawQueries::baseCondition(const DrawRule& rule)
+{
+    if (rule.excludeEveryWinner)
+        return {QStringLiteral("(JxID IS NULL OR JxID = '') AND UserStatus <> 1"), {}};
+    return {QStringLiteral("(JxID IS NULL OR instr(JxID, ?) = 0) AND UserStatus <> 1"),
+            {WonPrizeList::entry(rule.prizeId)}};
+}
+
+std::optional<DrawQueries::Condition> DrawQueries::primaryRange(const DrawRule& rule)
+{
+    const int n1 = rule.rangeNum1;
+    switch (rule.rangeType) {
+    case 1: return Condition{QStringLiteral("DiffNum > ?"), {n1}};
+    case 2: return Condition{QStringLiteral("DiffNum = ?"), {n1}};
+    case 3: return Condition{QStringLiteral("DiffNum < ?"), {n1}};
+    case 4: return Condition{QStringLiteral("(DiffNum > ? AND DiffNum < ?)"), {n1, rule.rangeNum2}};
+    default: return std::nullopt;
+    }
+}
+
+std::optional<DrawQueries::Condition> DrawQueries::fallbackRange(const DrawRule& rule)
+{
+    const int n1 = rule.rangeNum1;
+    switch (rule.rangeType) {
+    case 1: return Condition{QStringLiteral("DiffNum <= ?"), {n1}};
+    case 2:
+        if (n1 != 0)
+            return Condition{QStringLiteral("DiffNum = 0"), {}};
+        return Condition{QStringLiteral("DiffNum <> 0"), {}};
+    case 3: return Condition{QStringLiteral("DiffNum >= ?"), {n1}};
+    case 4: return Condition{QStringLiteral("(DiffNum <= ? OR DiffNum >= ?)"), {n1, rule.rangeNum2}};
+    default: return std::nullopt;
+    }
+}
+
+bool DrawQueries::runCandidates(const QString& sql, const QVariantList& binds, QList<Candidate>& out)
+{
+    out.clear();
+    QSqlQuery query(m_db.db());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        out.append({query.value(0).toLongLong(), query.value(1).toString()});
+    return true;
+}
+
+bool DrawQueries::readPrizes(const QString& sql, const QVariantList& binds, QList<PrizeRow>& out)
+{
+    out.clear();
+    QSqlQuery query(m_db.db());
+    query.setForwardOnly(true);
+    if (!query.prepare(prizeColumns + sql)) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    while (query.next()) {
+        PrizeRow row;
+        row.id = query.value(0).toLongLong();
+        row.orderNum = query.value(1).toInt();
+        row.jxName = query.value(2).toString();
+        row.jxNum = query.value(3).toInt();
+        row.jxGroup = query.value(4).toInt();
+        row.jpName = query.value(5).toString();
+        row.jpPhoto = query.value(6).toString();
+        row.isReLuck = query.value(7).toInt();
+        row.rangeType = query.value(8).toInt();
+        row.rangeNum1 = query.value(9).toInt();
+        row.rangeNum2 = query.value(10).toInt();
+        out.append(row);
+    }
+    return true;
+}
+
+bool DrawQueries::prize(qint64 id, std::optional<PrizeRow>& out)
+{
+    QList<PrizeRow> rows;
+    if (!readPrizes(QStringLiteral("WHERE ID = ? LIMIT 1"), {id}, rows))
+        return false;
+    out = rows.isEmpty() ? std::nullopt : std::optional<PrizeRow>(rows.first());
+    return true;
+}
+
+bool DrawQueries::prizesByOrder(QList<PrizeRow>& out)
+{
+    return readPrizes(QStringLiteral("ORDER BY OrderNum ASC"), {}, out);
+}
+
+bool DrawQueries::neighbour(int orderNum, bool next, std::optional<PrizeRow>& out)
+{
+    QList<PrizeRow> rows;
+    const QString sql = next ? QStringLiteral("WHERE OrderNum > ? ORDER BY OrderNum ASC LIMIT 1")
+                             : QStringLiteral("WHERE OrderNum < ? ORDER BY OrderNum DESC LIMIT 1");
+    if (!readPrizes(sql, {orderNum}, rows))
+        return false;
+    out = rows.isEmpty() ? std::nullopt : std::optional<PrizeRow>(rows.first());
+    return true;
+}
+
+bool DrawQueries::winners(qint64 prizeId, QList<Candidate>& out)
+{
+    return runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE instr(JxID, ?) > 0 "
+                                        "ORDER BY UpdateTime DESC, ID ASC"),
+                         {WonPrizeList::entry(prizeId)}, out);
+}
+
+bool DrawQueries::winnerCount(qint64 prizeId, int& out)
+{
+    QSqlQuery query(m_db.db());
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM UserList WHERE instr(JxID, ?) > 0"));
+    query.addBindValue(WonPrizeList::entry(prizeId));
+    if (!query.exec() || !query.next()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    out = query.value(0).toInt();
+    return true;
+}
+
+bool DrawQueries::idSpan(qint64& low, qint64& span)
+{
+    QSqlQuery query(m_db.db());
+    // Two subqueries: each is one step down the primary key, where min and max together scan the table.
+    if (!query.exec(QStringLiteral("SELECT (SELECT min(ID) FROM UserList), (SELECT max(ID) FROM UserList)"))
+        || !query.next()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    if (query.value(0).isNull()) {
+        low = 0;
+        span = 0;
+        return true;
+    }
+    low = query.value(0).toLongLong();
+    span = query.value(1).toLongLong() - low + 1;
+    return true;
+}
+
+bool DrawQueries::probe(const Condition& condition, qint64 low, qint64 span, int count, QList<Candidate>& out)
+{
+    if (span <= 0) {
+        out.clear();
+        return true;
+    }
+    // Every probe is an independent uniform ID of the span (SQLite's 64-bit random(), sign bit cleared);
+    // the eligible rows hit form a uniform sequence of the eligible set, so its first `count` distinct
+    // rows are a uniform choice among them.
+    const QString sql = QStringLiteral(
+        "WITH RECURSIVE probe(n, r) AS ("
+        " SELECT 1, ? + ((random() & 9223372036854775807) % ?)"
+        " UNION ALL"
+        " SELECT n + 1, ? + ((random() & 9223372036854775807) % ?) FROM probe WHERE n < ?) "
+        "SELECT u.ID, u.UserName FROM probe CROSS JOIN UserList AS u ON u.ID = probe.r "
+        "WHERE %1 GROUP BY u.ID ORDER BY min(probe.n) LIMIT ?").arg(condition.sql);
+    QVariantList binds{low, span, low, span, probeCount(count)};
+    binds += condition.binds;
+    binds << count;
+    return runCandidates(sql, binds, out);
+}
+
+bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
+{
+    out.clear();
+    m_lastChoiceProbed = false;
+    if (count <= 0)
+        return true;
+    qint64 low = 0;
+    qint64 span = 0;
+    if (!idSpan(low, span))
+        return false;
+    if (span == 0)
+        return true;
+    const bool useProbes = span >= m_probeThreshold;
+
+    const Condition base = baseCondition(rule);
+    Condition inRange = base;
+    if (const std::optional<Condition> primary = primaryRange(rule)) {
+        inRange.sql += QLatin1String(" AND ") + primary->sql;
+        inRange.binds += primary->binds;
+    }
+    // A full batch found by probes is a uniform choice of the range; anything less may mean that the
+    // range is nearly used up, which only a query over the whole range can tell.
+    if (useProbes) {
+        if (!probe(inRange, low, span, count, out))
+            return false;
+        if (out.size() == count) {
+            m_lastChoiceProbed = true;
+            return true;
+        }
+    }
+    if (!runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE ") + inRange.sql
+                           + QLatin1String(" ORDER BY random() LIMIT ?"),
+                       inRange.binds + QVariantList{count}, out))
+        return false;
+
+    // Too few inside the range: every one of them, topped up by a uniform choice outside it (the two
+    // conditions never hold for the same row).
+    const std::optional<Condition> fallback = fallbackRange(rule);
+    const int missing = count - int(out.size());
+    if (missing <= 0 || !fallback)
+        return true;
+    Condition outside = base;
+    outside.sql += QLatin1String(" AND ") + fallback->sql;
+    outside.binds += fallback->binds;
+    QList<Candidate> more;
+    if (useProbes) {
+        if (!probe(outside, low, span, missing, more))
+            return false;
+        if (more.size() == missing) {
+            out += more;
+            return true;
+        }
+    }
+    if (!runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE ") + outside.sql
+                           + QLatin1String(" ORDER BY random() LIMIT ?"),
+                       outside.binds + QVariantList{missing}, more))
+        return false;
+    out += more;
+    return true;
+}
+
+bool DrawQueries::scrollNames(const DrawRule& rule, int count, QList<Candidate>& out)
+{
+    out.clear();
+    if (count <= 0)
+        return true;
+    Condition condition = baseCondition(rule);
+    if (rule.rangeType == 2 && rule.rangeNum1 != 0) {
+        condition.sql += QLatin1String(" AND (DiffNum = ? OR DiffNum = 0)");
+        condition.binds << rule.rangeNum1;
+    }
+    qint64 low = 0;
+    qint64 span = 0;
+    if (!idSpan(low, span))
+        return false;
+    if (span >= m_probeThreshold) {
+        if (!probe(condition, low, span, count, out))
+            return false;
+        if (!out.isEmpty())
+            return true;
+    }
+    QVariantList binds = condition.binds;
+    binds << count;
+    return runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE ") + condition.sql
+                             + QLatin1String(" ORDER BY random() LIMIT ?"),
+                         binds, out);
+}
+
+bool DrawQueries::keyNames(int keyAsc, QStringList& out)
+{
+    out.clear();
+    QSqlQuery query(m_db.db());
+    query.prepare(QStringLiteral("SELECT KeyName FROM KeyBoard WHERE KeyAsc = ? ORDER BY ID ASC"));
+    query.addBindValue(keyAsc);
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        out << query.value(0).toString();
+    return true;
+}
+
+bool DrawQueries::longestName(std::optional<QString>& out)
+{
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("SELECT UserName FROM UserList ORDER BY length(UserName) DESC LIMIT 1"))) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    out = query.next() ? std::optional<QString>(query.value(0).toString()) : std::nullopt;
+    return true;
+}

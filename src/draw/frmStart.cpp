@@ -1,0 +1,306 @@
+#include "frmStart.h"
+
+#include "DialogService.h"
+#include "DrawControls.h"
+#include "DrawEngine.h"
+#include "IniFile.h"
+#include "KeyCodes.h"
+#include "MainSettings.h"
+#include "QuickStage.h"
+#include "Stage.h"
+#include "StageCodec.h"
+#include "StopProtection.h"
+#include "TemplateDatabase.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QQuickWidget>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+// Height of the title bar and border of a window: the windowed page leaves this much of the window's
+// outer height, and 2 pixels of its width, to the frame.
+constexpr int windowFrameHeight = 30;
+constexpr int windowFrameWidth = 2;
+}
+
+frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,
+                   QWidget* parent)
+    : frmStart(home, db, settings, dialogs, static_cast<Stage*>(nullptr), parent)
+{
+}
+
+frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,
+                   Stage& stage, QWidget* parent)
+    : frmStart(home, db, settings, dialogs, &stage, parent)
+{
+}
+
+frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,
+                   Stage* stage, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_home(home)
+    , m_db(db)
+    , m_settings(settings)
+    , m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmStart"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(m_settings.BT1);
+    setStyleSheet(QStringLiteral("#frmStart { background: black; }"));
+
+    // The prize the screen opens on is read from the file each time.
+    const QString iniPath = m_home + QStringLiteral("config.ini");
+    bool numeric = false;
+    const int selJxid = ReadIniValue(QStringLiteral("main"), QStringLiteral("selJxid"), iniPath).trimmed().toInt(&numeric);
+    if (numeric)
+        m_settings.selJxid = selJxid;
+
+    m_picMain = new QWidget(this);
+    m_picMain->setObjectName(QStringLiteral("picMain"));
+    m_picMain->setFocusPolicy(Qt::StrongFocus);
+    m_picMain->installEventFilter(this);
+    if (stage) {
+        m_stage = stage;
+    } else {
+        m_quickStage = new QuickStage(QuickStage::Movie::Draw, m_picMain);
+        m_quickStage->setObjectName(QStringLiteral("MainP"));
+        m_quickStage->widget()->setObjectName(QStringLiteral("MainP"));
+        m_quickStage->widget()->hide();
+        m_quickStage->widget()->installEventFilter(this);
+        m_stage = m_quickStage;
+    }
+
+    m_template = std::make_unique<TemplateDatabase>();
+    m_template->open(m_home + QStringLiteral("skin/") + m_settings.selSkinName + QStringLiteral(".jsk"));
+    if (m_template->isOpen()) {
+        if (const std::optional<TemplateBackground> page = m_template->background()) {
+            m_pageWidth = page->width;
+            m_pageHeight = page->height;
+        }
+    }
+
+    m_protection = std::make_unique<StopProtection>();
+    m_engine = std::make_unique<DrawEngine>(m_home, m_db, m_settings, m_dialogs, *m_stage);
+    m_engine->setTemplate(m_template.get());
+    m_controls = std::make_unique<DrawControls>(m_home, *m_engine, *m_protection, *m_stage, m_db, m_settings,
+                                                m_dialogs);
+
+    m_picInfo = new QFrame(this);
+    m_picInfo->setObjectName(QStringLiteral("picInfo"));
+    m_picInfo->setStyleSheet(QStringLiteral(
+        "#picInfo { background: rgba(255, 244, 214, 235); border: 2px solid #D4A017; border-radius: 6px; }"
+        "#labP { color: #B22222; font-size: 18px; font-weight: bold; }"));
+    m_labP = new QLabel(m_picInfo);
+    m_labP->setObjectName(QStringLiteral("labP"));
+    auto* infoLayout = new QHBoxLayout(m_picInfo);
+    infoLayout->setContentsMargins(14, 8, 14, 8);
+    infoLayout->addWidget(m_labP);
+    m_picInfo->move(0, 0);
+    m_picInfo->hide();
+
+    m_tmAS.setInterval(200);
+    m_tmDelay.setInterval(1000);
+    connect(&m_tmAS, &QTimer::timeout, this, &frmStart::tmASTick);
+    connect(&m_tmDelay, &QTimer::timeout, this, &frmStart::tmDelayTick);
+    connect(m_engine.get(), &DrawEngine::scrollingChanged, this, [this](bool on) {
+        on ? m_tmAS.start() : m_tmAS.stop();
+    });
+    connect(m_protection.get(), &StopProtection::runningChanged, this, [this](bool on) {
+        on ? m_tmDelay.start() : m_tmDelay.stop();
+    });
+    connect(m_protection.get(), &StopProtection::noticeChanged, this, [this](bool visible, const QString& text) {
+        m_labP->setText(text);
+        m_picInfo->adjustSize();
+        m_picInfo->setVisible(visible);
+        if (visible)
+            m_picInfo->raise();
+    });
+    connect(m_engine.get(), &DrawEngine::allPrizesDrawn, this, &frmStart::allPrizesDrawn);
+    connect(m_controls.get(), &DrawControls::closeRequested, this, &QWidget::close);
+    connect(m_controls.get(), &DrawControls::screenModeRequested, this, &frmStart::setScreenMode);
+    connect(m_controls.get(), &DrawControls::volumeChanged, this, &frmStart::volumeChanged);
+    connect(m_controls.get(), &DrawControls::forfeitRequested, this, &frmStart::forfeitRequested);
+    connect(m_controls.get(), &DrawControls::supplementRequested, this, &frmStart::supplementRequested);
+    connect(m_controls.get(), &DrawControls::printRequested, this, &frmStart::printRequested);
+    connect(m_stage, &Stage::fsCommand, this, &frmStart::handleStageCommand);
+
+    setScreenMode(true);
+}
+
+frmStart::~frmStart()
+{
+    if (m_stage)
+        disconnect(m_stage, nullptr, this, nullptr);
+    m_tmAS.stop();
+    m_tmDelay.stop();
+}
+
+QWidget* frmStart::stageWidget() const
+{
+    return m_quickStage ? m_quickStage->widget() : nullptr;
+}
+
+bool frmStart::loadJx(qint64 prizeId, bool resetButtons)
+{
+    return m_engine->loadJx(prizeId, resetButtons);
+}
+
+void frmStart::defulteJx(bool resetButtons)
+{
+    m_engine->defulteJx(resetButtons);
+}
+
+void frmStart::reFrashJx(bool hideBlock, bool resetButtons)
+{
+    m_engine->reFrashJx(hideBlock, resetButtons);
+}
+
+void frmStart::vbCallPlay(const QString& text)
+{
+    m_controls->vbCallPlay(text);
+}
+
+void frmStart::SubKey(int keyCode)
+{
+    m_controls->SubKey(keyCode);
+}
+
+bool frmStart::isNoticeVisible() const
+{
+    return m_picInfo->isVisibleTo(this);
+}
+
+QString frmStart::noticeText() const
+{
+    return m_labP->text();
+}
+
+void frmStart::tmASTick()
+{
+    m_engine->scrollTick();
+}
+
+void frmStart::tmDelayTick()
+{
+    m_protection->tick();
+}
+
+void frmStart::handleStageCommand(const QString& command, const QString& args)
+{
+    if (command == QLatin1String("loadok")) {
+        m_stage->setVariable(QStringLiteral("gotoPlay2"), QStringLiteral("go"));
+    } else if (command == QLatin1String("asok")) {
+        if (QWidget* widget = stageWidget())
+            widget->show();
+        m_engine->defulteJx(false);
+        layoutPass();
+    } else if (command == QLatin1String("btnclick")) {
+        m_controls->btnclick(args);
+    } else {
+        m_engine->handleStageCommand(command, args);
+    }
+}
+
+void frmStart::setScreenMode(bool fullScreen)
+{
+    m_switching = true;
+    const bool wasVisible = isVisible();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    if (fullScreen) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(screenRect);
+    } else {
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                       | Qt::WindowCloseButtonHint);
+        setWindowState(Qt::WindowNoState);
+        // The page's size is the window's outer size; the client area is that less the frame.
+        const int width = std::max(200, (m_pageWidth > 0 ? m_pageWidth : 1024) - windowFrameWidth);
+        const int height = std::max(150, (m_pageHeight > 0 ? m_pageHeight : 768) - windowFrameHeight);
+        resize(width, height);
+        move(screenRect.center() - QPoint(width / 2, height / 2));
+    }
+    m_fullScreen = fullScreen;
+    if (wasVisible)
+        show();
+    m_switching = false;
+    layoutPass();
+}
+
+void frmStart::layoutPass()
+{
+    if (m_switching)
+        return;
+    m_picMain->setGeometry(0, 0, width(), height());
+    if (QWidget* widget = stageWidget())
+        widget->setGeometry(0, 0, m_picMain->width(), m_picMain->height());
+    if (m_pageWidth > 0 && m_pageHeight > 0) {
+        StageCodec::Scale scale;
+        scale.horizontal = 100.0 * width() / m_pageWidth;
+        scale.vertical = 100.0 * height() / m_pageHeight;
+        m_stage->setVariable(QStringLiteral("vbSetScale"), StageCodec::encode(scale));
+    }
+}
+
+void frmStart::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutPass();
+}
+
+void frmStart::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat())
+        SubKey(KeyCodes::virtualKeyCode(*event));
+    event->accept();
+}
+
+bool frmStart::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat())
+            SubKey(KeyCodes::virtualKeyCode(*key));
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        // The right button never reaches the movie.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmStart::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing) {
+        if (!m_dialogs.ask(QStringLiteral("确认要退出当前抽奖界面么?"))) {
+            event->ignore();
+            return;
+        }
+        m_closing = true;
+    }
+    m_tmAS.stop();
+    m_tmDelay.stop();
+    if (m_stage)
+        disconnect(m_stage, nullptr, this, nullptr);
+    m_engine->setTemplate(nullptr);
+    m_template->close();
+    event->accept();
+    emit closed();
+}

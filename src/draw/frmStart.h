@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+class DialogService;
+class DrawControls;
+class DrawEngine;
+class MainDatabase;
+class MainSettings;
+class QFrame;
+class QLabel;
+class QuickStage;
+class Stage;
+class StopProtection;
+class TemplateDatabase;
+
+// The draw screen: the draw-screen movie on the whole window, the draw engine and the controls wired to
+// it, the timers tmAS (name scrolling, 200 ms) and tmDelay (stop protection, 1000 ms) and the notice
+// panel picInfo. Not modal; it deletes itself once closed and reports closed() so that the main window
+// shows itself again.
+class frmStart final : public QWidget
+{
+    Q_OBJECT
+public:
+    frmStart(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,
+             QWidget* parent = nullptr);
+    // With a Stage supplied by the caller instead of the movie (it must outlive the window).
+    frmStart(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs, Stage& stage,
+             QWidget* parent = nullptr);
+    ~frmStart() override;
+
+    bool loadJx(qint64 prizeId, bool resetButtons);
+    void defulteJx(bool resetButtons);
+    void reFrashJx(bool hideBlock, bool resetButtons);
+    void vbCallPlay(const QString& text);
+    void SubKey(int keyCode);
+
+    DrawEngine& engine() { return *m_engine; }
+    DrawControls& controls() { return *m_controls; }
+    StopProtection& protection() { return *m_protection; }
+    bool isFullScreenMode() const { return m_fullScreen; }
+    bool isNoticeVisible() const;
+    QString noticeText() const;
+    // The timers' ticks, callable directly.
+    void tmASTick();
+    void tmDelayTick();
+
+signals:
+    void closed();
+    // Every prize is full: the end-of-draw dialog opens over the screen.
+    void allPrizesDrawn();
+    void forfeitRequested();
+    void supplementRequested();
+    void printRequested();
+    // The music player's volume (0 or -10000) after a mute button.
+    void volumeChanged(int volume);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmStart(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs, Stage* stage,
+             QWidget* parent);
+    void handleStageCommand(const QString& command, const QString& args);
+    void setScreenMode(bool fullScreen);
+    void layoutPass();
+    QWidget* stageWidget() const;
+
+    QString m_home;
+    MainDatabase& m_db;
+    MainSettings& m_settings;
+    DialogService& m_dialogs;
+    QWidget* m_picMain = nullptr;
+    QuickStage* m_quickStage = nullptr;
+    Stage* m_stage = nullptr;
+    std::unique_ptr<TemplateDatabase> m_template;
+    std::unique_ptr<StopProtection> m_protection;
+    std::unique_ptr<DrawEngine> m_engine;
+    std::unique_ptr<DrawControls> m_controls;
+    QTimer m_tmAS;
+    QTimer m_tmDelay;
+    QFrame* m_picInfo = nullptr;
+    QLabel* m_labP = nullptr;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+    bool m_fullScreen = true;
+    bool m_switching = false;
+    bool m_closing = false;
+};

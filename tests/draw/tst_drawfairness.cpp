@@ -1,0 +1,194 @@
+#include "DrawFixture.h"
+
+#include <QHash>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// Upper tail probability of the chi-square distribution (Wilson-Hilferty normal approximation, good to
+// well below the significance used here for tens of degrees of freedom).
+double chiSquareUpperTail(double statistic, int degrees)
+{
+    const double k = degrees;
+    const double z = (std::cbrt(statistic / k) - (1.0 - 2.0 / (9.0 * k))) / std::sqrt(2.0 / (9.0 * k));
+    return 0.5 * std::erfc(z / std::sqrt(2.0));
+}
+
+constexpr double significance = 1e-6;
+
+}
+
+// Over many Starts every eligible participant must be chosen about equally often; a fault such as
+// favouring low IDs or the table's order fails at once, while chance alone fails one run in a million.
+class TestDrawFairness final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void everyEligibleParticipantEquallyLikely_data();
+    void everyEligibleParticipantEquallyLikely();
+    void topUpOutsideTheRangeEquallyLikely_data();
+    void topUpOutsideTheRangeEquallyLikely();
+    void chiSquareDetectsABiasedChoice();
+
+private:
+    std::unique_ptr<DrawFixture> f;
+};
+
+void TestDrawFairness::init()
+{
+    f = std::make_unique<DrawFixture>();
+    QVERIFY(f->init());
+}
+
+void TestDrawFairness::cleanup()
+{
+    f.reset();
+}
+
+void TestDrawFairness::everyEligibleParticipantEquallyLikely_data()
+{
+    QTest::addColumn<bool>("probe");
+    QTest::addColumn<int>("rangeType");
+    QTest::newRow("whole-table ordering") << false << 0;
+    QTest::newRow("random ID probes") << true << 0;
+    QTest::newRow("whole-table ordering, range") << false << 1;
+    QTest::newRow("random ID probes, range") << true << 1;
+}
+
+void TestDrawFairness::everyEligibleParticipantEquallyLikely()
+{
+    QFETCH(bool, probe);
+    QFETCH(int, rangeType);
+    const qint64 other = f->addPrize(QStringLiteral("别的奖"), 5, 1);
+    // 99 places in 33 batches: three winners per Start, never full during the test.
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 99, 33, 0, 0, rangeType, 4, 0);
+
+    // 60 eligible participants (DiffNum 5 to 9, inside the range "greater than 4") with uneven gaps
+    // between their IDs, mixed with participants who may never win this prize.
+    QSet<qint64> eligible;
+    QSet<qint64> excluded;
+    f->db.db().transaction();
+    qint64 id = 1;
+    for (int i = 0; i < 60; ++i) {
+        id += 1 + (i % 4) * 3;
+        eligible << f->addParticipant(QStringLiteral("E%1").arg(i), 5 + i % 5, {}, 0, id);
+        switch (i % 6) {
+        case 0: excluded << f->addParticipant(QStringLiteral("F%1").arg(i), 7, QStringLiteral("无"), 1, ++id); break;
+        case 1: excluded << f->addParticipant(QStringLiteral("W%1").arg(i), 7, QStringLiteral("|%1|").arg(prize), 3, ++id); break;
+        case 2:
+            if (rangeType == 1)   // below the range: only a fallback, never needed here
+                excluded << f->addParticipant(QStringLiteral("L%1").arg(i), 1, {}, 0, ++id);
+            break;
+        default: break;
+        }
+    }
+    // Winners of another prize stay eligible when the prize admits them.
+    eligible << f->addParticipant(QStringLiteral("O"), 6, QStringLiteral("|%1|").arg(other), 3, ++id);
+    f->db.db().commit();
+
+    f->engine->queries().setProbeThreshold(probe ? 1 : 1 << 30);
+    QVERIFY(f->engine->loadJx(prize, true));
+    QCOMPARE(f->engine->batchSize(), 3);
+
+    const int starts = 4000;
+    QHash<qint64, int> counts;
+    for (int i = 0; i < starts; ++i) {
+        f->engine->start();
+        const QList<qint64> ids = f->drawnIds();
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(f->engine->queries().lastChoiceProbed(), probe);
+        for (qint64 chosen : ids) {
+            QVERIFY2(!excluded.contains(chosen), qPrintable(QStringLiteral("ineligible %1 drawn").arg(chosen)));
+            ++counts[chosen];
+        }
+        f->engine->clear();
+        f->stage.clear();
+    }
+    const double expected = double(starts) * 3 / eligible.size();
+    double statistic = 0;
+    for (qint64 candidate : eligible) {
+        const double difference = counts.value(candidate) - expected;
+        statistic += difference * difference / expected;
+    }
+    const double p = chiSquareUpperTail(statistic, int(eligible.size()) - 1);
+    QVERIFY2(p > significance, qPrintable(QStringLiteral("chi-square %1, p = %2").arg(statistic).arg(p)));
+    QCOMPARE(f->winnerCount(prize), 10);   // the abandoned draws wrote nothing
+}
+
+void TestDrawFairness::topUpOutsideTheRangeEquallyLikely_data()
+{
+    QTest::addColumn<bool>("probe");
+    QTest::newRow("whole-table ordering") << false;
+    QTest::newRow("random ID probes") << true;
+}
+
+// Two participants inside the range "greater than 4" and a batch of three: both of them every time, the
+// third place equally likely among everybody outside the range.
+void TestDrawFairness::topUpOutsideTheRangeEquallyLikely()
+{
+    QFETCH(bool, probe);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 99, 33, 0, 0, 1, 4, 0);
+    f->db.db().transaction();
+    const QSet<qint64> inRange{f->addParticipant(QStringLiteral("R1"), 9), f->addParticipant(QStringLiteral("R2"), 5)};
+    QSet<qint64> outside;
+    for (int i = 0; i < 60; ++i) {
+        outside << f->addParticipant(QStringLiteral("O%1").arg(i), i % 5, {}, 0, 10 + i * 3);
+        if (i % 10 == 0)
+            f->addParticipant(QStringLiteral("F%1").arg(i), i % 5, QStringLiteral("无"), 1);
+    }
+    f->db.db().commit();
+    f->engine->queries().setProbeThreshold(probe ? 1 : 1 << 30);
+    QVERIFY(f->engine->loadJx(prize, true));
+    QCOMPARE(f->engine->batchSize(), 3);
+
+    const int starts = 6000;
+    QHash<qint64, int> counts;
+    for (int i = 0; i < starts; ++i) {
+        f->engine->start();
+        const QList<qint64> ids = f->drawnIds();
+        QCOMPARE(ids.size(), 3);
+        QCOMPARE(QSet<qint64>(ids.begin(), ids.begin() + 2), inRange);
+        QVERIFY(outside.contains(ids.at(2)));
+        ++counts[ids.at(2)];
+        f->engine->clear();
+        f->stage.clear();
+    }
+    const double expected = double(starts) / outside.size();
+    double statistic = 0;
+    for (qint64 candidate : outside) {
+        const double difference = counts.value(candidate) - expected;
+        statistic += difference * difference / expected;
+    }
+    const double p = chiSquareUpperTail(statistic, int(outside.size()) - 1);
+    QVERIFY2(p > significance, qPrintable(QStringLiteral("chi-square %1, p = %2").arg(statistic).arg(p)));
+}
+
+// The same statistic at the same sample size on a choice that favours low IDs up to twice as often.
+void TestDrawFairness::chiSquareDetectsABiasedChoice()
+{
+    const int candidates = 61;
+    const int picks = 12000;
+    QList<int> counts(candidates, 0);
+    // Deterministic weights 1.0 .. 2.0 from the highest to the lowest ID.
+    double total = 0;
+    QList<double> weight(candidates);
+    for (int i = 0; i < candidates; ++i) {
+        weight[i] = 2.0 - 1.0 * i / (candidates - 1);
+        total += weight[i];
+    }
+    for (int i = 0; i < candidates; ++i)
+        counts[i] = int(std::lround(picks * weight[i] / total));
+    const double expected = double(picks) / candidates;
+    double statistic = 0;
+    for (int count : counts)
+        statistic += (count - expected) * (count - expected) / expected;
+    QVERIFY(chiSquareUpperTail(statistic, candidates - 1) < significance);
+    QVERIFY(chiSquareUpperTail(candidates - 1, candidates - 1) > 0.3);   // an unremarkable statistic passes
+}
+
+QTEST_GUILESS_MAIN(TestDrawFairness)
+#include "tst_drawfairness.moc"

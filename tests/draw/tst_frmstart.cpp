@@ -1,0 +1,150 @@
+#include "DrawControls.h"
+#include "DrawFixture.h"
+#include "IniFile.h"
+#include "frmStart.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+// The draw screen window on a recording Stage: its Stage handshake, keys, stop notice, screen modes and
+// closing.
+class TestFrmStart final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensFullScreenOnTheRememberedPrize();
+    void keysReachTheControls();
+    void stopNoticeShowsAndHides();
+    void windowedModeScalesThePage();
+    void closingAsksFirst();
+    void movieHandshakeLoadsTheStartPrize();
+
+private:
+    std::unique_ptr<DrawFixture> f;
+    QPointer<frmStart> window;
+    qint64 m_prize = 0;
+};
+
+void TestFrmStart::init()
+{
+    f = std::make_unique<DrawFixture>();
+    QVERIFY(f->init());
+    QVERIFY(QFile::copy(f->home.file(QStringLiteral("draw-test.jsk")), f->home.file(QStringLiteral("skin/draw-test.jsk"))));
+    f->settings.selSkinName = QStringLiteral("draw-test");
+    f->settings.BT1 = QStringLiteral("年会抽奖");
+    f->addParticipants(20);
+    f->addPrize(QStringLiteral("一"), 4, 2, 1);
+    m_prize = f->addPrize(QStringLiteral("二"), 4, 2, 2);
+    // The screen reads selJxid from the file when it opens.
+    QVERIFY(WriteIniValue(QStringLiteral("main"), QStringLiteral("selJxid"), QString::number(m_prize), f->iniPath()));
+    window = new frmStart(f->home.path(), f->db, f->settings, f->dialogs, f->stage);
+    window->show();
+}
+
+void TestFrmStart::cleanup()
+{
+    delete window.data();
+    f.reset();
+}
+
+void TestFrmStart::opensFullScreenOnTheRememberedPrize()
+{
+    QCOMPARE(window->windowTitle(), QStringLiteral("年会抽奖"));
+    QVERIFY(window->isFullScreenMode());
+    QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    f->stage.raise(QStringLiteral("loadok"));
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("gotoPlay2")), QStringLiteral("go"));
+    f->stage.clear();
+    f->stage.raise(QStringLiteral("asok"));
+    QCOMPARE(window->engine().currentPrizeId(), m_prize);
+    QVERIFY(f->stage.names().contains(QStringLiteral("vbLoadJx")));
+    // Full screen: the page scaled to the whole window.
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbSetScale")),
+             StageCodec::percentText(100.0 * window->width() / 1024) + QLatin1Char('|')
+                 + StageCodec::percentText(100.0 * window->height() / 768));
+}
+
+void TestFrmStart::keysReachTheControls()
+{
+    f->stage.raise(QStringLiteral("asok"));
+    QTest::keyRelease(window.data(), Qt::Key_Space);
+    QCOMPARE(window->engine().drawState(), DrawEngine::Drawing);
+    // The Stage's block answer starts tmAS; each tick pushes names.
+    f->stage.raise(QStringLiteral("blocksetok"), QStringLiteral("ok"));
+    window->tmASTick();
+    QVERIFY(f->stage.names().contains(QStringLiteral("vbPushLst")));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStop"));
+    f->stage.raise(QStringLiteral("stoplucksub"));
+    QCOMPARE(window->engine().drawState(), DrawEngine::ResultShown);
+    QCOMPARE(f->winnerCount(m_prize), 2);
+}
+
+void TestFrmStart::stopNoticeShowsAndHides()
+{
+    f->settings.isTimeProtect = 1;
+    f->settings.timeProtectNum = 1;
+    f->stage.raise(QStringLiteral("asok"));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStop"));
+    QVERIFY(window->isNoticeVisible());
+    QCOMPARE(window->noticeText(), QStringLiteral("您按键太快了(1秒!!"));
+    window->tmDelayTick();
+    QCOMPARE(window->noticeText(), QStringLiteral("您按键太快了(0秒!!"));
+    window->tmDelayTick();
+    QVERIFY(!window->isNoticeVisible());
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStop"));
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("changBtn")), QStringLiteral("stop"));
+}
+
+void TestFrmStart::windowedModeScalesThePage()
+{
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnScreenN"));
+    QVERIFY(!window->isFullScreenMode());
+    QVERIFY(!window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowTitleHint));
+    // The page's size is the outer size; the title bar and border take 30 and 2 pixels of it.
+    QCOMPARE(window->size(), QSize(1022, 738));
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbSetScale")), QStringLiteral("99.80469|96.09375"));
+    QTest::keyRelease(window.data(), Qt::Key_F);
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbCallScreen")), QStringLiteral("yes"));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnScreenF"));
+    QVERIFY(window->isFullScreenMode());
+}
+
+void TestFrmStart::closingAsksFirst()
+{
+    QSignalSpy closed(window.data(), &frmStart::closed);
+    f->dialogs.answerQuestion(false);
+    QTest::keyRelease(window.data(), Qt::Key_Escape);
+    QCOMPARE(f->dialogs.last()->text, QStringLiteral("确认要退出当前抽奖界面么?"));
+    QCOMPARE(f->dialogs.last()->title, QStringLiteral("提示"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(closed.count(), 0);
+
+    f->dialogs.answerQuestion(true);
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnExit"));
+    QCOMPARE(closed.count(), 1);
+    QTRY_VERIFY(window.isNull());   // deleted once closed
+}
+
+// With the real draw movie: "loadok", "gotoPlay2", "asok", then the Stage is shown on the start prize.
+void TestFrmStart::movieHandshakeLoadsTheStartPrize()
+{
+    delete window.data();
+    QPointer<frmStart> real = new frmStart(f->home.path(), f->db, f->settings, f->dialogs);
+    real->show();
+    QWidget* stage = real->findChild<QWidget*>(QStringLiteral("MainP"));
+    QVERIFY(stage);
+    QVERIFY(!stage->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(stage->isVisible(), 20000);
+    QCOMPARE(real->engine().currentPrizeId(), m_prize);
+    QCOMPARE(stage->size(), real->size());
+    delete real.data();
+}
+
+QTEST_MAIN(TestFrmStart)
+#include "tst_frmstart.moc"
