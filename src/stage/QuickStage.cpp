@@ -1,0 +1,119 @@
+#include "QuickStage.h"
+
+#include "MovieMessages.h"
+#include "StageCodec.h"
+#include "FontSupport.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWidget>
+
+// The movies are compiled into this static library; make sure their resources are registered.
+static void initMovieResources()
+{
+    Q_INIT_RESOURCE(stage_movies);
+}
+
+namespace {
+
+void registerFontsOnce()
+{
+    static const bool done = [] {
+        RegisterChineseFontAliases();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+}
+
+StageHostBridge::StageHostBridge(QuickStage* stage) : QObject(stage), m_stage(stage) {}
+
+QString StageHostBridge::fillVariables(const QString& text, const QVariantMap& prize) const
+{
+    if (prize.isEmpty())
+        return text;
+    StageCodec::PrizeInfo info;
+    info.awardName = prize.value(QStringLiteral("awardName")).toString();
+    info.prizeName = prize.value(QStringLiteral("prizeName")).toString();
+    info.total = prize.value(QStringLiteral("total")).toInt();
+    info.remaining = prize.value(QStringLiteral("remaining")).toInt();
+    return StageCodec::fillTemplateVariables(text, info);
+}
+
+void StageHostBridge::raise(const QString& command, const QString& args)
+{
+    emit m_stage->fsCommand(command, args);
+}
+
+QString QuickStage::movieUrl(Movie movie)
+{
+    switch (movie) {
+    case Movie::Draw:
+        return QStringLiteral("qrc:/orvanta/movies/DrawMovie.qml");
+    case Movie::Designer:
+        return QStringLiteral("qrc:/orvanta/movies/DesignerMovie.qml");
+    case Movie::MainPreview:
+        return QStringLiteral("qrc:/orvanta/movies/MainPreviewMovie.qml");
+    case Movie::ImagePreview:
+        return QStringLiteral("qrc:/orvanta/movies/ImagePreviewMovie.qml");
+    }
+    return {};
+}
+
+QuickStage::QuickStage(Movie movie, QWidget* parentWidget) : m_movie(movie)
+{
+    initMovieResources();
+    registerFontsOnce();
+    m_widget = new QQuickWidget(parentWidget);
+    setParent(m_widget);
+    m_bridge = new StageHostBridge(this);
+    m_widget->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    m_widget->setClearColor(Qt::transparent);
+    m_widget->setAttribute(Qt::WA_AlwaysStackOnTop, movie == Movie::MainPreview || movie == Movie::ImagePreview);
+    m_widget->rootContext()->setContextProperty(QStringLiteral("stageHost"), m_bridge);
+    m_widget->setSource(QUrl(movieUrl(movie)));
+    if (m_widget->status() == QQuickWidget::Error) {
+        for (const QQmlError& error : m_widget->errors())
+            qWarning("Stage movie: %s", qPrintable(error.toString()));
+    }
+}
+
+QuickStage::~QuickStage() = default;
+
+void QuickStage::setVariable(const QString& name, const QString& value)
+{
+    QQuickItem* root = rootItem();
+    if (!root)
+        return;
+    const auto form = m_movie == Movie::ImagePreview ? MovieMessages::ValueForm::SinglePicture
+                                                     : MovieMessages::ValueForm::PageElements;
+    const QVariantMap data = MovieMessages::translate(name, value, form);
+    QMetaObject::invokeMethod(root, "receive", Q_ARG(QVariant, QVariant(name)), Q_ARG(QVariant, QVariant(data)));
+}
+
+QQuickWidget* QuickStage::widget() const
+{
+    return m_widget;
+}
+
+QQuickItem* QuickStage::rootItem() const
+{
+    return m_widget ? m_widget->rootObject() : nullptr;
+}
+
+QQuickItem* QuickStage::element(const QString& name) const
+{
+    QQuickItem* root = rootItem();
+    if (!root)
+        return nullptr;
+    QVariant result;
+    QMetaObject::invokeMethod(root, "elementNamed", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, QVariant(name)));
+    return qobject_cast<QQuickItem*>(result.value<QObject*>());
+}
+
+QImage QuickStage::grab() const
+{
+    return m_widget ? m_widget->grabFramebuffer() : QImage();
+}

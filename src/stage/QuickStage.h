@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Stage.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QVariantMap>
+
+class QQuickItem;
+class QQuickWidget;
+class QWidget;
+
+// The real Stage: a QML movie hosted in a QQuickWidget. The widget is created inside parentWidget and
+// owns this object; variables reach the movie as typed values (MovieMessages), the movie's commands come
+// back through fsCommand.
+class QuickStage final : public Stage
+{
+    Q_OBJECT
+public:
+    enum class Movie { Draw, Designer, MainPreview, ImagePreview };
+
+    QuickStage(Movie movie, QWidget* parentWidget);
+    ~QuickStage() override;
+    Q_DISABLE_COPY_MOVE(QuickStage)
+
+    void setVariable(const QString& name, const QString& value) override;
+
+    Movie movie() const { return m_movie; }
+    QQuickWidget* widget() const;
+    QQuickItem* rootItem() const;
+    // The page element of that name, or nullptr.
+    QQuickItem* element(const QString& name) const;
+    // A picture of what the movie shows now.
+    QImage grab() const;
+
+    static QString movieUrl(Movie movie);
+
+private:
+    // Called by the movie through the "stageHost" context object.
+    friend class StageHostBridge;
+
+    Movie m_movie;
+    QPointer<QQuickWidget> m_widget;
+    QObject* m_bridge = nullptr;
+};
+
+// The object a movie sees as "stageHost".
+class StageHostBridge final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StageHostBridge(QuickStage* stage);
+
+    // Fills "$Name1", "$Name2", "$1" and "$2" from a prize map of "vbLoadJx".
+    Q_INVOKABLE QString fillVariables(const QString& text, const QVariantMap& prize) const;
+    Q_INVOKABLE void raise(const QString& command, const QString& args);
+
+private:
+    QuickStage* m_stage;
+};

@@ -1,0 +1,220 @@
+#include "PageRenderer.h"
+#include "QuickStage.h"
+#include "StageCodec.h"
+#include "TemplateDatabase.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+// The real movies, offscreen: a shipped template drawn on the draw-screen movie, the commands of the
+// movies, the placeholder of a missing picture. With ORVANTA_STAGE_SHOTS set to a folder, full-size
+// pictures of the shipped templates are saved there.
+class TestQuickStage final : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHome m_home;
+
+    struct Shown {
+        std::unique_ptr<QWidget> host;
+        QuickStage* stage = nullptr;
+    };
+
+    Shown showMovie(QuickStage::Movie movie, QSize size)
+    {
+        Shown shown;
+        shown.host = std::make_unique<QWidget>();
+        shown.host->resize(size);
+        shown.stage = new QuickStage(movie, shown.host.get());
+        shown.stage->widget()->resize(size);
+        shown.host->show();
+        return shown;
+    }
+
+    void drawTemplate(QuickStage& stage, const QString& name, PageRenderer::Caller caller, double scale = 100,
+                      const TestHome* home = nullptr)
+    {
+        const TestHome& h = home ? *home : m_home;
+        TemplateDatabase db;
+        QVERIFY2(db.open(h.file(QStringLiteral("skin/%1.jsk").arg(name))), qPrintable(db.lastError()));
+        PageRenderer renderer(stage, db, h.path(), caller);
+        renderer.setTitles(QStringLiteral("2027年度盛典 幸运大抽奖"), QStringLiteral("好运连连 · 惊喜不断"));
+        renderer.setLuckDelay(5);
+        if (caller == PageRenderer::Caller::DrawScreen)
+            stage.setVariable(QStringLiteral("vbSetScale"), StageCodec::encode(StageCodec::Scale{scale, scale}));
+        QVERIFY(renderer.sendBackground());
+        renderer.loadPage();
+        if (caller == PageRenderer::Caller::DrawScreen) {
+            stage.setVariable(QStringLiteral("vbLoadJx"),
+                              StageCodec::encode(StageCodec::PrizeInfo{QStringLiteral("一等奖"), 10, 3, 7,
+                                                                       QStringLiteral("笔记本电脑"), QString()}));
+            if (!renderer.prizePicturePrefix().isEmpty())
+                stage.setVariable(QStringLiteral("vbAddImg"), renderer.prizePicturePrefix() + h.path()
+                                                                  + QStringLiteral("skin/sPhoto/%1_奖品.png").arg(name));
+            stage.setVariable(QStringLiteral("updateLuckLst"), QStringLiteral("恭喜∶张三   李四   王五   获得一等奖"));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+    }
+
+    void moviesReportReady_data()
+    {
+        QTest::addColumn<int>("movie");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("args");
+        QTest::newRow("draw") << int(QuickStage::Movie::Draw) << "loadok" << "";
+        QTest::newRow("designer") << int(QuickStage::Movie::Designer) << "loadok" << "";
+        QTest::newRow("main preview") << int(QuickStage::Movie::MainPreview) << "asload" << "";
+        QTest::newRow("image preview") << int(QuickStage::Movie::ImagePreview) << "loadok" << "yes";
+    }
+    void moviesReportReady()
+    {
+        QFETCH(int, movie);
+        QFETCH(QString, command);
+        QFETCH(QString, args);
+        Shown shown = showMovie(QuickStage::Movie(movie), {400, 300});
+        QVERIFY2(shown.stage->rootItem(), "movie did not load");
+        QSignalSpy spy(shown.stage, &Stage::fsCommand);
+        QVERIFY(spy.wait(2000));
+        QCOMPARE(spy.first().at(0).toString(), command);
+        QCOMPARE(spy.first().at(1).toString(), args);
+    }
+
+    void drawMovieAnswersGotoPlay2()
+    {
+        Shown shown = showMovie(QuickStage::Movie::Draw, {400, 300});
+        QSignalSpy spy(shown.stage, &Stage::fsCommand);
+        QVERIFY(spy.wait(2000));   // loadok
+        spy.clear();
+        shown.stage->setVariable(QStringLiteral("gotoPlay2"), QStringLiteral("go"));
+        QTRY_COMPARE(spy.size(), 2);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("asok"));
+        QCOMPARE(spy.at(1), (QList<QVariant>{QStringLiteral("loaduserok"), QStringLiteral("ok")}));
+    }
+
+    void mainPreviewAnswersGetIsOkWithStartskin()
+    {
+        Shown shown = showMovie(QuickStage::Movie::MainPreview, {257, 177});
+        QSignalSpy spy(shown.stage, &Stage::fsCommand);
+        QVERIFY(spy.wait(2000));   // asload
+        shown.stage->setVariable(QStringLiteral("getIsOk"), QStringLiteral("yes"));
+        QTRY_COMPARE(spy.size(), 2);
+        QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("startskin"));
+    }
+
+    void templateOnDrawMovieStacksByDepthAtScaledPositions()
+    {
+        Shown shown = showMovie(QuickStage::Movie::Draw, {960, 540});
+        drawTemplate(*shown.stage, QStringLiteral("红色盛典"), PageRenderer::Caller::DrawScreen, 50);
+
+        const QStringList byDepth{QStringLiteral("ssm_Tovras"), QStringLiteral("img_jpimgs"), QStringLiteral("txt_zbt"),
+                                  QStringLiteral("txt_fbt"),    QStringLiteral("txt_jxname"), QStringLiteral("txt_jpname"),
+                                  QStringLiteral("txt_jpinfo"), QStringLiteral("scr_luckls")};
+        qreal lastZ = -1;
+        for (const QString& name : byDepth) {
+            QQuickItem* item = shown.stage->element(name);
+            QVERIFY2(item, qPrintable(name));
+            QVERIFY2(item->z() > lastZ, qPrintable(name));
+            lastZ = item->z();
+        }
+        // Page coordinates scaled by vbSetScale: 50 %.
+        QCOMPARE(shown.stage->element(QStringLiteral("txt_zbt"))->mapToScene(QPointF(0, 0)), QPointF(234, 31));
+        QQuickItem* box = shown.stage->element(QStringLiteral("ssm_Tovras"));
+        QCOMPARE(box->mapToScene(QPointF(0, 0)), QPointF(300, 150));
+        QCOMPARE(box->mapToScene(QPointF(box->width(), box->height())), QPointF(900, 450));
+        // Variables of the prize text are filled from vbLoadJx.
+        QQuickItem* info = shown.stage->element(QStringLiteral("txt_jpinfo"));
+        QCOMPARE(info->property("shownText").toString(), QStringLiteral("共 10 份 · 剩余 7 份"));
+        QCOMPARE(shown.stage->element(QStringLiteral("txt_zbt"))->property("shownText").toString(),
+                 QStringLiteral("2027年度盛典 幸运大抽奖"));
+
+        shown.stage->setVariable(QStringLiteral("delObj"), QStringLiteral("txt_fbt"));
+        QVERIFY(!shown.stage->element(QStringLiteral("txt_fbt")));
+        shown.stage->setVariable(QStringLiteral("ClsPage"), QStringLiteral("yes"));
+        QVERIFY(!shown.stage->element(QStringLiteral("ssm_Tovras")));
+    }
+
+    void missingPictureShowsPlaceholder()
+    {
+        TestHome home;
+        QVERIFY(home.isValid());
+        {
+            QFile swf(home.file(QStringLiteral("skin/sPhoto/a.swf")));
+            QVERIFY(swf.open(QIODevice::WriteOnly));
+            swf.write("FWS");
+        }
+        {
+            TemplateDatabase db;
+            QVERIFY(db.open(home.file(QStringLiteral("skin/蓝色星空.jsk"))));
+            QSqlQuery q(db.db());
+            QVERIFY(q.exec(QStringLiteral("UPDATE LuckObj SET ImgPath='skin/sPhoto/gone.png' WHERE ObjName='img_jpimgs'")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO LuckObj (ObjName, ObjType, ObjDepth, ObjX, ObjY, ImgPath) "
+                                          "VALUES ('swf_0123456789abcdef', 'vbAddSwf', 30, 10, 10, 'skin/sPhoto/a.swf')")));
+        }
+        Shown shown = showMovie(QuickStage::Movie::Designer, {1024, 768});
+        drawTemplate(*shown.stage, QStringLiteral("蓝色星空"), PageRenderer::Caller::Designer, 100, &home);
+        QQuickItem* picture = shown.stage->element(QStringLiteral("img_jpimgs"));
+        QVERIFY(picture);
+        QVERIFY(picture->property("d").toMap().value(QStringLiteral("path")).toString().endsWith(QStringLiteral("skin/src/block.png")));
+        QCOMPARE(picture->width(), 128.0);
+        QCOMPARE(picture->height(), 128.0);
+        // An existing .swf cannot play here: the placeholder in its place, at the placeholder size.
+        QQuickItem* animation = shown.stage->element(QStringLiteral("swf_0123456789abcdef"));
+        QVERIFY(animation);
+        QCOMPARE(animation->property("d").toMap().value(QStringLiteral("mediaKind")).toString(), QStringLiteral("placeholder"));
+        QCOMPARE(animation->width(), 128.0);
+    }
+
+    void shippedTemplatesFullSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("红色盛典") << QStringLiteral("红色盛典") << QSize(1920, 1080);
+        QTest::newRow("蓝色星空") << QStringLiteral("蓝色星空") << QSize(1024, 768);
+    }
+    void shippedTemplatesFullSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        Shown shown = showMovie(QuickStage::Movie::Draw, size);
+        drawTemplate(*shown.stage, name, PageRenderer::Caller::DrawScreen);
+        QQuickItem* title = shown.stage->element(QStringLiteral("txt_zbt"));
+        QVERIFY(title);
+        // The title stays inside the page, horizontally about centred.
+        const QRectF rect = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        QVERIFY2(rect.left() > 0 && rect.right() < size.width(), qPrintable(QString::number(rect.right())));
+        QVERIFY2(qAbs(rect.center().x() - size.width() / 2.0) < size.width() * 0.05,
+                 qPrintable(QString::number(rect.center().x())));
+        const QString shots = qEnvironmentVariable("ORVANTA_STAGE_SHOTS");
+        if (!shots.isEmpty()) {
+            QTest::qWait(2500);   // let the winner line run into view
+            QDir().mkpath(shots);
+            QVERIFY(shown.stage->grab().save(shots + QStringLiteral("/draw-%1.png").arg(name)));
+        }
+    }
+
+    void mainPreviewShot()
+    {
+        const QString shots = qEnvironmentVariable("ORVANTA_STAGE_SHOTS");
+        if (shots.isEmpty())
+            QSKIP("pictures only on request");
+        Shown shown = showMovie(QuickStage::Movie::MainPreview, {257, 145});
+        shown.stage->setVariable(QStringLiteral("vbSetScale"), StageCodec::percentText(100.0 * 257 / 1920));
+        drawTemplate(*shown.stage, QStringLiteral("红色盛典"), PageRenderer::Caller::MainPreview);
+        QTest::qWait(200);
+        QVERIFY(shown.stage->grab().save(shots + QStringLiteral("/preview-红色盛典.png")));
+    }
+};
+
+QTEST_MAIN(TestQuickStage)
+#include "tst_quickstage.moc"
