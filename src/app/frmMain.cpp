@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "IniFile.h"
+#include "InterfaceTabPage.h"
 #include "LinkLabel.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
@@ -10,7 +11,10 @@
 #include "ResultOperations.h"
 #include "SvgPicture.h"
 #include "TabStrip.h"
+#include "WinnersPrint.h"
+#include "frmAskEnd.h"
 #include "frmLuckList.h"
+#include "frmStart.h"
 #include "WinnersExport.h"
 
 #include <QDateTime>
@@ -58,6 +62,7 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
     buildBanner();   // last: the banner covers the hidden settings panel
 
     tjJX();
+    m_interfaceTab->start();
 }
 
 void frmMain::paintEvent(QPaintEvent*)
@@ -133,8 +138,7 @@ void frmMain::buildStartPage()
     startButton->setGeometry(328, 16, 130, 105);
     startButton->setPressedOffset(2);
     startButton->setToolTip(QStringLiteral("开始抽奖"));
-    markUnavailable(startButton);
-    connect(startButton, &PictureButton::clicked, this, &frmMain::startDrawRequested);
+    connect(startButton, &PictureButton::clicked, this, &frmMain::openDrawScreen);
 
     auto* footer = makeLabel(QStringLiteral("Orvanta 幸运抽奖 · 祝您的盛会圆满成功，好运常伴！"),
                              QStringLiteral("labFooter"), this);
@@ -298,12 +302,8 @@ QWidget* frmMain::buildPrizesPage()
 
 QWidget* frmMain::buildInterfacePage()
 {
-    auto* page = new QWidget;
-    auto* intro = makeLabel(QStringLiteral("界面设置，即是设置抽奖界面的背景、标题以及文字样式等!"),
-                            QStringLiteral("labSkinIntro"), page);
-    intro->setProperty("heading", true);
-    intro->move(30, 14);
-    return page;
+    m_interfaceTab = new InterfaceTabPage(m_context.settings, m_context.home, m_context.dialogs);
+    return m_interfaceTab;
 }
 
 void frmMain::layoutStatistics()
@@ -358,7 +358,7 @@ void frmMain::AddUserRefrash()
 
 void frmMain::reFrashObj()
 {
-    // The interface tab's template preview is refreshed here once the tab hosts it.
+    m_interfaceTab->reFrashObj();
 }
 
 void frmMain::showSet()
@@ -411,6 +411,35 @@ void frmMain::showWinnersList()
 {
     frmLuckList list(m_context.db, m_context.settings, m_context.home, m_context.dialogs, m_context.printer, this);
     list.exec();
+}
+
+frmStart* frmMain::drawScreen() const
+{
+    return m_drawScreen;
+}
+
+void frmMain::openDrawScreen()
+{
+    if (m_drawScreen)
+        return;
+    m_drawScreen = new frmStart(m_context.home, m_context.db, m_context.settings, m_context.dialogs);
+    frmStart* screen = m_drawScreen;
+    connect(screen, &frmStart::closed, this, [this] {
+        show();
+        getLuckPos();
+    });
+    connect(screen, &frmStart::printRequested, this, [this] {
+        WinnersPrint::printWinners(m_context.db, m_context.settings.BT1, m_context.dialogs, m_context.printer, true);
+    });
+    connect(screen, &frmStart::allPrizesDrawn, this, [this, screen] {
+        frmAskEnd askEnd(m_context.db, m_context.settings, m_context.home, m_context.dialogs, m_context.printer,
+                         screen);
+        connect(&askEnd, &frmAskEnd::resultsReset, screen, [screen] { screen->defulteJx(true); });
+        connect(&askEnd, &frmAskEnd::playbackRequested, screen, [screen] { screen->vbCallPlay(QString()); });
+        askEnd.exec();
+    });
+    hide();
+    screen->show();
 }
 
 bool frmMain::passwordGuardsSettings()

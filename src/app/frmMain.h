@@ -3,13 +3,16 @@
 #include "AppContext.h"
 
 #include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 class QLabel;
+class InterfaceTabPage;
 class LinkLabel;
 class PictureButton;
 class TabStrip;
+class frmStart;
 
 // The main window: a borderless 757 x 448 window with the start page (two large buttons, tool strip) and the
 // settings panel that slides down over it with three tabs (participants, prizes, interface).
@@ -35,6 +38,7 @@ public:
     void hideSet();
     int panelTop() const;
     bool isPanelMoving() const { return m_panelTimer.isActive(); }
+    frmStart* drawScreen() const;
 
     void selectTab(int index);
     int currentTab() const;
@@ -43,13 +47,11 @@ public:
     void resetAllResults();
     // "查看中奖详情": the winners list, modal.
     void showWinnersList();
+    // The start button: hides this window and opens the draw screen; shown again when it closes.
+    void openDrawScreen();
 
     QString progressText() const { return m_progress; }
     qint64 totalQuota() const { return m_totalQuota; }
-
-signals:
-    // The start button, when the draw screen should open (the owner shows it and hides this window).
-    void startDrawRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +74,7 @@ private:
     QList<QWidget*> m_pages;
     QList<QLabel*> m_statLabels;
     QLabel* m_prizeIntro = nullptr;
+    InterfaceTabPage* m_interfaceTab = nullptr;
     QLabel* m_progressStrip = nullptr;
     QLabel* m_progressPanel = nullptr;
     QTimer m_panelTimer;
@@ -79,4 +82,5 @@ private:
     qint64 m_totalQuota = 0;
     qint64 m_prizeCount = 0;
     QString m_progress = QStringLiteral("0%");
+    QPointer<frmStart> m_drawScreen;
 };
