@@ -318,6 +318,9 @@ void DrawEngine::cancel()
 
 void DrawEngine::beginPlayback()
 {
+    // Names are scrolling: the playback waits until the draw is stopped or abandoned.
+    if (m_drawState == Drawing)
+        return;
     m_drawState = Playback;
     emit playbackStarted();
 }

@@ -326,3 +326,17 @@ bool DrawQueries::longestName(std::optional<QString>& out)
     out = query.next() ? std::optional<QString>(query.value(0).toString()) : std::nullopt;
     return true;
 }
+
+bool DrawQueries::photos(QStringList& out)
+{
+    QSqlQuery query(m_db.db());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT UserPhoto FROM UserList WHERE UserPhoto <> '' ORDER BY rowid"))) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    out.clear();
+    while (query.next())
+        out << query.value(0).toString();
+    return true;
+}

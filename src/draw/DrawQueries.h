@@ -66,6 +66,10 @@ public:
     bool keyNames(int keyAsc, QStringList& out);
     // The longest UserName; nullopt without participants.
     bool longestName(std::optional<QString>& out);
+    // Every non-empty UserPhoto, in the table's order.
+    bool photos(QStringList& out);
+    // The first prize after orderNum, for the winner playback.
+    bool prizeAfter(int orderNum, std::optional<PrizeRow>& out) { return neighbour(orderNum, true, out); }
 
     // Participant tables whose ID span is at least this large are sampled by random ID probes before a
     // whole-table random ordering is needed; smaller ones are always ordered whole.

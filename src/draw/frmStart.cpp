@@ -3,6 +3,8 @@
 #include "DialogService.h"
 #include "DrawControls.h"
 #include "DrawEngine.h"
+#include "DrawMusic.h"
+#include "DrawPresentation.h"
 #include "IniFile.h"
 #include "KeyCodes.h"
 #include "MainSettings.h"
@@ -92,6 +94,8 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     m_engine->setTemplate(m_template.get());
     m_controls = std::make_unique<DrawControls>(m_home, *m_engine, *m_protection, *m_stage, m_db, m_settings,
                                                 m_dialogs);
+    m_presentation = std::make_unique<DrawPresentation>(m_home, m_db, m_settings, *m_stage, *m_template, *m_engine);
+    m_music = std::make_unique<DrawMusic>(m_home);
 
     m_picInfo = new QFrame(this);
     m_picInfo->setObjectName(QStringLiteral("picInfo"));
@@ -126,7 +130,40 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     connect(m_engine.get(), &DrawEngine::allPrizesDrawn, this, &frmStart::allPrizesDrawn);
     connect(m_controls.get(), &DrawControls::closeRequested, this, &QWidget::close);
     connect(m_controls.get(), &DrawControls::screenModeRequested, this, &frmStart::setScreenMode);
-    connect(m_controls.get(), &DrawControls::volumeChanged, this, &frmStart::volumeChanged);
+    connect(m_controls.get(), &DrawControls::volumeChanged, this, [this](int volume) {
+        if (m_music)
+            m_music->setVolume(volume);
+        emit volumeChanged(volume);
+    });
+    connect(m_engine.get(), &DrawEngine::drawStarted, this, [this] {
+        if (m_music)
+            m_music->onDrawStarted();
+    });
+    connect(m_engine.get(), &DrawEngine::noCandidate, this, [this] {
+        if (m_music)
+            m_music->onNoCandidate();
+    });
+    connect(m_engine.get(), &DrawEngine::winnersRecorded, this, [this] {
+        if (m_music)
+            m_music->onResultShown();
+    });
+    connect(m_engine.get(), &DrawEngine::drawAbandoned, this, [this] {
+        if (m_music)
+            m_music->onCleared();
+    });
+    connect(m_engine.get(), &DrawEngine::batchCancelled, this, [this] {
+        if (m_music)
+            m_music->onCancelled();
+    });
+    connect(m_engine.get(), &DrawEngine::playbackStarted, this, [this] {
+        m_presentation->startPlayback();
+        if (m_music)
+            m_music->onPlaybackStarted();
+    });
+    connect(m_engine.get(), &DrawEngine::playbackEnded, this, [this] {
+        if (m_music)
+            m_music->onPlaybackStopped();
+    });
     connect(m_controls.get(), &DrawControls::forfeitRequested, this, &frmStart::forfeitRequested);
     connect(m_controls.get(), &DrawControls::supplementRequested, this, &frmStart::supplementRequested);
     connect(m_controls.get(), &DrawControls::printRequested, this, &frmStart::printRequested);
@@ -141,6 +178,12 @@ frmStart::~frmStart()
         disconnect(m_stage, nullptr, this, nullptr);
     m_tmAS.stop();
     m_tmDelay.stop();
+}
+
+void frmStart::setMusic(std::unique_ptr<DrawMusic> music)
+{
+    if (music)
+        m_music = std::move(music);
 }
 
 QWidget* frmStart::stageWidget() const
@@ -198,10 +241,22 @@ void frmStart::handleStageCommand(const QString& command, const QString& args)
     if (command == QLatin1String("loadok")) {
         m_stage->setVariable(QStringLiteral("gotoPlay2"), QStringLiteral("go"));
     } else if (command == QLatin1String("asok")) {
-        if (QWidget* widget = stageWidget())
+        if (QWidget* widget = stageWidget()) {
             widget->show();
-        m_engine->defulteJx(false);
+            widget->setFocus();
+        }
+        m_presentation->showPage();
         layoutPass();
+    } else if (command == QLatin1String("loaduserok")) {
+        // Once per opening: the background music starts when the photos are ready.
+        if (args == QLatin1String("ok") && !m_musicOpened) {
+            m_musicOpened = true;
+            if (m_music)
+                m_music->onOpened();
+        }
+    } else if (command == QLatin1String("callLoadPlay")) {
+        if (m_engine->drawState() == DrawEngine::Playback)
+            m_presentation->playbackStep();
     } else if (command == QLatin1String("btnclick")) {
         m_controls->btnclick(args);
     } else {
@@ -244,9 +299,7 @@ void frmStart::layoutPass()
     if (QWidget* widget = stageWidget())
         widget->setGeometry(0, 0, m_picMain->width(), m_picMain->height());
     if (m_pageWidth > 0 && m_pageHeight > 0) {
-        StageCodec::Scale scale;
-        scale.horizontal = 100.0 * width() / m_pageWidth;
-        scale.vertical = 100.0 * height() / m_pageHeight;
+        const StageCodec::Scale scale = DrawPresentation::scaleFor(size(), QSize(m_pageWidth, m_pageHeight));
         m_stage->setVariable(QStringLiteral("vbSetScale"), StageCodec::encode(scale));
     }
 }
@@ -255,6 +308,20 @@ void frmStart::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutPass();
+}
+
+void frmStart::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const bool minimised = windowState().testFlag(Qt::WindowMinimized);
+    if (minimised == m_minimised)
+        return;
+    m_minimised = minimised;
+    if (!m_music)
+        return;
+    minimised ? m_music->onMinimised() : m_music->onRestored();
 }
 
 void frmStart::keyReleaseEvent(QKeyEvent* event)
@@ -301,6 +368,8 @@ void frmStart::closeEvent(QCloseEvent* event)
         disconnect(m_stage, nullptr, this, nullptr);
     m_engine->setTemplate(nullptr);
     m_template->close();
+    // The player is released with the screen; later events find no music.
+    m_music.reset();
     event->accept();
     emit closed();
 }

@@ -7,6 +7,8 @@
 class DialogService;
 class DrawControls;
 class DrawEngine;
+class DrawMusic;
+class DrawPresentation;
 class MainDatabase;
 class MainSettings;
 class QFrame;
@@ -40,6 +42,10 @@ public:
     DrawEngine& engine() { return *m_engine; }
     DrawControls& controls() { return *m_controls; }
     StopProtection& protection() { return *m_protection; }
+    DrawPresentation& presentation() { return *m_presentation; }
+    DrawMusic& music() { return *m_music; }
+    // Replaces the music controller (tests supply one over a recording player).
+    void setMusic(std::unique_ptr<DrawMusic> music);
     bool isFullScreenMode() const { return m_fullScreen; }
     bool isNoticeVisible() const;
     QString noticeText() const;
@@ -61,6 +67,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -82,6 +89,8 @@ private:
     std::unique_ptr<StopProtection> m_protection;
     std::unique_ptr<DrawEngine> m_engine;
     std::unique_ptr<DrawControls> m_controls;
+    std::unique_ptr<DrawPresentation> m_presentation;
+    std::unique_ptr<DrawMusic> m_music;
     QTimer m_tmAS;
     QTimer m_tmDelay;
     QFrame* m_picInfo = nullptr;
@@ -91,4 +100,6 @@ private:
     bool m_fullScreen = true;
     bool m_switching = false;
     bool m_closing = false;
+    bool m_musicOpened = false;
+    bool m_minimised = false;
 };

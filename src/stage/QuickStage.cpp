@@ -3,6 +3,7 @@
 #include "MovieMessages.h"
 #include "StageCodec.h"
 #include "FontSupport.h"
+#include "UserPictureCache.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -47,6 +48,21 @@ void StageHostBridge::raise(const QString& command, const QString& args)
     emit m_stage->fsCommand(command, args);
 }
 
+void StageHostBridge::preloadPictures(const QVariantList& files)
+{
+    UserPictureCache* cache = m_stage->pictureCache();
+    if (!cache) {
+        emit picturesPreloaded(0);
+        return;
+    }
+    QStringList paths;
+    for (const QVariant& file : files) {
+        const QUrl url = file.toUrl();
+        paths << (url.isLocalFile() ? url.toLocalFile() : file.toString());
+    }
+    cache->preload(paths);
+}
+
 QString QuickStage::movieUrl(Movie movie)
 {
     switch (movie) {
@@ -68,11 +84,17 @@ QuickStage::QuickStage(Movie movie, QWidget* parentWidget) : m_movie(movie)
     registerFontsOnce();
     m_widget = new QQuickWidget(parentWidget);
     setParent(m_widget);
-    m_bridge = new StageHostBridge(this);
+    auto* bridge = new StageHostBridge(this);
+    m_bridge = bridge;
     m_widget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_widget->setClearColor(Qt::transparent);
     m_widget->setAttribute(Qt::WA_AlwaysStackOnTop, movie == Movie::MainPreview || movie == Movie::ImagePreview);
     m_widget->rootContext()->setContextProperty(QStringLiteral("stageHost"), m_bridge);
+    if (movie == Movie::Draw) {
+        m_pictures = new UserPictureCache(this);
+        QObject::connect(m_pictures, &UserPictureCache::finished, bridge, &StageHostBridge::picturesPreloaded);
+        m_widget->engine()->addImageProvider(QStringLiteral("userpics"), new UserPictureProvider(m_pictures));
+    }
     m_widget->setSource(QUrl(movieUrl(movie)));
     if (m_widget->status() == QQuickWidget::Error) {
         for (const QQmlError& error : m_widget->errors())

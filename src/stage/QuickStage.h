@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 class QQuickItem;
+class UserPictureCache;
 class QQuickWidget;
 class QWidget;
 
@@ -32,6 +33,8 @@ public:
     QQuickItem* element(const QString& name) const;
     // A picture of what the movie shows now.
     QImage grab() const;
+    // The draw movie's preloaded participant photos ("image://userpics/ID"); null for the other movies.
+    UserPictureCache* pictureCache() const { return m_pictures; }
 
     static QString movieUrl(Movie movie);
 
@@ -42,6 +45,7 @@ private:
     Movie m_movie;
     QPointer<QQuickWidget> m_widget;
     QObject* m_bridge = nullptr;
+    UserPictureCache* m_pictures = nullptr;
 };
 
 // The object a movie sees as "stageHost".
@@ -54,6 +58,11 @@ public:
     // Fills "$Name1", "$Name2", "$1" and "$2" from a prize map of "vbLoadJx".
     Q_INVOKABLE QString fillVariables(const QString& text, const QVariantMap& prize) const;
     Q_INVOKABLE void raise(const QString& command, const QString& args);
+    // Draw movie: loads scaled copies of the photo files (local file URLs); picturesPreloaded() follows.
+    Q_INVOKABLE void preloadPictures(const QVariantList& files);
+
+signals:
+    void picturesPreloaded(int count);
 
 private:
     QuickStage* m_stage;

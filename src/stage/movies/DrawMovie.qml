@@ -1,11 +1,15 @@
 import QtQuick
 
-// The draw screen's movie: the template page scaled to the window; prize values fill the page's variables.
+// The draw screen's movie: the template page scaled to the window, the running names in the draw-list
+// box, the winner reveal, the operator's button bar and the winner playback.
 Item {
     id: movie
     width: 1024
     height: 768
     property bool userPicturesReported: false
+    property bool awaitingStop: false      // names run for a result not yet reported
+    property bool stopReported: false
+    property string buttonSet: "defulte"
 
     Rectangle {
         anchors.fill: parent
@@ -13,6 +17,71 @@ Item {
     }
     Page {
         id: page
+    }
+
+    // The draw-list box in page coordinates (a centred area when the template has none).
+    readonly property var drawBox: {
+        var b = page.elements["ssm_Tovras"]
+        void page.pageWidth
+        void boxWatch.revision
+        if (b && b.d)
+            return Qt.rect(b.d.x || 0, b.d.y || 0, Math.max(1, b.d.width || 0), Math.max(1, b.d.height || 0))
+        return Qt.rect(page.pageWidth * 0.2, page.pageHeight * 0.28, page.pageWidth * 0.6, page.pageHeight * 0.5)
+    }
+    QtObject { id: boxWatch; property int revision: 0 }
+
+    DrawBlocks {
+        id: blocks
+        objectName: "drawBlocks"
+        parent: page.elementLayer
+        z: 10000
+        box: movie.drawBox
+        onLaidOut: stageHost.raise("blocksetok", "ok")
+        onLandingBegan: movie.playReveal()
+        onLandingFinished: movie.reportStop()
+    }
+    RevealRays {
+        id: rays
+        parent: page.elementLayer
+        z: 9999
+        center: Qt.point(movie.drawBox.x + movie.drawBox.width / 2, movie.drawBox.y + movie.drawBox.height / 2)
+        unit: page.pageWidth / 1920
+    }
+    WinnerPlayback {
+        id: playback
+        objectName: "winnerPlayback"
+        parent: page.elementLayer
+        z: 20000
+        anchors.fill: parent
+        onMore: stageHost.raise("callLoadPlay", "")
+        onFinished: movie.endPlayback()
+    }
+    RevealEffects {
+        id: effects
+        objectName: "revealEffects"
+        anchors.fill: parent
+        readonly property point topLeft: Qt.point(page.scaleX * movie.drawBox.x, page.scaleY * movie.drawBox.y)
+        boxCenter: Qt.point(topLeft.x + page.scaleX * movie.drawBox.width / 2, topLeft.y + page.scaleY * movie.drawBox.height / 2)
+        boxTop: topLeft.y
+        boxWidth: page.scaleX * movie.drawBox.width
+        unit: Math.max(0.35, Math.min(page.scaleX, page.scaleY) * page.pageWidth / 1920)
+    }
+    ControlBar {
+        id: controls
+        objectName: "controlBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        set: movie.buttonSet
+        onPressed: function(command) { movie.buttonPressed(command) }
+    }
+    // Any movement of the mouse brings the bar back.
+    MouseArea {
+        anchors.fill: parent
+        z: -1
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+        onPositionChanged: controls.reveal()
     }
 
     function elementNamed(name) { return page.elementNamed(name) }
@@ -23,22 +92,160 @@ Item {
             stageHost.raise("loaduserok", "ok")
         }
     }
+    Connections {
+        target: stageHost
+        function onPicturesPreloaded(count) { movie.reportUserPictures() }
+    }
+
+    function playReveal() {
+        effects.play()
+        rays.play()
+    }
+    function clearReveal() {
+        effects.clear()
+        rays.clear()
+    }
+    // The result is on screen: the host records it, once per Start.
+    function reportStop() {
+        if (!awaitingStop || stopReported)
+            return
+        stopReported = true
+        awaitingStop = false
+        buttonSet = "defulte"
+        stageHost.raise("stoplucksub", "")
+    }
+    function endPlayback() {
+        if (buttonSet === "luckplay")
+            buttonSet = "defulte"
+        stageHost.raise("luckplaystop", "")
+    }
+    function buttonPressed(command) {
+        if (command === "playEnd") {
+            playback.close()
+            endPlayback()
+            return
+        }
+        if (command === "scroll") {
+            playback.paused = !playback.paused
+            controls.playbackPaused = playback.paused
+            return
+        }
+        stageHost.raise("btnclick", command)
+    }
+
+    function changeButtons(set) {
+        switch (set) {
+        case "start":
+            clearReveal()
+            awaitingStop = true
+            stopReported = false
+            buttonSet = "start"
+            break
+        case "stop":
+            buttonSet = "stop"
+            if (!blocks.stop())
+                reportStop()
+            break
+        case "clear":
+            awaitingStop = false
+            blocks.hide()
+            clearReveal()
+            buttonSet = "defulte"
+            break
+        case "luckplay":
+            buttonSet = "luckplay"
+            controls.playbackPaused = false
+            break
+        default:
+            if (playback.open)
+                playback.close()
+            buttonSet = "defulte"
+        }
+        controls.reveal()
+    }
 
     function receive(name, data) {
+        if (name === "vbAddJpBox")
+            Qt.callLater(function() { boxWatch.revision += 1 })
+        if (name === "ClsPage")
+            Qt.callLater(function() { boxWatch.revision += 1 })
         if (page.handle(name, data))
             return
         switch (name) {
         case "gotoPlay2":
             Qt.callLater(function() {
                 stageHost.raise("asok", "")
-                Qt.callLater(movie.reportUserPictures)
+                // Without a photo list the movie reports at once; with one, when the photos are in.
+                Qt.callLater(function() { if (!photoListTimer.requested) movie.reportUserPictures() })
             })
             break
         case "loadAllUserPics":
-            Qt.callLater(movie.reportUserPictures)
+            photoListTimer.requested = true
+            stageHost.preloadPictures(data.photos || [])
+            break
+        case "setAsBgColor":
+            break
+        case "vbndluck":
+            blocks.setResult(data.entries || [])
+            break
+        case "vbPushLst":
+            blocks.push(data.entries || [])
+            break
+        case "vbLoadBlock":
+            blocks.load(data)
+            break
+        case "vbShowBlock":
+            if (data.value === "false") {
+                // A result already stopped on is still reported before the blocks go.
+                if (awaitingStop && buttonSet === "stop")
+                    reportStop()
+                blocks.hide()
+                clearReveal()
+            }
+            break
+        case "changBtn":
+            changeButtons(data.value)
+            break
+        case "vbCallAsStop":
+            if (data.value === "yes") controls.press("btnStop")
+            break
+        case "vbCallAsClear":
+            if (data.value === "yes") controls.press("btnClear")
+            break
+        case "vbCallPlay":
+            if (data.value === "no") {
+                controls.reveal()
+                playback.close()
+                endPlayback()
+            } else {
+                controls.press("btnPlayLuck")
+            }
+            break
+        case "vbCallMusic":
+            controls.press(data.value === "yes" ? "btnSoundOn" : "btnSoundOff")
+            break
+        case "vbCallScreen":
+            controls.press(data.value === "yes" ? "btnScreenF" : "btnScreenN")
+            break
+        case "vbLuckPlay":
+            clearReveal()
+            blocks.hide()
+            playback.begin(data)
+            break
+        case "vbLuckPlay1":
+            playback.append(data)
+            break
+        case "vbStartScroll":
+            if (playback.awaiting) {
+                playback.endOfPrizes()
+            } else {
+                playback.paused = !data.on
+                controls.playbackPaused = playback.paused
+            }
             break
         }
     }
+    QtObject { id: photoListTimer; property bool requested: false }
 
     Component.onCompleted: Qt.callLater(function() { stageHost.raise("loadok", "") })
 }

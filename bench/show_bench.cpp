@@ -1,0 +1,259 @@
+// Figures of the draw screen's show, printed as text.
+//
+//   show_bench frames [--seconds N] [--blocks N]   frame times while the blocks switch names at the
+//                                                  fastest speed on the 1920 x 1080 shipped template
+//   show_bench open                                draw screen opening to the page shown
+//   show_bench photos [--count N]                  memory with N generated participant photos preloaded
+//
+// Run with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software (or under xvfb-run) for the software renderer.
+#include "DialogService.h"
+#include "HomeFolder.h"
+#include "MainDatabase.h"
+#include "MainSettings.h"
+#include "PageRenderer.h"
+#include "QuickStage.h"
+#include "StageCodec.h"
+#include "TemplateDatabase.h"
+#include "UserPictureCache.h"
+#include "frmStart.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class SilentDialogs final : public DialogService
+{
+public:
+    void message(Icon, const QString&, const QString&) override {}
+    bool question(Icon, const QString&, const QString&) override { return true; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString existingFolder(const QString&, const QString&) override { return {}; }
+    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QColor pickColor(const QColor&, bool) override { return {}; }
+};
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+void wait(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+QString names(int count, int from)
+{
+    static const QStringList family{"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "欧阳"};
+    static const QStringList given{"伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊", "军", "洋", "艳", "志明"};
+    StageCodec::ResultList list;
+    for (int i = from; i < from + count; ++i)
+        list.entries.append({i + 1, family.at(i % family.size()) + given.at((i * 7) % given.size())});
+    return StageCodec::encode(list);
+}
+
+int frames(const QString& home, int seconds, int blocks)
+{
+    QWidget host;
+    host.resize(1920, 1080);
+    auto* stage = new QuickStage(QuickStage::Movie::Draw, &host);
+    stage->widget()->resize(1920, 1080);
+    host.show();
+    wait(300);
+    TemplateDatabase db;
+    if (!db.open(home + QStringLiteral("skin/红色盛典.jsk")))
+        return 1;
+    PageRenderer renderer(*stage, db, home, PageRenderer::Caller::DrawScreen);
+    renderer.setTitles(QStringLiteral("2027年度盛典 幸运大抽奖"), QStringLiteral("好运连连 · 惊喜不断"));
+    renderer.setLuckDelay(0);
+    renderer.sendBackground();
+    renderer.loadPage();
+    stage->setVariable(QStringLiteral("vbSetScale"), QStringLiteral("100|100"));
+    const std::optional<TemplateStyle> s = db.style(QStringLiteral("blockValue"));
+    StageCodec::BlockLayout layout;
+    layout.sample = QStringLiteral("欧阳志明");
+    layout.maxImgWidth = 160;
+    layout.maxImgHeight = 200;
+    layout.block = StageCodec::BlockPart{0, blocks, s->bgType, s->bgColor, s->bgAlpha, s->dotX, s->dotY, s->padding};
+    layout.font = {s->fontName, s->fontColor, s->fontSize, s->textAlpha, s->bold, s->italic, s->underline, s->align, s->shadow};
+    stage->setVariable(QStringLiteral("vbndluck"), names(blocks, 5000));
+    stage->setVariable(QStringLiteral("vbLoadBlock"), StageCodec::encode(layout));
+    stage->setVariable(QStringLiteral("changBtn"), QStringLiteral("start"));
+    // The engine pushes a batch of random names every 200 ms.
+    int round = 0;
+    QTimer pushes;
+    QObject::connect(&pushes, &QTimer::timeout, [&] { stage->setVariable(QStringLiteral("vbPushLst"), names(blocks, (round++ * blocks) % 900)); });
+    pushes.start(200);
+    wait(1000);
+
+    QQuickWindow* window = stage->widget()->quickWindow();
+    QElapsedTimer clock;
+    std::vector<double> intervals;
+    std::vector<double> costs;
+    double last = -1;
+    double frameStart = 0;
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, [&] { frameStart = clock.nsecsElapsed() / 1e6; });
+    QObject::connect(window, &QQuickWindow::afterRendering, [&] {
+        const double now = clock.nsecsElapsed() / 1e6;
+        costs.push_back(now - frameStart);
+        if (last >= 0)
+            intervals.push_back(now - last);
+        last = now;
+    });
+    clock.start();
+    wait(seconds * 1000);
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    if (intervals.empty())
+        return 1;
+    std::vector<double> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(costs.begin(), costs.end());
+    std::printf("frames: %d blocks, luckDelay 0, 1920x1080, %s renderer, platform %s\n", blocks,
+                qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("default") : QQuickWindow::sceneGraphBackend()),
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("  %.1f frames per second over %.1f s (%zu frames)\n", intervals.size() / elapsed, elapsed, intervals.size());
+    std::printf("  frame interval: median %.1f ms, 99th percentile %.1f ms, longest %.1f ms\n", sorted[sorted.size() / 2],
+                sorted[sorted.size() * 99 / 100], sorted.back());
+    std::printf("  render cost per frame: median %.1f ms, longest %.1f ms\n", costs[costs.size() / 2], costs.back());
+    return 0;
+}
+
+int open(const QString& home)
+{
+    MainDatabase db;
+    if (!db.open(home))
+        return 1;
+    MainSettings settings;
+    QString error;
+    MainSettings::load(home + QStringLiteral("config.ini"), settings, &error);
+    settings.selSkinName = QStringLiteral("红色盛典");
+    {
+        QSqlQuery q(db.db());
+        q.exec(QStringLiteral("DELETE FROM JPList"));
+        q.exec(QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, isReLuck, RangeType, "
+                              "RangeNum1, RangeNum2, JXHave) VALUES (1, '一等奖', 10, 2, '电脑', '', 1, 0, 0, 0, 0, 0)"));
+    }
+    SilentDialogs dialogs;
+    QElapsedTimer clock;
+    clock.start();
+    auto* window = new frmStart(home, db, settings, dialogs);
+    window->resize(1920, 1080);
+    window->show();
+    QWidget* movie = window->findChild<QWidget*>(QStringLiteral("MainP"));
+    const double created = clock.nsecsElapsed() / 1e6;
+    while (!movie->isVisible() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double shown = clock.nsecsElapsed() / 1e6;
+    bool rendered = false;
+    QObject::connect(qobject_cast<QQuickWidget*>(movie)->quickWindow(), &QQuickWindow::afterRendering, [&] { rendered = true; });
+    while (!rendered && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double painted = clock.nsecsElapsed() / 1e6;
+    std::printf("open: window created %.0f ms, page sent and movie shown %.0f ms, first frame of the page %.0f ms\n",
+                created, shown, painted);
+    delete window;
+    return 0;
+}
+
+int photos(int count)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Photos/");
+    QDir().mkpath(folder);
+    QElapsedTimer clock;
+    clock.start();
+    // Small camera-like portraits (600 x 800) of a few variants, written once and copied.
+    QList<QByteArray> variants;
+    for (int v = 0; v < 8; ++v) {
+        QImage image(600, 800, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(v * 45, 90, 225));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor::fromHsv((v * 45 + 180) % 360, 110, 120));
+        painter.drawEllipse(QRect(170, 150, 260, 320));
+        painter.drawRoundedRect(QRect(80, 500, 440, 400), 150, 150);
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 88);
+        variants << bytes;
+    }
+    QStringList paths;
+    qint64 onDisk = 0;
+    for (int id = 1; id <= count; ++id) {
+        const QString path = folder + QStringLiteral("U%1.jpg").arg(id);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray& bytes = variants.at(id % variants.size());
+        file.write(bytes);
+        onDisk += bytes.size();
+        paths << path;
+    }
+    const double written = clock.nsecsElapsed() / 1e6;
+    const long before = residentKilobytes();
+    UserPictureCache cache;
+    clock.restart();
+    cache.preload(paths);
+    cache.loadAll();
+    const double loaded = clock.nsecsElapsed() / 1e6;
+    const long after = residentKilobytes();
+    std::printf("photos: %d files of 600x800 (%.1f MB on disk, written in %.0f ms)\n", count, onDisk / 1e6, written);
+    std::printf("  preloaded %d scaled copies in %.1f s (%.2f ms each)\n", cache.count(), loaded / 1000, loaded / count);
+    std::printf("  stored %.1f MB; process memory %.1f MB before, %.1f MB after (+%.1f MB)\n", cache.storedBytes() / 1e6,
+                before / 1024.0, after / 1024.0, (after - before) / 1024.0);
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("mode"), QStringLiteral("frames, open or photos"));
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("Measuring time."), QStringLiteral("n"), QStringLiteral("10")});
+    parser.addOption({QStringLiteral("blocks"), QStringLiteral("Blocks."), QStringLiteral("n"), QStringLiteral("100")});
+    parser.addOption({QStringLiteral("count"), QStringLiteral("Photos."), QStringLiteral("n"), QStringLiteral("10000")});
+    parser.process(app);
+    const QString mode = parser.positionalArguments().value(0, QStringLiteral("frames"));
+    if (mode == QLatin1String("photos"))
+        return photos(parser.value(QStringLiteral("count")).toInt());
+
+    QTemporaryDir temporary;
+    const QString home = temporary.path() + QLatin1Char('/');
+    QString error;
+    if (!HomeFolder::writeDefaults(home, &error)) {
+        std::fprintf(stderr, "cannot write the home: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (mode == QLatin1String("open"))
+        return open(home);
+    return frames(home, parser.value(QStringLiteral("seconds")).toInt(), parser.value(QStringLiteral("blocks")).toInt());
+}

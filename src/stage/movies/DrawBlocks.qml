@@ -1,0 +1,252 @@
+import QtQuick
+
+// The running names inside the draw-list box: a grid of equal blocks laid out once per Start so the
+// longest name fits, names switched by one timer, and the landing on the result after Stop. The result
+// is kept out of every item until the landing: no text, image or property of an item holds it before.
+Item {
+    id: root
+    property rect box: Qt.rect(0, 0, 0, 0)     // draw-list box in page coordinates
+    property int luckDelay: 5
+    property var style: ({})
+    property int count: 0
+    property var cells: []                     // [x, y] of each block
+    property real blockW: 0
+    property real blockH: 0
+    property real blockScale: 1
+    // idle, scrolling, slowing, landing, shown
+    property string phase: "idle"
+    readonly property bool scrolling: phase === "scrolling" || phase === "slowing"
+    readonly property int switchInterval: 50 + Math.max(0, Math.min(20, luckDelay)) * 15
+    property int switches: 0
+
+    // Not rendered until the landing.
+    property var _pool: []
+    property var _result: []
+    property int _slowStep: 0
+    property int _landed: 0
+    property bool _reported: false
+
+    signal laidOut()
+    signal landingBegan()
+    signal landingFinished()
+
+    x: box.x
+    y: box.y
+    width: box.width
+    height: box.height
+    visible: phase !== "idle"
+
+    TextMetrics { id: metrics }
+
+    Repeater {
+        id: repeater
+        model: root.count
+        DrawBlock {
+            st: root.style
+            s: root.blockScale
+            width: root.blockW
+            height: root.blockH
+            x: root.cells[index] ? root.cells[index][0] : 0
+            y: root.cells[index] ? root.cells[index][1] : 0
+        }
+    }
+
+    // The natural size of one block for the sample name, before scaling.
+    function naturalSize(st, sample) {
+        var f = st.font || {}
+        var size = Math.max(8, f.size || 26)
+        metrics.font.family = f.family || "黑体"
+        metrics.font.pixelSize = size
+        metrics.font.bold = !!f.bold
+        metrics.font.italic = !!f.italic
+        metrics.text = sample && sample.length > 0 ? sample : "演示文字"
+        var textW = metrics.advanceWidth + size * 0.5
+        var textH = size * 1.3
+        var pad = Math.max(2, st.padding || 0)
+        if (st.luckType === 1)
+            return { w: st.photoW + 2 * pad, h: st.photoH + 2 * pad }
+        if (st.luckType === 2)
+            return { w: Math.max(st.photoW, textW) + 2 * pad, h: st.photoH + textH + 3 * pad }
+        return { w: textW + 2 * pad, h: textH + 2 * pad }
+    }
+
+    // Columns and scale that make the blocks as large as the box allows, capped so few blocks stay sane.
+    function load(data) {
+        reset()
+        var st = {
+            luckType: data.luckType || 0, round: !!data.round, bgColor: data.bgColor, bgAlpha: data.bgAlpha,
+            dotX: Math.max(0, data.dotX || 0), dotY: Math.max(0, data.dotY || 0), padding: Math.max(0, data.padding || 0),
+            font: data.font || {},
+            photoW: Math.max(16, data.maxImgWidth || 160), photoH: Math.max(16, data.maxImgHeight || 200)
+        }
+        var n = Math.max(0, data.count || 0)
+        var natural = naturalSize(st, data.sample)
+        var margin = Math.max(10, Math.min(box.width, box.height) * 0.035)
+        var availW = Math.max(1, box.width - 2 * margin)
+        var availH = Math.max(1, box.height - 2 * margin)
+        var best = { s: 0, cols: 1, rows: 1 }
+        for (var cols = 1; cols <= Math.max(1, n); ++cols) {
+            var rows = Math.ceil(n / cols)
+            var s = Math.min((availW - (cols - 1) * st.dotX) / (cols * natural.w),
+                             (availH - (rows - 1) * st.dotY) / (rows * natural.h))
+            if (s > best.s + 1e-6)
+                best = { s: s, cols: cols, rows: rows }
+        }
+        var maxScale = st.luckType === 0 ? 3.2 : 2.2
+        var scale = Math.max(0.05, Math.min(best.s, maxScale))
+        var bw = natural.w * scale
+        var bh = natural.h * scale
+        // Few blocks in a wide box: let them share the width, but not beyond twice their natural width.
+        if (n > 0) {
+            var spareW = (availW - (best.cols - 1) * st.dotX) / best.cols
+            bw = Math.min(Math.max(bw, spareW * 0.92), bw * 1.6)
+        }
+        var gridH = best.rows * bh + (best.rows - 1) * st.dotY
+        var top = (box.height - gridH) / 2
+        var list = []
+        for (var i = 0; i < n; ++i) {
+            var row = Math.floor(i / best.cols)
+            var inRow = row === best.rows - 1 ? n - row * best.cols : best.cols
+            var rowW = inRow * bw + (inRow - 1) * st.dotX
+            var col = i - row * best.cols
+            list.push([Math.round((box.width - rowW) / 2 + col * (bw + st.dotX)), Math.round(top + row * (bh + st.dotY))])
+        }
+        style = st
+        blockScale = scale
+        blockW = Math.round(bw)
+        blockH = Math.round(bh)
+        cells = list
+        count = n
+        for (var k = 0; k < n; ++k) {
+            var b = repeater.itemAt(k)
+            if (b) { b.name = "•••"; b.photoId = "" }
+        }
+        phase = "scrolling"
+        switchTimer.restart()
+        laidOut()
+    }
+
+    function setResult(entries) { _result = entries || [] }
+
+    function push(entries) {
+        if (!entries || entries.length === 0)
+            return
+        var pool = _pool.concat(entries)
+        if (pool.length > 300)
+            pool = pool.slice(pool.length - 300)
+        _pool = pool
+    }
+
+    function switchNames() {
+        var pool = _pool
+        if (pool.length === 0)
+            return
+        ++switches
+        var start = Math.floor(Math.random() * pool.length)
+        var step = pool.length > count ? 1 + Math.floor(Math.random() * 3) : 1
+        for (var i = 0; i < count; ++i) {
+            var b = repeater.itemAt(i)
+            if (!b)
+                continue
+            var e = pool[(start + i * step) % pool.length]
+            b.name = e.name
+            b.photoId = String(e.id)
+        }
+    }
+
+    Timer {
+        id: switchTimer
+        interval: root.switchInterval
+        repeat: true
+        onTriggered: root.switchNames()
+    }
+
+    // Stop: the names slow down, then every block lands on its winner one after another.
+    readonly property var slowSteps: [90, 130, 180, 240, 320, 420]
+    function stop() {
+        if (phase !== "scrolling")
+            return false
+        phase = "slowing"
+        _slowStep = 0
+        switchTimer.stop()
+        slowTimer.interval = slowSteps[0]
+        slowTimer.start()
+        return true
+    }
+    Timer {
+        id: slowTimer
+        repeat: false
+        onTriggered: {
+            root.switchNames()
+            root._slowStep += 1
+            if (root._slowStep < root.slowSteps.length) {
+                interval = root.slowSteps[root._slowStep]
+                start()
+            } else {
+                root.beginLanding()
+            }
+        }
+    }
+    function beginLanding() {
+        phase = "landing"
+        _landed = 0
+        landingBegan()
+        landTimer.interval = Math.max(40, Math.min(160, 1400 / Math.max(1, count)))
+        landDelay.start()
+    }
+    // The banner shows first; the blocks land while it settles.
+    Timer {
+        id: landDelay
+        interval: 550
+        onTriggered: landTimer.start()
+    }
+    Timer {
+        id: landTimer
+        repeat: true
+        onTriggered: {
+            var i = root._landed
+            if (i >= root.count) {
+                stop()
+                finishTimer.start()
+                return
+            }
+            var b = repeater.itemAt(i)
+            var e = root._result[i]
+            if (b) {
+                if (e) b.land(e.name, String(e.id))
+                else { b.name = ""; b.photoId = ""; b.empty = true }
+            }
+            root._landed = i + 1
+        }
+    }
+    Timer {
+        id: finishTimer
+        interval: 450
+        onTriggered: {
+            root.phase = "shown"
+            if (!root._reported) {
+                root._reported = true
+                root.landingFinished()
+            }
+        }
+    }
+
+    function stopTimers() {
+        switchTimer.stop(); slowTimer.stop(); landDelay.stop(); landTimer.stop(); finishTimer.stop()
+    }
+    function reset() {
+        stopTimers()
+        for (var i = 0; i < count; ++i) {
+            var b = repeater.itemAt(i)
+            if (b) b.reset()
+        }
+        _pool = []
+        _reported = false
+        phase = "idle"
+    }
+    // Clear or another prize: the blocks go away and nothing is reported.
+    function hide() {
+        reset()
+        _result = []
+    }
+}

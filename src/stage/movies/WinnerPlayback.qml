@@ -1,0 +1,285 @@
+import QtQuick
+
+// The winner playback: a panel over the page in which the winners of every prize roll upwards, prize
+// after prize. When the end of what it holds comes into view it asks for the next prize ("more");
+// after the last prize has rolled through it reports "finished".
+Item {
+    id: root
+    property var st: ({})
+    property bool open: false
+    property bool paused: false
+    property bool noMorePrizes: false
+    property bool awaiting: false
+    property real offset: 0
+    property real hold: 0                     // seconds still to wait before rolling on
+    property var sections: []
+
+    signal more()
+    signal finished()
+
+    visible: opacity > 0
+    opacity: open ? 1 : 0
+    Behavior on opacity { NumberAnimation { duration: 350 } }
+
+    readonly property real boxW: Math.max(200, st.boxWidth || width * 0.7)
+    readonly property real boxH: Math.max(150, st.boxHeight || height * 0.6)
+    readonly property int columns: Math.max(1, st.columns || 2)
+    readonly property real pixelsPerSecond: 24 + Math.max(0, Math.min(20, st.speed === undefined ? 1 : st.speed)) * 9
+    readonly property var tf: st.titleFont || ({})
+    readonly property var nf: st.nameFont || ({})
+    readonly property int photoMode: st.field5 || 0
+
+    // The page dims behind the panel.
+    Rectangle {
+        anchors.fill: parent
+        color: "#000000"
+        opacity: 0.55
+        MouseArea { anchors.fill: parent }
+    }
+    Item {
+        id: panel
+        width: root.boxW
+        height: root.boxH
+        anchors.centerIn: parent
+        scale: root.open ? 1 : 0.9
+        Behavior on scale { NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -10
+            radius: 22
+            color: "#E6140406"
+            border.color: "#D4A017"
+            border.width: 3
+        }
+        Item {
+            id: viewport
+            anchors.fill: parent
+            anchors.margins: 14
+            clip: true
+            Column {
+                id: content
+                width: viewport.width
+                y: -root.offset
+                spacing: 26
+                Repeater {
+                    model: root.sections
+                    Column {
+                        id: section
+                        property var sec: modelData
+                        width: content.width
+                        spacing: Math.max(0, root.nf ? root.st.nameDotY || 0 : 0) + 6
+                        // Title of the prize, with its running number.
+                        Item {
+                            width: parent.width
+                            height: titleText.implicitHeight + 2 * Math.max(4, root.st.titlePadding || 0)
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 10
+                                color: root.st.titleBgColor || "#00FE00"
+                                opacity: root.st.titleBgAlpha === undefined ? 0.8 : root.st.titleBgAlpha
+                            }
+                            Rectangle {
+                                id: badge
+                                x: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.max(height, badgeText.implicitWidth + 20)
+                                height: parent.height * 0.72
+                                radius: height / 2
+                                color: "#FFE27A"
+                                Text {
+                                    id: badgeText
+                                    anchors.centerIn: parent
+                                    text: "NO." + modelData.number
+                                    color: "#8B0000"
+                                    font.family: "黑体"
+                                    font.bold: true
+                                    font.pixelSize: parent.height * 0.5
+                                }
+                            }
+                            Text {
+                                id: titleText
+                                anchors.verticalCenter: parent.verticalCenter
+                                x: badge.x + badge.width + 12
+                                width: parent.width - x - badge.width - 24
+                                text: modelData.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: root.tf.color || "#FF0000"
+                                opacity: root.tf.alpha === undefined ? 1 : root.tf.alpha
+                                font.family: root.tf.family || "黑体"
+                                font.pixelSize: Math.max(10, root.tf.size || 26)
+                                font.bold: !!root.tf.bold
+                                font.italic: !!root.tf.italic
+                                font.underline: !!root.tf.underline
+                                style: root.tf.shadow ? Text.Raised : Text.Normal
+                                styleColor: "#80000000"
+                                horizontalAlignment: root.tf.align === "left" ? Text.AlignLeft
+                                                    : root.tf.align === "right" ? Text.AlignRight : Text.AlignHCenter
+                            }
+                        }
+                        Text {
+                            visible: modelData.names.length === 0
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: "暂无中奖名单"
+                            color: "#C8B98A"
+                            font.family: "黑体"
+                            font.pixelSize: Math.max(12, (root.nf.size || 16) * 0.9)
+                        }
+                        Grid {
+                            id: grid
+                            columns: root.columns
+                            columnSpacing: Math.max(0, root.st.nameDotX || 0) + 4
+                            rowSpacing: Math.max(0, root.st.nameDotY || 0) + 4
+                            readonly property real cellW: (parent.width - (columns - 1) * columnSpacing) / columns
+                            Repeater {
+                                model: section.sec.names.length
+                                Item {
+                                    width: grid.cellW
+                                    height: cellColumn.implicitHeight + 2 * cellPad
+                                    readonly property real cellPad: Math.max(4, root.st.namePadding || 0)
+                                    Rectangle {
+                                        anchors.fill: parent
+                                        radius: 8
+                                        color: root.st.nameBgColor || "#FFFFFF"
+                                        opacity: root.st.nameBgAlpha === undefined ? 0.5 : root.st.nameBgAlpha
+                                    }
+                                    Column {
+                                        id: cellColumn
+                                        anchors.centerIn: parent
+                                        width: parent.width - 2 * parent.cellPad
+                                        spacing: 4
+                                        Image {
+                                            visible: root.photoMode > 0
+                                            anchors.horizontalCenter: parent.horizontalCenter
+                                            width: Math.min(parent.width, root.st.maxImgWidth || 160)
+                                            height: visible ? Math.min(root.st.maxImgHeight || 200, width * 1.25) : 0
+                                            fillMode: Image.PreserveAspectFit
+                                            sourceSize.width: 320
+                                            sourceSize.height: 400
+                                            source: root.photoMode > 0 ? "image://userpics/" + section.sec.ids[index] : ""
+                                        }
+                                        Text {
+                                            visible: root.photoMode !== 1
+                                            width: parent.width
+                                            text: section.sec.names[index]
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            color: root.nf.color || "#FF0000"
+                                            opacity: root.nf.alpha === undefined ? 1 : root.nf.alpha
+                                            font.family: root.nf.family || "黑体"
+                                            font.pixelSize: Math.max(10, root.nf.size || 16)
+                                            font.bold: !!root.nf.bold
+                                            font.italic: !!root.nf.italic
+                                            font.underline: !!root.nf.underline
+                                            style: root.nf.shadow ? Text.Raised : Text.Normal
+                                            styleColor: "#80000000"
+                                            horizontalAlignment: root.nf.align === "left" ? Text.AlignLeft
+                                                                : root.nf.align === "right" ? Text.AlignRight : Text.AlignHCenter
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        // Soft edges where the names come in and leave.
+        Rectangle {
+            anchors.left: viewport.left; anchors.right: viewport.right; anchors.top: viewport.top
+            height: 28
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#F0140406" }
+                GradientStop { position: 1; color: "#00140406" }
+            }
+        }
+        Rectangle {
+            anchors.left: viewport.left; anchors.right: viewport.right; anchors.bottom: viewport.bottom
+            height: 28
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#00140406" }
+                GradientStop { position: 1; color: "#F0140406" }
+            }
+        }
+    }
+
+    function sectionOf(data) {
+        var ids = []
+        for (var i = 0; i < (data.ids || []).length; ++i)
+            ids.push(String(data.ids[i]))
+        return { title: data.title || "", number: data.number || 0, names: data.names || [], ids: ids }
+    }
+    // "vbLuckPlay": a new playback with its first prize.
+    function begin(data) {
+        st = data
+        sections = [sectionOf(data)]
+        offset = 0
+        hold = 2.5
+        paused = false
+        noMorePrizes = false
+        awaiting = false
+        open = true
+        ticker.last = Date.now()
+        ticker.start()
+    }
+    // "vbLuckPlay1": the next prize joins the roll.
+    function append(data) {
+        if (!open)
+            return begin(data)
+        if (content.height <= viewport.height)
+            hold = 2.0
+        sections = sections.concat([sectionOf(data)])
+        awaiting = false
+    }
+    function endOfPrizes() {
+        awaiting = false
+        noMorePrizes = true
+    }
+    function close() {
+        ticker.stop()
+        open = false
+        awaiting = false
+    }
+
+    // The roll: moves at the style's speed, asks for more when its end shows, ends after the last prize.
+    Timer {
+        id: ticker
+        property double last: 0
+        interval: 16
+        repeat: true
+        onTriggered: {
+            var now = Date.now()
+            var dt = Math.min(0.1, (now - last) / 1000)
+            last = now
+            root.step(dt)
+        }
+    }
+    // One move of the roll by dt seconds.
+    function step(dt) {
+            if (root.paused || !root.open)
+                return
+            var visibleEnd = content.height - root.offset
+            if (root.hold > 0) {
+                root.hold -= dt
+                return
+            }
+            if (visibleEnd <= viewport.height + 1) {
+                if (!root.noMorePrizes) {
+                    if (!root.awaiting) {
+                        root.awaiting = true
+                        root.more()
+                    }
+                    // The newest prize may still fit: keep it in view a moment before rolling on.
+                    if (content.height <= viewport.height)
+                        return
+                } else if (visibleEnd <= 0) {
+                    root.close()
+                    root.finished()
+                    return
+                }
+            }
+            if (content.height > viewport.height || root.noMorePrizes)
+                root.offset += root.pixelsPerSecond * dt
+    }
+}
