@@ -137,14 +137,26 @@ Item {
         _pool = pool
     }
 
-    function switchNames() {
+    // Many blocks switch in slices on successive frames, so no single frame lays out every name.
+    readonly property int slices: count > 30 ? 3 : 1
+    property int _slice: 0
+
+    function switchSlice() {
+        switchNames(_slice, slices)
+        _slice = (_slice + 1) % slices
+    }
+
+    // Switches the blocks first, first + every, ... (all of them by default).
+    function switchNames(first, every) {
         var pool = _pool
         if (pool.length === 0)
             return
+        first = first || 0
+        every = every || 1
         ++switches
         var start = Math.floor(Math.random() * pool.length)
         var step = pool.length > count ? 1 + Math.floor(Math.random() * 3) : 1
-        for (var i = 0; i < count; ++i) {
+        for (var i = first; i < count; i += every) {
             var b = repeater.itemAt(i)
             if (!b)
                 continue
@@ -156,9 +168,9 @@ Item {
 
     Timer {
         id: switchTimer
-        interval: root.switchInterval
+        interval: Math.max(16, Math.round(root.switchInterval / root.slices))
         repeat: true
-        onTriggered: root.switchNames()
+        onTriggered: root.switchSlice()
     }
 
     // Stop: the names slow down, then every block lands on its winner one after another.
