@@ -4,24 +4,22 @@
 #include "IniFile.h"
 #include "InterfaceTabPage.h"
 #include "LinkLabel.h"
-#include "MainDatabase.h"
 #include "MainSettings.h"
 #include "PasswordTable.h"
 #include "PictureButton.h"
 #include "ResultOperations.h"
+#include "ResultsReset.h"
 #include "SvgPicture.h"
 #include "TabStrip.h"
 #include "WinnersPrint.h"
 #include "frmAskEnd.h"
 #include "frmLuckList.h"
 #include "frmStart.h"
-#include "WinnersExport.h"
 
-#include <QDateTime>
-#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QString picture(const QString& name)
@@ -457,19 +455,12 @@ void frmMain::resetAllResults()
         return;
     }
     // Recorded wins are never erased without asking and without a backup, even when they round to "0%".
-    if (wins > 0) {
-        if (!m_context.dialogs.question(DialogService::Icon::Warning, QStringLiteral("警告"),
-                                        QStringLiteral("重要提示∶\n确认要清空所有中奖记录,复原至初始状态么?")))
-            return;
-        const QString backup = WinnersExport::backupPath(m_context.home, QDateTime::currentDateTime());
-        if (!WinnersExport::exportWinners(m_context.db, m_context.dialogs, m_context.home, backup, false))
-            return;
-    }
-    if (!ResultOperations::resetAll(m_context.db, &error)) {
-        m_context.dialogs.error(error);
+    if (wins > 0
+        && !m_context.dialogs.question(DialogService::Icon::Warning, QStringLiteral("警告"),
+                                       QStringLiteral("重要提示∶\n确认要清空所有中奖记录,复原至初始状态么?")))
         return;
-    }
-    m_context.settings.set(m_context.iniPath, QStringLiteral("selJxid"), QStringLiteral("0"));
+    if (!ResultsReset::resetAllResults(m_context.db, m_context.settings, m_context.home, m_context.dialogs, wins > 0))
+        return;
     getLuckPos();
     if (wins > 0)
         m_context.dialogs.info(QStringLiteral("已恢复至初始抽奖状态!"));

@@ -3,7 +3,7 @@
 #include "AskEndButton.h"
 #include "DialogService.h"
 #include "MainSettings.h"
-#include "ResultOperations.h"
+#include "ResultsReset.h"
 #include "SharedHelpers.h"
 #include "WinnersExport.h"
 #include "WinnersPrint.h"
@@ -89,15 +89,8 @@ void frmAskEnd::restart()
         return;
 
     // The results are copied to History/ before anything is erased; without the copy nothing is erased.
-    const QString backup = WinnersExport::backupPath(m_home, m_clock());
-    if (!WinnersExport::exportWinners(m_db, m_dialogs, m_home, backup, false))
+    if (!ResultsReset::resetAllResults(m_db, m_settings, m_home, m_dialogs, true, m_clock()))
         return;
-    QString error;
-    if (!ResultOperations::resetAll(m_db, &error)) {
-        m_dialogs.error(error);
-        return;
-    }
-    m_settings.set(m_home + QStringLiteral("config.ini"), QStringLiteral("selJxid"), QStringLiteral("0"));
     emit resultsReset();
     finish(Restart);
 }
