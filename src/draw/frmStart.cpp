@@ -278,11 +278,17 @@ void frmStart::setScreenMode(bool fullScreen)
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                        | Qt::WindowCloseButtonHint);
         setWindowState(Qt::WindowNoState);
-        // The page's size is the window's outer size; the client area is that less the frame.
-        const int width = std::max(200, (m_pageWidth > 0 ? m_pageWidth : 1024) - windowFrameWidth);
-        const int height = std::max(150, (m_pageHeight > 0 ? m_pageHeight : 768) - windowFrameHeight);
+        // The page's size is the window's outer size; the client area is that less the frame. A page larger
+        // than the screen is shrunk with its proportions kept, so the whole window stays on the screen.
+        QSize outer(m_pageWidth > 0 ? m_pageWidth : 1024, m_pageHeight > 0 ? m_pageHeight : 768);
+        const QSize room = screen ? screen->availableGeometry().size() : outer;
+        if (outer.width() > room.width() || outer.height() > room.height())
+            outer.scale(room, Qt::KeepAspectRatio);
+        const int width = std::max(200, outer.width() - windowFrameWidth);
+        const int height = std::max(150, outer.height() - windowFrameHeight);
         resize(width, height);
-        move(screenRect.center() - QPoint(width / 2, height / 2));
+        const QRect available = screen ? screen->availableGeometry() : screenRect;
+        move(available.center() - QPoint(width / 2, height / 2));
     }
     m_fullScreen = fullScreen;
     if (wasVisible)

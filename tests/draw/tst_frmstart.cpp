@@ -106,9 +106,19 @@ void TestFrmStart::windowedModeScalesThePage()
     QVERIFY(!window->isFullScreenMode());
     QVERIFY(!window->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(window->windowFlags().testFlag(Qt::WindowTitleHint));
-    // The page's size is the outer size; the title bar and border take 30 and 2 pixels of it.
-    QCOMPARE(window->size(), QSize(1022, 738));
-    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbSetScale")), QStringLiteral("99.80469|96.09375"));
+    // The page's size is the outer size; the title bar and border take 30 and 2 pixels of it. On a screen
+    // smaller than the page the outer size shrinks to the screen with the page's proportions.
+    QSize outer(1024, 768);
+    const QSize room = window->screen()->availableGeometry().size();
+    if (outer.width() > room.width() || outer.height() > room.height())
+        outer.scale(room, Qt::KeepAspectRatio);
+    QCOMPARE(window->size(), outer - QSize(2, 30));
+    if (outer == QSize(1024, 768))
+        QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbSetScale")), QStringLiteral("99.80469|96.09375"));
+    const QStringList scale = f->stage.lastValueOf(QStringLiteral("vbSetScale")).split(QLatin1Char('|'));
+    QCOMPARE(scale.size(), 2);
+    QVERIFY(qAbs(scale[0].toDouble() - 100.0 * window->width() / 1024) < 0.01);
+    QVERIFY(qAbs(scale[1].toDouble() - 100.0 * window->height() / 768) < 0.01);
     QTest::keyRelease(window.data(), Qt::Key_F);
     QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbCallScreen")), QStringLiteral("yes"));
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnScreenF"));
