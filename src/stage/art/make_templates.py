@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# Writes the SQL of the shipped templates and their factory copies into resources/home/skin.
+# Writes the SQL of the shipped templates into resources/home/skin (the factory copies in skin/bak link to it).
 schema = """-- Template "{name}": page, elements and styles of the draw screen ({w} x {h}).
 -- The home writer builds this file with journal_mode=DELETE: a template is complete as one file.
 
@@ -144,6 +144,5 @@ blue = template('蓝色星空', 1024, 768, '0x0A1F4E',
 import os
 base = os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../../resources/home/skin')
 for name, text in (('红色盛典', red), ('蓝色星空', blue)):
-    for folder in (base, base + '/bak'):
-        with open(f'{folder}/{name}.jsk.sql', 'w', encoding='utf-8') as f:
-            f.write(text)
+    with open(f'{base}/{name}.jsk.sql', 'w', encoding='utf-8') as f:
+        f.write(text)
