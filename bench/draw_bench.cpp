@@ -4,13 +4,13 @@
 //
 //   draw_bench [--home DIR] [--rounds N]
 //   draw_bench --fairness FILE [--starts N] [--prize ID]   winners of N simulated Starts, one ID per line
-#include "DialogService.h"
 #include "DrawEngine.h"
 #include "DrawQueries.h"
 #include "HomeFolder.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
 #include "RecordingStage.h"
+#include "SilentDialogs.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,18 +31,6 @@ namespace {
 
 constexpr int participantCount = 100000;
 constexpr int prizeCount = 20;
-
-class SilentDialogs final : public DialogService
-{
-public:
-    void message(Icon, const QString&, const QString&) override {}
-    bool question(Icon, const QString&, const QString&) override { return true; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString existingFolder(const QString&, const QString&) override { return {}; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QColor pickColor(const QColor&, bool) override { return {}; }
-};
 
 bool exec(QSqlQuery& query, const QString& sql)
 {

@@ -6,12 +6,12 @@
 //   show_bench photos [--count N]                  memory with N generated participant photos preloaded
 //
 // Run with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software (or under xvfb-run) for the software renderer.
-#include "DialogService.h"
 #include "HomeFolder.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
 #include "PageRenderer.h"
 #include "QuickStage.h"
+#include "SilentDialogs.h"
 #include "StageCodec.h"
 #include "TemplateDatabase.h"
 #include "UserPictureCache.h"
@@ -35,18 +35,6 @@
 #include <vector>
 
 namespace {
-
-class SilentDialogs final : public DialogService
-{
-public:
-    void message(Icon, const QString&, const QString&) override {}
-    bool question(Icon, const QString&, const QString&) override { return true; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString existingFolder(const QString&, const QString&) override { return {}; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QColor pickColor(const QColor&, bool) override { return {}; }
-};
 
 long residentKilobytes()
 {

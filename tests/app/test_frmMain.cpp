@@ -7,6 +7,7 @@
 #include "ScriptedDialogService.h"
 #include "TabStrip.h"
 #include "TestHome.h"
+#include "TestSql.h"
 #include "frmMain.h"
 
 #include <QDir>
@@ -16,18 +17,6 @@
 #include <QSqlQuery>
 #include <QtTest>
 #include <memory>
-
-namespace {
-void exec(MainDatabase& db, const QString& sql, const QVariantList& binds = {})
-{
-    QSqlQuery query(db.db());
-    query.prepare(sql);
-    for (const QVariant& v : binds)
-        query.addBindValue(v);
-    if (!query.exec())
-        QFAIL(qPrintable(sql));
-}
-}
 
 // A main window on a fresh default home.
 class MainWindowFixture

@@ -1,5 +1,6 @@
 #include "MainDatabase.h"
 #include "TestHome.h"
+#include "TestSql.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -7,14 +8,6 @@
 
 namespace {
 
-void exec(MainDatabase& db, const QString& sql, const QVariantList& binds = {})
-{
-    QSqlQuery query(db.db());
-    QVERIFY(query.prepare(sql));
-    for (const QVariant& value : binds)
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(sql));
-}
 
 QVariant scalar(MainDatabase& db, const QString& sql)
 {

@@ -1,20 +1,13 @@
 #include "MainDatabase.h"
 #include "ResultOperations.h"
 #include "TestHome.h"
+#include "TestSql.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 namespace {
 
-void exec(MainDatabase& db, const QString& sql, const QVariantList& binds = {})
-{
-    QSqlQuery query(db.db());
-    QVERIFY(query.prepare(sql));
-    for (const QVariant& value : binds)
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(sql));
-}
 
 struct State {
     QString jxId;

@@ -2,6 +2,7 @@
 #include "ResultOperations.h"
 #include "ScriptedDialogService.h"
 #include "TestHome.h"
+#include "TestSql.h"
 #include "WinnersExport.h"
 
 #include <QDir>
@@ -11,14 +12,6 @@
 
 namespace {
 
-void exec(MainDatabase& db, const QString& sql, const QVariantList& binds = {})
-{
-    QSqlQuery query(db.db());
-    QVERIFY(query.prepare(sql));
-    for (const QVariant& value : binds)
-        query.addBindValue(value);
-    QVERIFY2(query.exec(), qPrintable(sql));
-}
 
 QByteArray readAll(const QString& path)
 {
