@@ -12,6 +12,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libfreexl-dev libquazip1-qt6-dev sqlite3
   fonts-noto-cjk xvfb xauth
+  qt6-translations-l10n
 )
 
 missing=()

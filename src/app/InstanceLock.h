@@ -1,22 +1,36 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
+#include <QtGlobal>
 
 class DialogService;
 
-// One running copy per home folder. The lock is released when the object goes away, and a lock left by a
-// copy that crashed is taken over.
+// One running copy per home folder: an exclusive lock held on a file in the home for as long as the
+// object lives. The system drops the lock when the process ends in any way, so a lock file left by a
+// copy that crashed, whatever it holds (even nothing), never keeps the program out.
 class InstanceLock
 {
 public:
+    enum class Result { Acquired, HeldByOther, Failed };
+
     explicit InstanceLock(const QString& homeFolder);
+    ~InstanceLock();
     Q_DISABLE_COPY_MOVE(InstanceLock)
 
-    // False, after showing "程序已经在运行!!", when another copy runs on the same home.
+    // Creates the home folder when missing and takes the lock. Failed comes with a Chinese description
+    // that names the folder (read-only, disk full, ...) in errorText.
+    Result tryAcquire(QString* errorText = nullptr);
+    // The same, reporting a refusal: "程序已经在运行!!" when another copy runs, the description of the
+    // problem (titled "加载错误") when the folder cannot be used. True when the lock is held.
     bool acquire(DialogService& dialogs);
-    bool isLocked() const { return m_lock.isLocked(); }
+    bool isLocked() const { return m_fd >= 0; }
+    QString filePath() const { return m_path; }
+
+    // The Chinese description of a failure to write into folder, from the system's error number.
+    static QString describeFolderError(const QString& folder, int errorNumber);
 
 private:
-    QLockFile m_lock;
+    QString m_folder;
+    QString m_path;
+    int m_fd = -1;
 };

@@ -21,6 +21,13 @@ QString encodeDescription(const QString& description)
     return out;
 }
 
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
 QUrl reportUrl(const QString& siteAddress, int errorNumber, const QString& description)
 {
     QString site = siteAddress.trimmed();
@@ -30,7 +37,8 @@ QUrl reportUrl(const QString& siteAddress, int errorNumber, const QString& descr
         site.chop(1);
     const QString address = site + QStringLiteral("/probug/?proName=orv2016&errNum=") + QString::number(errorNumber)
         + QStringLiteral("&Dsc=") + encodeDescription(description);
-    return QUrl::fromEncoded(address.toLatin1(), QUrl::StrictMode);
+    const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
+    return isWebAddress(url) ? url : QUrl();
 }
 
 void show(DialogService& dialogs, const QString& siteAddress, int errorNumber, const QString& description,

@@ -12,8 +12,10 @@ namespace LoadErrorReport {
 // Percent-encodes a description for the query: unreserved ASCII is copied, every other character goes as
 // its UTF-8 bytes, each "%" + two upper-case hexadecimal digits.
 QString encodeDescription(const QString& description);
+// True for an http or https address with a host: the only addresses the program opens in the browser.
+bool isWebAddress(const QUrl& url);
 // siteAddress + "/probug/?proName=orv2016&errNum=" + number + "&Dsc=" + encoded description; empty URL
-// when no site address is set.
+// when no site address is set or it is not an http or https address.
 QUrl reportUrl(const QString& siteAddress, int errorNumber, const QString& description);
 void show(DialogService& dialogs, const QString& siteAddress, int errorNumber, const QString& description,
           const std::function<void(const QUrl&)>& openUrl);

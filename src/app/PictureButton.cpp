@@ -1,5 +1,7 @@
 #include "PictureButton.h"
 
+#include "AccessibleNaming.h"
+
 #include <QEnterEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -38,6 +40,14 @@ QSize PictureButton::sizeHint() const
 {
     QSvgRenderer renderer(m_picture);
     return renderer.isValid() ? renderer.defaultSize() : QSize(24, 24);
+}
+
+bool PictureButton::event(QEvent* event)
+{
+    const bool handled = QAbstractButton::event(event);
+    if (event->type() == QEvent::ToolTipChange || event->type() == QEvent::Polish)
+        NameAfterCaption(*this, toolTip().isEmpty() ? text() : toolTip(), m_autoName);
+    return handled;
 }
 
 void PictureButton::paintEvent(QPaintEvent*)

@@ -1,11 +1,26 @@
 #include "StartUp.h"
 
+#include "HomeFolder.h"
 #include "IniFile.h"
+#include "InstanceLock.h"
 #include "LoadErrorReport.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
 
 namespace StartUp {
+
+bool openHome(const QString& home, InstanceLock& lock, DialogService& dialogs,
+              const std::function<void(const QUrl&)>& openUrl)
+{
+    if (!lock.acquire(dialogs))
+        return false;
+    QString error;
+    if (!HomeFolder::ensureFilled(home, &error)) {
+        LoadErrorReport::show(dialogs, {}, LoadErrorReport::HomeFolderError, error, openUrl);
+        return false;
+    }
+    return true;
+}
 
 bool load(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,
           const std::function<void(const QUrl&)>& openUrl)

@@ -6,11 +6,18 @@
 #include <functional>
 
 class DialogService;
+class InstanceLock;
 class MainDatabase;
 class MainSettings;
 
 // Start-up before the main window shows: home folder, single instance, main database, settings.
 namespace StartUp {
+// Takes the single-instance lock of home first and only then fills a home that has no config.ini, so two
+// copies started at once never fill the same folder. False after reporting ("程序已经在运行!!", or what
+// keeps the folder from being used) when the program cannot go on.
+bool openHome(const QString& home, InstanceLock& lock, DialogService& dialogs,
+              const std::function<void(const QUrl&)>& openUrl);
+
 // Opens the home's database and reads section "main". On failure shows the load-error report and
 // returns false.
 bool load(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,

@@ -1,5 +1,7 @@
 #include "SvgPicture.h"
 
+#include "AccessibleNaming.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -8,6 +10,13 @@
 SvgPicture::SvgPicture(const QString& picture, QWidget* parent)
     : QWidget(parent), m_picture(picture)
 {
+}
+
+bool SvgPicture::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        NameAfterCaption(*this, toolTip(), m_autoName);
+    return QWidget::event(event);
 }
 
 void SvgPicture::paintEvent(QPaintEvent*)

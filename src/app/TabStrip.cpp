@@ -1,13 +1,54 @@
 #include "TabStrip.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+
+namespace {
+// The invisible button over one tab: the strip draws the tabs; the button gives each a name and a press.
+class TabButton final : public QAbstractButton
+{
+public:
+    TabButton(const QString& title, QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setText(title);
+        setAccessibleName(title);
+        setFocusPolicy(Qt::NoFocus);
+        setCheckable(true);
+        setAutoExclusive(true);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+}
 
 TabStrip::TabStrip(const QStringList& titles, const QStringList& highlightPictures, QWidget* parent)
     : QWidget(parent), m_titles(titles), m_highlights(highlightPictures)
 {
     setCursor(Qt::PointingHandCursor);
+    for (int i = 0; i < m_titles.size(); ++i) {
+        auto* button = new TabButton(m_titles.at(i), this);
+        button->setObjectName(QStringLiteral("tab%1").arg(i));
+        button->setChecked(i == m_current);
+        connect(button, &QAbstractButton::pressed, this, [this, i] { emit tabPressed(i); });
+        m_buttons.append(button);
+    }
+}
+
+QAbstractButton* TabStrip::tabButton(int index) const
+{
+    return m_buttons.value(index);
+}
+
+void TabStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setGeometry(tabRect(i));
 }
 
 void TabStrip::setCurrentIndex(int index)
@@ -15,6 +56,8 @@ void TabStrip::setCurrentIndex(int index)
     if (index < 0 || index >= m_titles.size())
         return;
     m_current = index;
+    if (QAbstractButton* button = m_buttons.value(index))
+        button->setChecked(true);
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "InterfaceTabPage.h"
 #include "LinkLabel.h"
+#include "LoadErrorReport.h"
 #include "MainSettings.h"
 #include "PasswordTable.h"
 #include "PictureButton.h"
@@ -34,12 +35,28 @@ QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* paren
     return label;
 }
 
-// A link whose window comes with a later version: shown, but visibly unavailable.
+// A link whose window comes with a later version: shown, but visibly unavailable. It keeps its name for
+// screen readers; the tooltip says why it is unavailable.
 void markUnavailable(QWidget* widget)
 {
+    const QString name = widget->accessibleName();
     widget->setEnabled(false);
     widget->setToolTip(widget->toolTip().isEmpty() ? QStringLiteral("此功能即将开放")
                                                    : widget->toolTip() + QStringLiteral("（即将开放）"));
+    widget->setAccessibleName(name);
+    widget->setAccessibleDescription(QStringLiteral("此功能即将开放"));
+}
+
+// Shrinks a label's font until its text fits its width, so the progress never runs under the reset button.
+void fitText(QLabel* label, int largestPixelSize)
+{
+    QFont font = label->font();
+    for (int size = largestPixelSize; size >= 8; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width() || size == 8)
+            break;
+    }
+    label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(font.pixelSize()));
 }
 }
 
@@ -93,19 +110,24 @@ void frmMain::buildBanner()
     connect(closeButton, &PictureButton::clicked, this, &QWidget::close);
 
     auto* videoIcon = new SvgPicture(picture(QStringLiteral("tool-video.svg")), banner);
+    videoIcon->setObjectName(QStringLiteral("picVideo"));
     videoIcon->setGeometry(670, 50, 16, 16);
+    videoIcon->setToolTip(QStringLiteral("视频教程"));
     auto* video = new LinkLabel(QStringLiteral("视频教程"), banner);
     video->setObjectName(QStringLiteral("labVideo"));
     video->move(688, 50);
     const QString videoAddress = ReadIniValue(QStringLiteral("main"), QStringLiteral("videoTutorialUrl"),
                                               m_context.iniPath).trimmed();
-    if (videoAddress.isEmpty()) {
+    // Only a web page is opened: an address of another kind (a file, a program) is not followed.
+    const QUrl videoUrl(videoAddress, QUrl::StrictMode);
+    if (videoAddress.isEmpty() || !LoadErrorReport::isWebAddress(videoUrl)) {
         video->setEnabled(false);
-        video->setToolTip(QStringLiteral("未设置视频教程网址"));
+        video->setToolTip(videoAddress.isEmpty() ? QStringLiteral("未设置视频教程网址")
+                                                 : QStringLiteral("视频教程网址无效（只能打开 http 或 https 网址）"));
     }
-    connect(video, &LinkLabel::clicked, this, [this, videoAddress] {
-        if (m_context.openUrl)
-            m_context.openUrl(QUrl(videoAddress));
+    connect(video, &LinkLabel::clicked, this, [this, videoUrl] {
+        if (m_context.openUrl && LoadErrorReport::isWebAddress(videoUrl))
+            m_context.openUrl(videoUrl);
     });
     banner->raise();
 }
@@ -124,6 +146,7 @@ void frmMain::buildStartPage()
     settingsButton->setHoverPicture(picture(QStringLiteral("big-settings-hover.svg")));
     settingsButton->setGeometry(192, 16, 130, 105);
     settingsButton->setPressedOffset(2);
+    settingsButton->setToolTip(QStringLiteral("抽奖设置"));
     connect(settingsButton, &PictureButton::clicked, this, [this] {
         if (passwordGuardsSettings())
             return;
@@ -164,13 +187,14 @@ void frmMain::buildToolStrip()
     progressBox->setObjectName(QStringLiteral("picLuckPos"));
     progressBox->setGeometry(0, 1, 129, 33);
     auto* progressCaption = makeLabel(QStringLiteral("抽奖进度∶"), QStringLiteral("labLuckCaption"), progressBox);
-    progressCaption->setGeometry(8, 0, 66, 33);
+    progressCaption->setGeometry(3, 0, 66, 33);
+    // The percentage takes the room between the caption and the reset button; "100%" shrinks to fit it.
     m_progressStrip = makeLabel(m_progress, QStringLiteral("labLuckPos"), progressBox);
-    m_progressStrip->setGeometry(72, 0, 30, 33);
+    m_progressStrip->setGeometry(69, 0, 35, 33);
     auto* reset = new PictureButton(picture(QStringLiteral("btn-reset.svg")), progressBox);
     reset->setObjectName(QStringLiteral("cmdReset"));
     reset->setToolTip(QStringLiteral("一键复原重抽"));
-    reset->setGeometry(104, 4, 22, 22);
+    reset->setGeometry(105, 4, 22, 22);
     connect(reset, &PictureButton::clicked, this, &frmMain::resetAllResults);
 
     const struct {
@@ -236,6 +260,7 @@ void frmMain::buildSettingsPanel()
     auto* back = new PictureButton(picture(QStringLiteral("btn-back.svg")), m_panel);
     back->setObjectName(QStringLiteral("cmdBack"));
     back->setPressedPicture(picture(QStringLiteral("btn-back-pressed.svg")));
+    back->setToolTip(QStringLiteral("返回"));
     back->setGeometry(301, 278, 150, 32);
     connect(back, &PictureButton::clicked, this, &frmMain::hideSet);
 
@@ -346,6 +371,7 @@ void frmMain::getLuckPos()
         m_context.dialogs.error(error);
     m_progress = ResultOperations::progressText(m_prizeCount, wins, m_totalQuota);
     m_progressStrip->setText(m_progress);
+    fitText(m_progressStrip, 13);
     m_progressPanel->setText(m_progress);
 }
 

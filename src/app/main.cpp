@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "ChineseTranslations.h"
 #include "HomeFolder.h"
 #include "InstanceLock.h"
 #include "LoadErrorReport.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvanta-draw"));
     QApplication::setOrganizationName(QStringLiteral("Orvanta"));
+    InstallChineseTranslations(app);
     RegisterChineseFontAliases();
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     QFile styleSheet(QStringLiteral(":/style/app.qss"));
@@ -31,15 +33,9 @@ int main(int argc, char* argv[])
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     const QString home = HomeFolder::locate(QApplication::arguments(), QApplication::applicationDirPath());
-    QString error;
-    if (!HomeFolder::ensureFilled(home, &error)) {
-        LoadErrorReport::show(dialogs, {}, LoadErrorReport::HomeFolderError, error, openUrl);
-        return 1;
-    }
-
     InstanceLock instance(home);
-    if (!instance.acquire(dialogs))
-        return 0;
+    if (!StartUp::openHome(home, instance, dialogs, openUrl))
+        return 1;
 
     MainDatabase db;
     MainSettings settings;

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 namespace HomeFolder {
 
@@ -60,11 +61,25 @@ QByteArray resourceBytes(const QString& relative)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What keeps a file from being written, in words the operator can act on, with the system's text after it.
+QString writeProblem(const QString& what, const QString& path, const QString& detail)
+{
+    const QStorageInfo storage(QFileInfo(path).absolutePath());
+    QString reason = QStringLiteral("无法写入");
+    if (storage.isValid() && storage.isReadOnly())
+        reason = QStringLiteral("磁盘是只读的");
+    else if (storage.isValid() && storage.bytesAvailable() < 1024 * 1024)
+        reason = QStringLiteral("磁盘已满");
+    else if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable())
+        reason = QStringLiteral("文件夹是只读的，或没有写入的权限");
+    return QStringLiteral("无法创建%1“%2”：%3。\n\n详细信息：%4").arg(what, path, reason, detail);
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes, QString* errorText)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(errorText, QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+        return fail(errorText, writeProblem(QStringLiteral("文件"), path, file.errorString()));
     return true;
 }
 
@@ -105,10 +120,10 @@ bool buildDatabase(const QString& target, bool mainDatabase, const QStringList& 
         QFile::remove(building + QLatin1String(suffix));
 
     if (problem.isEmpty() && !QFile::rename(building, target))
-        problem = QStringLiteral("无法创建文件 %1").arg(target);
+        problem = QStringLiteral("rename %1 failed").arg(building);
     if (!problem.isEmpty()) {
         QFile::remove(building);
-        return fail(errorText, QStringLiteral("无法创建数据库 %1: %2").arg(target, problem));
+        return fail(errorText, writeProblem(QStringLiteral("数据库"), target, problem));
     }
     return true;
 }
@@ -145,7 +160,7 @@ bool writeDefaults(const QString& folder, QString* errorText)
     QDir dir;
     for (const QString& sub : folders) {
         if (!dir.mkpath(home + sub))
-            return fail(errorText, QStringLiteral("无法创建文件夹 %1").arg(home + sub));
+            return fail(errorText, writeProblem(QStringLiteral("文件夹"), home + sub, QStringLiteral("mkdir")));
     }
 
     const QStringList files = resourceFiles();
@@ -181,7 +196,7 @@ bool writeDefaults(const QString& folder, QString* errorText)
             continue;
         const QString parent = QFileInfo(home + file).absolutePath();
         if (!dir.mkpath(parent))
-            return fail(errorText, QStringLiteral("无法创建文件夹 %1").arg(parent));
+            return fail(errorText, writeProblem(QStringLiteral("文件夹"), parent, QStringLiteral("mkdir")));
         if (!writeFile(home + file, resourceBytes(file), errorText))
             return false;
     }
@@ -190,7 +205,8 @@ bool writeDefaults(const QString& folder, QString* errorText)
         if (QFileInfo::exists(target))
             continue;
         if (!dir.mkpath(QFileInfo(target).absolutePath()))
-            return fail(errorText, QStringLiteral("无法创建文件夹 %1").arg(QFileInfo(target).absolutePath()));
+            return fail(errorText, writeProblem(QStringLiteral("文件夹"), QFileInfo(target).absolutePath(),
+                                                QStringLiteral("mkdir")));
         if (!buildDatabase(target, it.key() == QLatin1String(MainDatabase::fileName), it.value(), errorText))
             return false;
     }

@@ -67,15 +67,15 @@ QString MainDatabase::prepareConnection(const QString& path)
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        return QStringLiteral("无法打开主数据库 %1: %2").arg(path, db.lastError().text());
+        return QStringLiteral("无法打开主数据库文件 %1。\n\n详细信息：%2").arg(path, db.lastError().text());
 
     QSqlQuery query(db);
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
         if (!query.exec(QLatin1String(pragma)))
-            return QStringLiteral("主数据库 %1 无法使用: %2").arg(path, query.lastError().text());
+            return QStringLiteral("主数据库文件 %1 已损坏或无法读取。\n\n详细信息：%2").arg(path, query.lastError().text());
     }
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
-        return QStringLiteral("主数据库 %1 无法使用: %2").arg(path, query.lastError().text());
+        return QStringLiteral("主数据库文件 %1 已损坏或无法读取。\n\n详细信息：%2").arg(path, query.lastError().text());
     QStringList present;
     while (query.next())
         present << query.value(0).toString();

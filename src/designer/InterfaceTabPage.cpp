@@ -43,6 +43,15 @@ QLabel* link(const QString& objectName, const QString& text, QWidget* parent)
     return label;
 }
 
+// Line breaks (CR LF, CR, LF and the Unicode separators) become one blank each.
+QString singleLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(0x2028), QChar(0x2029), QChar(0x85)})
+        text.replace(c, QLatin1Char(' '));
+    return text;
+}
+
 QLineEdit* sizeBox(const QString& objectName, const QString& text, QWidget* parent)
 {
     auto* box = new QLineEdit(text, parent);
@@ -77,7 +86,7 @@ InterfaceTabPage::InterfaceTabPage(MainSettings& settings, const QString& home, 
     m_picFlashBox->setContentsMargins(1, 1, 1, 1);
 
     const int left = 300;
-    caption(QStringLiteral("选择模板∶"), this, left, 40);
+    QLabel* templateCaption = caption(QStringLiteral("选择模板∶"), this, left, 40);
     m_comboMB = new QComboBox(this);
     m_comboMB->setObjectName(QStringLiteral("ComboMB"));
     m_comboMB->setGeometry(left + 74, 40, 220, 26);
@@ -86,16 +95,16 @@ InterfaceTabPage::InterfaceTabPage(MainSettings& settings, const QString& home, 
     m_cmdEditSkin->setGeometry(left + 306, 39, 110, 28);
     m_cmdEditSkin->setEnabled(false);   // the designer is not part of this build yet
 
-    caption(QStringLiteral("主标题∶"), this, left, 80);
+    QLabel* titleCaption = caption(QStringLiteral("主标题∶"), this, left, 80);
     m_txtBT1 = new QLineEdit(this);
     m_txtBT1->setObjectName(QStringLiteral("txtBT1"));
     m_txtBT1->setGeometry(left + 74, 80, 342, 26);
-    caption(QStringLiteral("副标题∶"), this, left, 116);
+    QLabel* subtitleCaption = caption(QStringLiteral("副标题∶"), this, left, 116);
     m_txtBT2 = new QLineEdit(this);
     m_txtBT2->setObjectName(QStringLiteral("txtBT2"));
     m_txtBT2->setGeometry(left + 74, 116, 342, 26);
 
-    caption(QStringLiteral("分辨率∶"), this, left, 152);
+    QLabel* sizeCaption = caption(QStringLiteral("分辨率∶"), this, left, 152);
     m_txtW = sizeBox(QStringLiteral("txtW"), QStringLiteral("1024"), this);
     m_txtW->setGeometry(left + 74, 152, 60, 26);
     auto* times = new QLabel(QStringLiteral("×"), this);
@@ -109,6 +118,18 @@ InterfaceTabPage::InterfaceTabPage(MainSettings& settings, const QString& home, 
     m_labHF = link(QStringLiteral("labHF"), QStringLiteral("恢复原图"), this);
     m_labHF->setGeometry(left + 356, 152, 64, 26);
     m_labHF->hide();
+
+    // Each box is named by its label for screen readers and automation.
+    const std::pair<QLabel*, QWidget*> labelled[] = {
+        {templateCaption, m_comboMB}, {titleCaption, m_txtBT1}, {subtitleCaption, m_txtBT2}, {sizeCaption, m_txtW}};
+    for (const auto& [label, box] : labelled) {
+        label->setBuddy(box);
+        box->setAccessibleName(label->text().remove(QChar(0x2236)));
+    }
+    m_txtW->setAccessibleName(QStringLiteral("分辨率宽度"));
+    m_txtH->setAccessibleName(QStringLiteral("分辨率高度"));
+    m_labJmSet->setAccessibleName(QStringLiteral("更换背景图片"));
+    m_labHF->setAccessibleName(QStringLiteral("恢复原图"));
 
     m_cmdSave = new QPushButton(QStringLiteral("保存修改"), this);
     m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
@@ -273,8 +294,14 @@ void InterfaceTabPage::saveSettings()
         m_txtH->setFocus();
         return;
     }
-    m_settings.set(iniPath(), QStringLiteral("BT1"), m_txtBT1->text());
-    m_settings.set(iniPath(), QStringLiteral("BT2"), m_txtBT2->text());
+    // A pasted line break shows as a blank in the one-line boxes; the titles are stored as shown.
+    for (QLineEdit* box : {m_txtBT1, m_txtBT2})
+        box->setText(singleLine(box->text()));
+    if (!m_settings.set(iniPath(), QStringLiteral("BT1"), m_txtBT1->text())
+        || !m_settings.set(iniPath(), QStringLiteral("BT2"), m_txtBT2->text())) {
+        m_dialogs.error(QStringLiteral("无法保存标题：配置文件“%1”无法写入。").arg(iniPath()));
+        return;
+    }
 
     const QString name = m_comboMB->currentText();
     if (m_comboMB->currentIndex() < 0)
