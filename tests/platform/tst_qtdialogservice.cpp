@@ -1,6 +1,11 @@
+#include "ChineseTranslations.h"
 #include "QtDialogService.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QScreen>
+#include <QTreeView>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QInputDialog>
@@ -40,7 +45,93 @@ private slots:
     void saveFileAsksBeforeReplacing();
     void openFileStartsAtGivenFile();
     void pickColorSetsCustomColoursOnce();
+    void messageBoxGrowsToShowItsWholeText_data();
+    void messageBoxGrowsToShowItsWholeText();
+    void standardButtonsSpeakChinese();
 };
+
+namespace {
+// The box's own label shows every line of its text: wide enough for the longest unbreakable run, tall
+// enough for the wrapped lines.
+bool showsWholeText(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return false;
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000),
+                                                           int(Qt::TextWordWrap), label->text());
+    return needed.width() <= room.width() && needed.height() <= room.height()
+        && box.geometry().width() <= box.screen()->availableGeometry().width();
+}
+
+void loadProgramStyle()
+{
+    QFile style(QStringLiteral(ORVANTA_APP_STYLE));
+    QVERIFY(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+}
+}
+
+void TestQtDialogService::messageBoxGrowsToShowItsWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("ownerSize");
+    QTest::newRow("end-of-draw question over the draw screen")
+        << QStringLiteral("您确定要删除所有中奖信息,重新开始抽奖么?") << QSize(1920, 1080);
+    QTest::newRow("reset question on the main window")
+        << QStringLiteral("重要提示∶\n确认要清空所有中奖记录,复原至初始状态么?") << QSize(757, 448);
+    QTest::newRow("load error with a long path")
+        << QStringLiteral("主数据库文件 /home/operator/年会抽奖/2027年度盛典/第一会场/备份/orvanta.db 已损坏或无法读取。\n\n"
+                          "详细信息：database disk image is malformed Unable to execute statement")
+        << QSize(757, 448);
+    QTest::newRow("very long text wraps") << QString(300, QChar(0x4E2D)) << QSize(757, 448);
+}
+
+void TestQtDialogService::messageBoxGrowsToShowItsWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, ownerSize);
+    loadProgramStyle();
+    QWidget owner;
+    owner.resize(ownerSize);
+    owner.show();
+    QtDialogService dialogs(&owner);
+
+    bool whole = false;
+    QSize shortSize;
+    QSize longSize;
+    onNextDialog([&](QWidget* dialog) {
+        shortSize = dialog->size();
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    dialogs.info(QStringLiteral("好"));
+    onNextDialog([&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        whole = box && showsWholeText(*box);
+        longSize = dialog->size();
+        box->accept();
+    });
+    dialogs.question(DialogService::Icon::Question, QStringLiteral("提示"), text);
+    qApp->setStyleSheet(QString());
+
+    QVERIFY(whole);
+    QVERIFY(longSize.width() > shortSize.width() || longSize.height() > shortSize.height());
+}
+
+void TestQtDialogService::standardButtonsSpeakChinese()
+{
+    QVERIFY(InstallChineseTranslations(*qApp));
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("保存"));
+    // The file dialog's list heads too.
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+}
 
 void TestQtDialogService::toQtFilter_data()
 {
