@@ -7,8 +7,13 @@
 #include "StartUp.h"
 #include "TestHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 class TestStartUp : public QObject
 {
@@ -19,6 +24,11 @@ private slots:
     void reportUrlOnlyWhenAddressSet();
     void secondInstanceIsRefused();
     void staleLockOfAnEndedCopyIsTakenOver();
+    void emptyStaleLockIsTakenOver();
+    void twoCopiesAtOnceOnAnEmptyFolder();
+    void readOnlyHomeIsReportedAsSuch();
+    void folderErrorsAreDescribedInChinese_data();
+    void folderErrorsAreDescribedInChinese();
     void loadsDefaultHome();
     void missingOrBadNumericKeyIsLoadError_data();
     void missingOrBadNumericKeyIsLoadError();
@@ -89,6 +99,98 @@ void TestStartUp::staleLockOfAnEndedCopyIsTakenOver()
     InstanceLock lock(home.path());
     QVERIFY(lock.acquire(dialogs));
     QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestStartUp::emptyStaleLockIsTakenOver()
+{
+    // A crash between creating the lock file and writing it leaves it empty.
+    TestHome home;
+    QFile stale(home.file(QStringLiteral("orvanta-draw.lock")));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    ScriptedDialogService dialogs;
+    InstanceLock lock(home.path());
+    QVERIFY(lock.acquire(dialogs));
+    QVERIFY(dialogs.shown.isEmpty());
+    InstanceLock second(home.path());
+    QCOMPARE(second.tryAcquire(), InstanceLock::Result::HeldByOther);
+}
+
+void TestStartUp::twoCopiesAtOnceOnAnEmptyFolder()
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("新的活动")) + QLatin1Char('/');
+    QProcess first;
+    QProcess second;
+    for (QProcess* copy : {&first, &second})
+        copy->start(QStringLiteral(STARTUP_RACE_HELPER), {home});
+    QStringList outcomes;
+    for (QProcess* copy : {&first, &second}) {
+        QVERIFY(copy->waitForStarted(30000));
+        while (!copy->canReadLine() && copy->waitForReadyRead(60000)) {
+        }
+        outcomes << QString::fromUtf8(copy->readLine()).trimmed();
+    }
+    for (QProcess* copy : {&first, &second}) {
+        copy->closeWriteChannel();
+        QVERIFY(copy->waitForFinished(30000));
+    }
+    outcomes.sort();
+    QCOMPARE(outcomes, (QStringList{QStringLiteral("refused: 程序已经在运行!!"), QStringLiteral("running")}));
+
+    // The copy that ran left a complete home that starts.
+    MainDatabase db;
+    MainSettings settings;
+    ScriptedDialogService dialogs;
+    QVERIFY(StartUp::load(home, db, settings, dialogs, {}));
+    QVERIFY(!QDir(home + QStringLiteral("skin")).entryList({QStringLiteral("*.jsk")}).isEmpty());
+    QVERIFY(QDir(home).entryList({QStringLiteral("*.building")}).isEmpty());
+}
+
+void TestStartUp::readOnlyHomeIsReportedAsSuch()
+{
+    QTemporaryDir dir;
+    QString home = dir.path() + QStringLiteral("/只读/");
+    QVERIFY(QDir().mkpath(home));
+    QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    if (QFileInfo(home).isWritable()) {
+        // The administrator may write anywhere; a system folder that refuses even them stands in.
+        home = QStringLiteral("/sys/orvanta-home/");
+        if (QDir(QStringLiteral("/sys")).mkdir(QStringLiteral("orvanta-home"))) {
+            QDir(QStringLiteral("/sys")).rmdir(QStringLiteral("orvanta-home"));
+            QSKIP("no folder here refuses to be written");
+        }
+    }
+    ScriptedDialogService dialogs;
+    InstanceLock lock(home);
+    QVERIFY(!StartUp::openHome(home, lock, dialogs, {}));
+    QFile::setPermissions(dir.path() + QStringLiteral("/只读/"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("加载错误"));
+    QVERIFY(dialogs.shown[0].text.contains(QStringLiteral("只读")));
+    QVERIFY(dialogs.shown[0].text.contains(QDir::cleanPath(home)));
+    QVERIFY(!dialogs.shown[0].text.contains(QStringLiteral("程序已经在运行")));
+}
+
+void TestStartUp::folderErrorsAreDescribedInChinese_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only file system") << EROFS << QStringLiteral("只读");
+    QTest::newRow("no permission") << EACCES << QStringLiteral("没有写入的权限");
+    QTest::newRow("disk full") << ENOSPC << QStringLiteral("磁盘已满");
+    QTest::newRow("other") << EIO << QStringLiteral("无法使用文件夹");
+}
+
+void TestStartUp::folderErrorsAreDescribedInChinese()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    const QString text = InstanceLock::describeFolderError(QStringLiteral("/data/年会/"), error);
+    QVERIFY(text.contains(reason));
+    QVERIFY(text.contains(QStringLiteral("/data/年会/")));
+    // The system's own words come after the description.
+    QVERIFY(text.indexOf(QStringLiteral("详细信息")) > text.indexOf(reason));
 }
 
 void TestStartUp::loadsDefaultHome()
