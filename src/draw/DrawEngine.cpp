@@ -18,6 +18,7 @@ const QString noPrize = QStringLiteral("找不到指定的奖项!");
 const QString noPrizes = QStringLiteral("当前未设置任何奖项,请先添加奖项!");
 const QString noCandidateLeft = QStringLiteral("已无符合条件的抽奖名单可抽取!");
 const QString noBlockStyle = QStringLiteral("找不到抽奖滚动文字样式数据!");
+const QString nothingToCancel = QStringLiteral("当前奖项没有可以撤消的中奖结果。");
 const QString sampleWhenEmpty = QStringLiteral("演示文字");
 
 }
@@ -297,14 +298,19 @@ void DrawEngine::recordBatch()
     }
     loadJx(m_prize.id, false);
     m_resultRecorded = true;
+    m_recordedPrizeId = m_prize.id;
     m_settings.set(iniPath(), QStringLiteral("selJxid"), QString::number(m_prize.id));
     emit winnersRecorded(m_prize.id, m_lastBatch);
 }
 
 void DrawEngine::cancel()
 {
-    if (!m_resultRecorded)
+    // Only the batch just recorded for the prize on screen can be undone; otherwise the operator is told
+    // so instead of being asked about an undo that would do nothing.
+    if (!m_resultRecorded || m_recordedPrizeId != m_prize.id) {
+        m_dialogs.info(nothingToCancel);
         return;
+    }
     if (!m_dialogs.ask(QStringLiteral("确定要撤消此次产生的中奖结果么?")))
         return;
     if (!ResultOperations::removePrize(m_db, m_prize.id, m_lastBatch))

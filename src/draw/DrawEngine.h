@@ -49,6 +49,7 @@ public:
     void start();
     void stop();
     void clear();
+    // Undoes the batch just recorded, after asking; says so when the prize on screen has none.
     void cancel();
     // Winner playback: draw state 3 until the Stage reports its end.
     void beginPlayback();
@@ -110,6 +111,7 @@ private:
     DrawState m_drawState = Idle;
     QList<qint64> m_lastBatch;
     bool m_resultRecorded = false;
+    qint64 m_recordedPrizeId = 0;   // the prize of the recorded batch
     bool m_scrolling = false;
     std::optional<QString> m_sampleName;
 };

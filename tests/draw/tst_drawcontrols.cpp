@@ -330,9 +330,12 @@ void TestDrawControls::failingCommandsEndSilently()
         controls->btnclick(QLatin1String(button));
     controls->SubKey(keyC);
     controls->SubKey(space);
-    // Only the cancel question was asked; no error surfaced.
+    // No error surfaced: at most the cancel question, or the notice that there is no batch to cancel.
     for (const auto& shown : f->dialogs.shown)
-        QVERIFY2(shown.kind == QLatin1String("question"), qPrintable(shown.text));
+        QVERIFY2(shown.kind == QLatin1String("question")
+                     || (shown.icon == DialogService::Icon::Information
+                         && shown.text == QStringLiteral("当前奖项没有可以撤消的中奖结果。")),
+                 qPrintable(shown.text));
 }
 
 QTEST_MAIN(TestDrawControls)

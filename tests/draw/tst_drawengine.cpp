@@ -25,6 +25,7 @@ private slots:
     void strayStopReportRecordsNothing();
     void cancelRemovesOnlyThisPrize();
     void cancelAsksOnlyWhileABatchIsRecorded();
+    void cancelAfterMovingOnSaysThereIsNothingToCancel();
     void clearWritesNothing();
     void startOnFullPrizeMovesOn();
     void startOnLastFullPrizeLoadsFirstUnfinished();
@@ -340,8 +341,9 @@ void TestDrawEngine::cancelAsksOnlyWhileABatchIsRecorded()
     const qint64 prize = f->addPrize(QStringLiteral("奖"), 4, 2);
     QVERIFY(f->engine->loadJx(prize, true));
     f->dialogs.clear();
-    f->engine->cancel();   // nothing recorded yet
-    QVERIFY(f->dialogs.shown.isEmpty());
+    f->engine->cancel();   // nothing recorded yet: said so, nothing asked
+    QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("当前奖项没有可以撤消的中奖结果。")});
+    QCOMPARE(f->dialogs.last()->kind, QStringLiteral("message"));
 
     f->drawBatch();
     f->dialogs.clear();
@@ -355,7 +357,7 @@ void TestDrawEngine::cancelAsksOnlyWhileABatchIsRecorded()
     QCOMPARE(f->winnerCount(prize), 0);
     f->dialogs.clear();
     f->engine->cancel();   // a second cancel
-    QVERIFY(f->dialogs.shown.isEmpty());
+    QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("当前奖项没有可以撤消的中奖结果。")});
 
     // Every Start ends the chance to cancel the batch before it.
     f->drawBatch();
@@ -363,8 +365,35 @@ void TestDrawEngine::cancelAsksOnlyWhileABatchIsRecorded()
     f->engine->clear();
     f->dialogs.clear();
     f->engine->cancel();
-    QVERIFY(f->dialogs.shown.isEmpty());
+    QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("当前奖项没有可以撤消的中奖结果。")});
     QCOMPARE(f->winnerCount(prize), 2);
+}
+
+void TestDrawEngine::cancelAfterMovingOnSaysThereIsNothingToCancel()
+{
+    f->addParticipants(6);
+    const qint64 first = f->addPrize(QStringLiteral("一等奖"), 2, 1);
+    const qint64 second = f->addPrize(QStringLiteral("二等奖"), 2, 1);
+    QVERIFY(f->engine->loadJx(first, true));
+    f->drawBatch();
+    QVERIFY(f->engine->nextJx());
+    QCOMPARE(f->engine->currentPrizeId(), second);
+    f->dialogs.clear();
+    f->dialogs.answerQuestion(true);
+    f->engine->cancel();
+    // Nothing asked, nothing claimed: the batch of the first prize stays recorded.
+    QCOMPARE(f->dialogs.shown.size(), 1);
+    QCOMPARE(f->dialogs.last()->kind, QStringLiteral("message"));
+    QCOMPARE(f->dialogs.last()->title, QStringLiteral("提示"));
+    QCOMPARE(f->dialogs.last()->text, QStringLiteral("当前奖项没有可以撤消的中奖结果。"));
+    QCOMPARE(f->winnerCount(first), 2);
+
+    // Back on the first prize, its batch can still be undone.
+    QVERIFY(f->engine->previousJx());
+    f->dialogs.clear();
+    f->engine->cancel();
+    QCOMPARE(f->dialogs.last()->text, QStringLiteral("确定要撤消此次产生的中奖结果么?"));
+    QCOMPARE(f->winnerCount(first), 0);
 }
 
 void TestDrawEngine::clearWritesNothing()
