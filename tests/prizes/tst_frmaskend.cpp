@@ -4,6 +4,7 @@
 #include "MainSettings.h"
 #include "RecordingPrinterService.h"
 #include "ResultsFixture.h"
+#include "ResultsReset.h"
 #include "ScriptedDialogService.h"
 #include "TestHome.h"
 #include "frmAskEnd.h"
@@ -112,6 +113,27 @@ private slots:
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(frmAskEnd::Restart));
         QCOMPARE(dialog->choice(), frmAskEnd::Restart);
+    }
+
+    void twoRestartsInOneMinuteKeepTwoBackups()
+    {
+        for (int run = 0; run < 2; ++run) {
+            if (run == 1)
+                QVERIFY(ResultsFixture::drawSomePrizes(m_db));
+            auto dialog = openDialog();
+            m_dialogs.answerQuestion(true);
+            clickPicture(*dialog, "imgRestart");
+        }
+        const QStringList backups = QDir(m_home.file("History")).entryList({QStringLiteral("*.tmp")}, QDir::Files,
+                                                                          QDir::Name);
+        QCOMPARE(backups, (QStringList{QStringLiteral("2027122227-2.tmp"), QStringLiteral("2027122227.tmp")}));
+        for (const QString& name : backups) {
+            QFile backup(m_home.file("History/") + name);
+            QVERIFY(backup.open(QIODevice::ReadOnly));
+            QVERIFY(QString::fromUtf8(backup.readAll()).contains(QStringLiteral("一等奖,电脑, 甲 ,研发部")));
+        }
+        QCOMPARE(ResultsReset::unusedBackupPath(m_home.path(), restartTime),
+                 m_home.file("History/2027122227-3.tmp"));
     }
 
     void restartRefusedChangesNothing()
