@@ -453,7 +453,9 @@ void frmMain::openDrawScreen()
         getLuckPos();
     });
     connect(screen, &frmStart::printRequested, this, [this] {
-        WinnersPrint::printWinners(m_context.db, m_context.settings.BT1, m_context.dialogs, m_context.printer, true);
+        // The draw screen is the audience's: its printout goes straight to the default printer.
+        WinnersPrint::printWinners(m_context.db, m_context.settings.BT1, m_context.dialogs, m_context.printer, true,
+                                   PrinterService::Route::DefaultPrinter);
     });
     connect(screen, &frmStart::allPrizesDrawn, this, [this, screen] {
         frmAskEnd askEnd(m_context.db, m_context.settings, m_context.home, m_context.dialogs, m_context.printer,

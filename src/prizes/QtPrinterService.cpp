@@ -19,7 +19,7 @@ bool QtPrinterService::hasPrinter()
     return !QPrinterInfo::availablePrinters().isEmpty();
 }
 
-PrinterService::Outcome QtPrinterService::print(const QList<PrintPage>& pages, QString* errorText)
+PrinterService::Outcome QtPrinterService::print(const QList<PrintPage>& pages, Route route, QString* errorText)
 {
     QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull())
@@ -30,12 +30,23 @@ PrinterService::Outcome QtPrinterService::print(const QList<PrintPage>& pages, Q
                                       QPageLayout::Millimeter));
     printer.setDocName(QStringLiteral("中奖名单"));
 
+    QString failure;
+    if (route == Route::DefaultPrinter) {
+        QString error;
+        if (!WinnersPrintPainter::paint(printer, pages, &error))
+            failure = error;
+        else if (printer.printerState() == QPrinter::Error)
+            failure = QStringLiteral("打印机报告了错误,打印未完成。");
+        if (!failure.isEmpty() && errorText)
+            *errorText = failure;
+        return failure.isEmpty() ? Outcome::Printed : Outcome::Failed;
+    }
+
     QWidget* owner = m_owner ? m_owner.data() : QApplication::activeWindow();
     QPrintPreviewDialog preview(&printer, owner);
     preview.setWindowTitle(QStringLiteral("打印预览"));
     preview.resize(820, 900);
 
-    QString failure;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* device) {
         QString error;
         if (!WinnersPrintPainter::paint(*device, pages, &error) && failure.isEmpty())

@@ -6,15 +6,15 @@
 
 class QWidget;
 
-// The installed printers through Qt Print Support: an A4 full-page printer and a print preview over
-// the given window.
+// The installed printers through Qt Print Support: an A4 full-page printer, printed to at once or after a
+// print preview over the given window.
 class QtPrinterService final : public PrinterService
 {
 public:
     explicit QtPrinterService(QWidget* owner = nullptr);
 
     bool hasPrinter() override;
-    Outcome print(const QList<PrintPage>& pages, QString* errorText) override;
+    Outcome print(const QList<PrintPage>& pages, Route route, QString* errorText) override;
 
 private:
     QPointer<QWidget> m_owner;

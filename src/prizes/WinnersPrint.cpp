@@ -35,7 +35,7 @@ const QString errorTitle = QStringLiteral("打印错误");
 } // namespace
 
 bool printWinners(MainDatabase& db, const QString& title, DialogService& dialogs, PrinterService& printer,
-                  bool showMessage)
+                  bool showMessage, PrinterService::Route route)
 {
     if (!printer.hasPrinter()) {
         dialogs.warning(QStringLiteral("找不到打印机"));
@@ -58,7 +58,7 @@ bool printWinners(MainDatabase& db, const QString& title, DialogService& dialogs
     const QList<PrintPage> pages = WinnersPrintLayout::layout(results, title);
     busy.release();
 
-    switch (printer.print(pages, &error)) {
+    switch (printer.print(pages, route, &error)) {
     case PrinterService::Outcome::Printed:
         if (showMessage)
             dialogs.info(QStringLiteral("打印完成!"));

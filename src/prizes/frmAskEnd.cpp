@@ -106,7 +106,8 @@ void frmAskEnd::exportList()
 
 void frmAskEnd::printList()
 {
-    WinnersPrint::printWinners(m_db, m_settings.BT1, m_dialogs, m_printer, true);
+    // Over the audience's screen: straight to the default printer, no preview.
+    WinnersPrint::printWinners(m_db, m_settings.BT1, m_dialogs, m_printer, true, PrinterService::Route::DefaultPrinter);
 }
 
 void frmAskEnd::playback()

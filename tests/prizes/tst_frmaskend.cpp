@@ -180,6 +180,8 @@ private slots:
 
         clickPicture(*dialog, "imgPrint");
         QCOMPARE(m_printer.jobs.size(), 1);
+        // Over the audience's screen: no preview, straight to the default printer.
+        QCOMPARE(m_printer.routes, QList<PrinterService::Route>{PrinterService::Route::DefaultPrinter});
         QCOMPARE(m_dialogs.last()->text, QStringLiteral("打印完成!"));
 
         // A cancelled save dialog exports nothing.

@@ -225,6 +225,7 @@ private slots:
         auto window = openWindow();
         action(*window, "btnPrint")->trigger();
         QCOMPARE(m_printer.jobs.size(), 1);
+        QCOMPARE(m_printer.routes, QList<PrinterService::Route>{PrinterService::Route::Preview});
         QCOMPARE(m_printer.jobs.first().first().texts.first().text, QStringLiteral("年会大抽奖"));
         QCOMPARE(m_dialogs.script.texts(), QStringList{QStringLiteral("打印完成!")});
     }

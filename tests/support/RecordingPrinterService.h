@@ -11,11 +11,13 @@ public:
     QString failure = QStringLiteral("打印机脱机");
 
     QList<QList<PrintPage>> jobs;
+    QList<Route> routes;
 
     bool hasPrinter() override { return installed; }
-    Outcome print(const QList<PrintPage>& pages, QString* errorText) override
+    Outcome print(const QList<PrintPage>& pages, Route route, QString* errorText) override
     {
         jobs << pages;
+        routes << route;
         if (outcome == Outcome::Failed && errorText)
             *errorText = failure;
         return outcome;
