@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "DialogService.h"
+#include "DrawTemplateGuard.h"
 #include "IniFile.h"
 #include "InterfaceTabPage.h"
 #include "LinkLabel.h"
@@ -446,6 +447,13 @@ void frmMain::openDrawScreen()
 {
     if (m_drawScreen)
         return;
+    // A template that cannot be read is refused here, before the audience sees anything.
+    const DrawTemplateGuard::Outcome templateState =
+        DrawTemplateGuard::ensureReadable(m_context.home, m_context.iniPath, m_context.settings, m_context.dialogs);
+    if (templateState == DrawTemplateGuard::Outcome::Refused)
+        return;
+    if (templateState != DrawTemplateGuard::Outcome::Ready)
+        reFrashObj();
     m_drawScreen = new frmStart(m_context.home, m_context.db, m_context.settings, m_context.dialogs);
     frmStart* screen = m_drawScreen;
     connect(screen, &frmStart::closed, this, [this] {
