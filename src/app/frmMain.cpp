@@ -51,6 +51,8 @@ void markUnavailable(QWidget* widget)
 // Shrinks a label's font until its text fits its width, so the progress never runs under the reset button.
 void fitText(QLabel* label, int largestPixelSize)
 {
+    label->setStyleSheet(QString());
+    label->ensurePolished();
     QFont font = label->font();
     for (int size = largestPixelSize; size >= 8; --size) {
         font.setPixelSize(size);
