@@ -198,6 +198,23 @@ private slots:
         QCOMPARE(m_stage->lastValueOf("setAsBgColor"), QStringLiteral("1280|720|0xB0101F"));
     }
 
+    void pastedTwoLineTitleIsStoredAsShown()
+    {
+        startTab();
+        const QString before = ini("maxImgWidth");
+        // A second line that looks like a section would move every key below it out of [main].
+        control<QLineEdit>("txtBT1")->setText(QStringLiteral("2027年会\n[music]\r\nmaxImgWidth=1"));
+        QTest::mouseClick(control<QPushButton>("cmdSave"), Qt::LeftButton);
+        QCOMPARE(ini("BT1"), QStringLiteral("2027年会 [music] maxImgWidth=1"));
+        QCOMPARE(control<QLineEdit>("txtBT1")->text(), ini("BT1"));
+        QCOMPARE(ini("maxImgWidth"), before);
+        MainSettings reloaded;
+        QString error;
+        QVERIFY2(MainSettings::load(m_home->file(QStringLiteral("config.ini")), reloaded, &error), qPrintable(error));
+        QCOMPARE(reloaded.BT2, m_settings.BT2);
+        QCOMPARE(reloaded.selSkinName, QStringLiteral("红色盛典"));
+    }
+
     void saveWithVanishedBackgroundKeepsOldPicture()
     {
         startTab();
