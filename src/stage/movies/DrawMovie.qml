@@ -11,12 +11,24 @@ Item {
     property bool stopReported: false
     property string buttonSet: "defulte"
 
+    // Where the page is scaled evenly, the margins beside it take the page's background colour and picture.
     Rectangle {
         anchors.fill: parent
-        color: "#000000"
+        color: page.bgColor
+    }
+    MediaView {
+        objectName: "pageMargins"
+        anchors.fill: parent
+        visible: page.x > 0.5 || page.y > 0.5
+        source: visible ? page.bgSource : ""
+        kind: visible && page.bgKind !== "placeholder" && page.bgKind !== "video" ? page.bgKind : "none"
+        fillMode: Image.PreserveAspectCrop
     }
     Page {
         id: page
+        // Centred in the window; a page scaled to fill the window sits at 0,0.
+        x: Math.max(0, (movie.width - pageWidth * scaleX) / 2)
+        y: Math.max(0, (movie.height - pageHeight * scaleY) / 2)
     }
 
     // The draw-list box in page coordinates (a centred area when the template has none).
@@ -54,15 +66,14 @@ Item {
         z: 20000
         anchors.fill: parent
         onMore: stageHost.raise("callLoadPlay", "")
-        onFinished: movie.endPlayback()
     }
     RevealEffects {
         id: effects
         objectName: "revealEffects"
         anchors.fill: parent
-        readonly property point topLeft: Qt.point(page.scaleX * movie.drawBox.x, page.scaleY * movie.drawBox.y)
+        readonly property point topLeft: Qt.point(page.x + page.scaleX * movie.drawBox.x, page.y + page.scaleY * movie.drawBox.y)
         boxCenter: Qt.point(topLeft.x + page.scaleX * movie.drawBox.width / 2, topLeft.y + page.scaleY * movie.drawBox.height / 2)
-        boxTop: topLeft.y
+        boxTop: topLeft.y + page.scaleY * blocks.gridTop
         boxWidth: page.scaleX * movie.drawBox.width
         unit: Math.max(0.35, Math.min(page.scaleX, page.scaleY) * page.pageWidth / 1920)
     }

@@ -12,6 +12,9 @@ Item {
     property url bgSource
     property string bgKind: "none"
     property var prize: null
+    // The designer shows "$Name1 $Name2 $1 $2" as written; elsewhere they take the prize's values, or
+    // nothing while no prize is loaded.
+    property bool keepVariables: false
     property string winnerText: ""
     property bool labelDrawBox: false
     // Frame colour of the draw-list box when its font is not sent: gold on warm pages, silver on cool ones.
