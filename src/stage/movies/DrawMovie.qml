@@ -11,18 +11,44 @@ Item {
     property bool stopReported: false
     property string buttonSet: "defulte"
 
-    // Where the page is scaled evenly, the margins beside it take the page's background colour and picture.
+    // Where the page is scaled evenly, the margins beside it take the page's background colour and
+    // picture: the outermost strip of the picture stretched across each margin, a little darker.
     Rectangle {
         anchors.fill: parent
         color: page.bgColor
     }
-    MediaView {
+    Item {
+        id: margins
         objectName: "pageMargins"
         anchors.fill: parent
-        visible: page.x > 0.5 || page.y > 0.5
-        source: visible ? page.bgSource : ""
-        kind: visible && page.bgKind !== "placeholder" && page.bgKind !== "video" ? page.bgKind : "none"
-        fillMode: Image.PreserveAspectCrop
+        readonly property bool sideways: page.x > 0.5
+        readonly property bool above: page.y > 0.5
+        readonly property real pictureW: page.bgNaturalWidth
+        readonly property real pictureH: page.bgNaturalHeight
+        readonly property bool still: page.bgKind === "still" && pictureW > 0 && pictureH > 0
+        visible: sideways || above
+        Repeater {
+            model: margins.visible && margins.still ? [0, 1] : []
+            Image {
+                readonly property real strip: 4
+                x: !margins.sideways ? 0 : modelData === 0 ? 0 : page.x + page.pageWidth * page.scaleX
+                y: margins.sideways ? 0 : modelData === 0 ? 0 : page.y + page.pageHeight * page.scaleY
+                width: margins.sideways ? page.x : movie.width
+                height: margins.sideways ? movie.height : page.y
+                source: page.bgSource
+                sourceClipRect: margins.sideways
+                    ? Qt.rect(modelData === 0 ? 0 : margins.pictureW - strip, 0, strip, margins.pictureH)
+                    : Qt.rect(0, modelData === 0 ? 0 : margins.pictureH - strip, margins.pictureW, strip)
+                fillMode: Image.Stretch
+                smooth: true
+                cache: false
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: "#000000"
+            opacity: 0.25
+        }
     }
     Page {
         id: page

@@ -33,7 +33,11 @@ Item {
         anchors.fill: parent
         color: page.bgColor
     }
+    // Size of the background picture in its own pixels (0 until it is loaded).
+    readonly property real bgNaturalWidth: background.naturalWidth
+    readonly property real bgNaturalHeight: background.naturalHeight
     MediaView {
+        id: background
         objectName: "pageBackground"
         anchors.fill: parent
         source: page.bgSource
