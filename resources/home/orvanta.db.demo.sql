@@ -2,9 +2,9 @@
 -- participants whose remark marks them as demo data, so an organiser sees a working draw at once.
 
 INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, isReLuck) VALUES
-  (1, '三等奖', 10, 2, '精美保温杯', '', 1, 1),
-  (2, '二等奖', 5, 1, '蓝牙耳机', '', 2, 1),
-  (3, '一等奖', 2, 1, '平板电脑', '', 3, 1);
+  (1, '三等奖', 10, 2, '精美保温杯', 'Photos/JP1.png', 1, 1),
+  (2, '二等奖', 5, 1, '蓝牙耳机', 'Photos/JP2.png', 2, 1),
+  (3, '一等奖', 2, 1, '平板电脑', 'Photos/JP3.png', 3, 1);
 
 -- 200 distinct names: surname n % 20, given name (13 * (n / 20) + 3 * (n % 20)) % 50 (13 is prime to 50,
 -- so each surname gets ten different given names); six departments in turn.

@@ -212,9 +212,9 @@ void DrawEngine::start()
 void DrawEngine::sendBlockLayout(int count)
 {
     if (!m_sampleName) {
-        std::optional<QString> longest;
-        if (m_queries.longestName(longest))
-            m_sampleName = longest.value_or(sampleWhenEmpty);
+        std::optional<QString> sample;
+        if (m_queries.sampleName(sample))
+            m_sampleName = sample.value_or(sampleWhenEmpty);
     }
     StageCodec::BlockLayout layout;
     layout.sample = m_sampleName.value_or(sampleWhenEmpty);

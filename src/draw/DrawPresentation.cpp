@@ -7,6 +7,7 @@
 #include "Stage.h"
 #include "TemplateDatabase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -75,6 +76,16 @@ StageCodec::Scale DrawPresentation::scaleFor(QSize client, QSize page)
     return scale;
 }
 
+StageCodec::Scale DrawPresentation::evenScaleFor(QSize client, QSize page)
+{
+    StageCodec::Scale scale = scaleFor(client, page);
+    if (scale.vertical) {
+        scale.horizontal = std::min(scale.horizontal, *scale.vertical);
+        scale.vertical = scale.horizontal;
+    }
+    return scale;
+}
+
 StageCodec::PlaybackStyle DrawPresentation::playbackStyle()
 {
     if (m_style)
@@ -128,6 +139,7 @@ QString DrawPresentation::playbackTitle(const QString& awardName, const QString&
 void DrawPresentation::startPlayback()
 {
     m_lastPlayedOrder = 0;
+    m_runningNumber = 1;
     playbackStep();
 }
 
@@ -151,8 +163,9 @@ bool DrawPresentation::playbackStep()
     shown.title = playbackTitle(prize->jxName, prize->jpName);
     shown.number = m_runningNumber;
     for (const Candidate& winner : winners) {
-        // Field and list separators inside a name would shift the fields after it.
-        shown.names << StageCodec::displayName(winner.userName);
+        // Field and list separators inside a name would shift the fields after it; names masked during
+        // the draw stay masked in the playback.
+        shown.names << m_engine.masked(StageCodec::displayName(winner.userName));
         shown.ids << winner.id;
     }
     playback.prize = shown;

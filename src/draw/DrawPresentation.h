@@ -28,7 +28,7 @@ public:
     // The value of "loadAllUserPics" for the participants with a photo.
     QString photoList();
 
-    // Winner playback from the first prize: the running number continues across playbacks.
+    // Winner playback from the first prize, its running number from 1.
     void startPlayback();
     // One step: "changBtn" "luckplay", then the next prize's winners, or "vbStartScroll" "yes" when
     // no prize is left. False when the playback has ended.
@@ -39,6 +39,9 @@ public:
 
     // "vbSetScale" for a client area of that size (the frame already left out) and the page size.
     static StageCodec::Scale scaleFor(QSize client, QSize page);
+    // Full screen: one scale for both directions, the largest that shows the whole page (the movie
+    // centres it and fills the margins with the page's background).
+    static StageCodec::Scale evenScaleFor(QSize client, QSize page);
     // Halves to the even neighbour, as the page fractions of the playback box are rounded.
     static int roundHalfEven(double value);
 

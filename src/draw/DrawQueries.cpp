@@ -316,14 +316,41 @@ bool DrawQueries::keyNames(int keyAsc, QStringList& out)
     return true;
 }
 
-bool DrawQueries::longestName(std::optional<QString>& out)
+bool DrawQueries::sampleName(std::optional<QString>& out)
 {
     QSqlQuery query(m_db.db());
-    if (!query.exec(QStringLiteral("SELECT UserName FROM UserList ORDER BY length(UserName) DESC LIMIT 1"))) {
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT length(UserName), COUNT(*) FROM UserList GROUP BY 1 ORDER BY 1"))) {
         m_lastError = query.lastError().text();
         return false;
     }
-    out = query.next() ? std::optional<QString>(query.value(0).toString()) : std::nullopt;
+    QList<std::pair<qint64, qint64>> lengths;
+    qint64 total = 0;
+    while (query.next()) {
+        lengths.append({query.value(0).toLongLong(), query.value(1).toLongLong()});
+        total += lengths.last().second;
+    }
+    out.reset();
+    if (total == 0)
+        return true;
+    qint64 length = lengths.last().first;
+    qint64 covered = 0;
+    for (const auto& [chars, count] : lengths) {
+        covered += count;
+        if (covered * 100 >= total * 95) {
+            length = chars;
+            break;
+        }
+    }
+    QSqlQuery name(m_db.db());
+    name.prepare(QStringLiteral("SELECT UserName FROM UserList WHERE length(UserName) = ? LIMIT 1"));
+    name.addBindValue(length);
+    if (!name.exec()) {
+        m_lastError = name.lastError().text();
+        return false;
+    }
+    if (name.next())
+        out = name.value(0).toString();
     return true;
 }
 

@@ -64,8 +64,10 @@ public:
 
     // KeyName of every KeyBoard row holding the key code, by ID.
     bool keyNames(int keyAsc, QStringList& out);
-    // The longest UserName; nullopt without participants.
-    bool longestName(std::optional<QString>& out);
+    // The name the scrolling blocks are sized for: one of the length that 95 of 100 names do not exceed,
+    // so one unusually long name does not shrink every block (on screen it shrinks alone to fit).
+    // nullopt without participants.
+    bool sampleName(std::optional<QString>& out);
     // Every non-empty UserPhoto, in the table's order.
     bool photos(QStringList& out);
     // The first prize after orderNum, for the winner playback.

@@ -305,7 +305,9 @@ void frmStart::layoutPass()
     if (QWidget* widget = stageWidget())
         widget->setGeometry(0, 0, m_picMain->width(), m_picMain->height());
     if (m_pageWidth > 0 && m_pageHeight > 0) {
-        const StageCodec::Scale scale = DrawPresentation::scaleFor(size(), QSize(m_pageWidth, m_pageHeight));
+        const QSize page(m_pageWidth, m_pageHeight);
+        const StageCodec::Scale scale = m_fullScreen ? DrawPresentation::evenScaleFor(size(), page)
+                                                     : DrawPresentation::scaleFor(size(), page);
         m_stage->setVariable(QStringLiteral("vbSetScale"), StageCodec::encode(scale));
     }
 }

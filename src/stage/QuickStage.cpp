@@ -34,7 +34,7 @@ StageHostBridge::StageHostBridge(QuickStage* stage) : QObject(stage), m_stage(st
 QString StageHostBridge::fillVariables(const QString& text, const QVariantMap& prize) const
 {
     if (prize.isEmpty())
-        return text;
+        return StageCodec::clearTemplateVariables(text);
     StageCodec::PrizeInfo info;
     info.awardName = prize.value(QStringLiteral("awardName")).toString();
     info.prizeName = prize.value(QStringLiteral("prizeName")).toString();

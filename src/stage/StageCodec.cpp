@@ -382,6 +382,14 @@ QString fillTemplateVariables(const QString& text, const PrizeInfo& prize)
     return result;
 }
 
+QString clearTemplateVariables(const QString& text)
+{
+    QString result = text;
+    for (const QLatin1String variable : {QLatin1String("$Name1"), QLatin1String("$Name2"), QLatin1String("$1"), QLatin1String("$2")})
+        result.remove(variable);
+    return result;
+}
+
 QString displayName(const QString& userName)
 {
     QString name = userName;

@@ -202,6 +202,8 @@ QString encode(const PrizeInfo& value);
 bool decode(const QString& value, PrizeInfo& out);
 // "$Name1" prize name, "$Name2" award name, "$1" total, "$2" remaining.
 QString fillTemplateVariables(const QString& text, const PrizeInfo& prize);
+// The same variables left empty, where no prize is loaded.
+QString clearTemplateVariables(const QString& text);
 
 // "vbndluck" and "vbPushLst": luckType|ID$name|ID$name...; names with "|" and "$" replaced by "‖" and "＄".
 struct ResultEntry {

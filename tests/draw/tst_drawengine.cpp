@@ -37,6 +37,7 @@ private slots:
     void separatorsInNamesReachTheStageReplaced();
     void maskingHidesTheMiddle();
     void blockLayoutUsesTheTemplateStyle();
+    void blocksAreSizedForTypicalNames();
 
 private:
     std::unique_ptr<DrawFixture> f;
@@ -579,6 +580,20 @@ void TestDrawEngine::maskingHidesTheMiddle()
     f->settings.hideLeft = 2;   // left + right reach the length: shown whole
     f->engine->reFrashJx(false, false);
     QCOMPARE(f->stage.lastValueOf(QStringLiteral("updateLuckLst")), QStringLiteral("恭喜∶张三丰   获得奖"));
+}
+
+void TestDrawEngine::blocksAreSizedForTypicalNames()
+{
+    // One unusually long name among forty short ones does not size the blocks.
+    for (int i = 0; i < 40; ++i)
+        f->addParticipant(QStringLiteral("张%1").arg(QChar(0x4E00 + i)) + QStringLiteral("明"));
+    f->addParticipant(QStringLiteral("阿卜杜热合曼·买买提明"));
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 5, 1);
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->engine->start();
+    StageCodec::BlockLayout layout;
+    QVERIFY(StageCodec::decode(f->stage.lastValueOf(QStringLiteral("vbLoadBlock")), layout));
+    QCOMPARE(layout.sample.size(), 3);
 }
 
 void TestDrawEngine::blockLayoutUsesTheTemplateStyle()

@@ -23,6 +23,8 @@ private slots:
     void prizePictureOnlyForAnotherPrize();
     void playbackWalksThePrizesInOrder();
     void playbackStyleDefaultsWithoutRows();
+    void playbackMasksAsTheDrawDoes_data();
+    void playbackMasksAsTheDrawDoes();
     void roundsHalvesToEven();
     void musicFollowsTheDraw();
 
@@ -189,18 +191,51 @@ void TestDrawPresentation::playbackWalksThePrizesInOrder()
 
     f->stage.raise(QStringLiteral("luckplaystop"));
     QCOMPARE(window->engine().drawState(), DrawEngine::Idle);
-    // A second playback starts at the first prize and keeps counting.
+    // A second playback starts at the first prize and counts from 1 again.
     f->stage.clear();
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnPlayLuck"));
     StageCodec::Playback again;
     QVERIFY(StageCodec::decode(f->stage.lastValueOf(QStringLiteral("vbLuckPlay")), again));
     QCOMPARE(again.prize->title, QStringLiteral("特等奖  奖品∶汽车"));
-    QCOMPARE(again.prize->number, 4);
+    QCOMPARE(again.prize->number, 1);
+    f->stage.raise(QStringLiteral("callLoadPlay"));
+    QVERIFY(StageCodec::decode(f->stage.lastValueOf(QStringLiteral("vbLuckPlay1")), again));
+    QCOMPARE(again.prize->number, 2);
     // callLoadPlay outside a playback does nothing.
     f->stage.raise(QStringLiteral("luckplaystop"));
     f->stage.clear();
     f->stage.raise(QStringLiteral("callLoadPlay"));
     QVERIFY(f->stage.names().isEmpty());
+}
+
+void TestDrawPresentation::playbackMasksAsTheDrawDoes_data()
+{
+    QTest::addColumn<int>("isHideName");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("masking on") << 1 << QStringList{QStringLiteral("欧**锋"), QStringLiteral("张*丰")};
+    QTest::newRow("masking off") << 0 << QStringList{QStringLiteral("欧阳小锋"), QStringLiteral("张三丰")};
+}
+
+void TestDrawPresentation::playbackMasksAsTheDrawDoes()
+{
+    QFETCH(int, isHideName);
+    QFETCH(QStringList, shown);
+    f->settings.isHideName = isHideName;
+    f->settings.hideLeft = 1;
+    f->settings.hideRight = 1;
+    f->settings.hideReStr = QStringLiteral("*");
+    const qint64 prize = f->addPrize(QStringLiteral("一等奖"), 2, 1, 1);
+    f->addParticipant(QStringLiteral("张三丰"));
+    f->addParticipant(QStringLiteral("欧阳小锋"));
+    QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET JxID = ?, UserStatus = 3, UpdateTime = '2027-01-20 20:00:00' || ID"),
+                    {QStringLiteral("|%1|").arg(prize)}));
+    openWindow(QStringLiteral("红色盛典"));
+    f->stage.raise(QStringLiteral("asok"));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnPlayLuck"));
+    StageCodec::Playback playback;
+    QVERIFY(StageCodec::decode(f->stage.lastValueOf(QStringLiteral("vbLuckPlay")), playback));
+    // Newest first.
+    QCOMPARE(playback.prize->names, shown);
 }
 
 void TestDrawPresentation::playbackStyleDefaultsWithoutRows()
@@ -228,6 +263,9 @@ void TestDrawPresentation::roundsHalvesToEven()
     QCOMPARE(DrawPresentation::roundHalfEven(2.5), 2);
     QCOMPARE(DrawPresentation::roundHalfEven(716.8), 717);
     QCOMPARE(StageCodec::encode(DrawPresentation::scaleFor(QSize(1280, 960), QSize(1024, 768))), QStringLiteral("125|125"));
+    // A 4:3 page on a 16:9 screen keeps its proportions; so does a 16:9 page on a 4:3 screen.
+    QCOMPARE(StageCodec::encode(DrawPresentation::evenScaleFor(QSize(1920, 1080), QSize(1024, 768))), QStringLiteral("140.625|140.625"));
+    QCOMPARE(StageCodec::encode(DrawPresentation::evenScaleFor(QSize(1024, 768), QSize(1920, 1080))), QStringLiteral("53.33333|53.33333"));
 }
 
 void TestDrawPresentation::musicFollowsTheDraw()

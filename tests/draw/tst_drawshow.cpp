@@ -13,7 +13,7 @@
 
 // A whole draw on the real draw-screen movie, offscreen, on the shipped 1920 x 1080 template: open,
 // Start and Stop by hotkey, the result recorded when the movie reports it, Cancel, Start again, and the
-// playback across three prizes up to its end.
+// playback across three prizes, held on the last until it is ended.
 class TestDrawShow final : public QObject
 {
     Q_OBJECT
@@ -97,9 +97,13 @@ void TestDrawShow::drawRunsEndToEnd()
     QQuickItem* roll = stage->rootItem()->findChild<QQuickItem*>(QStringLiteral("winnerPlayback"));
     QVERIFY(roll);
     QVERIFY(roll->property("open").toBool());
-    for (int i = 0; i < 3000 && count(QStringLiteral("luckplaystop")) == 0; ++i)
+    for (int i = 0; i < 3000 && !roll->property("holding").toBool(); ++i)
         QMetaObject::invokeMethod(roll, "step", Q_ARG(QVariant, 0.1));
     QCOMPARE(count(QStringLiteral("callLoadPlay")), 3);
+    // It holds on the last prize until the operator ends it.
+    QVERIFY(roll->property("holding").toBool());
+    QCOMPARE(count(QStringLiteral("luckplaystop")), 0);
+    window->vbCallPlay(QStringLiteral("no"));
     QCOMPARE(count(QStringLiteral("luckplaystop")), 1);
     QCOMPARE(window->engine().drawState(), DrawEngine::Idle);
     QCOMPARE(window->presentation().runningNumber(), 4);

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 // The draw screen window on a recording Stage: its Stage handshake, keys, stop notice, screen modes and
 // closing.
 class TestFrmStart final : public QObject
@@ -62,10 +64,9 @@ void TestFrmStart::opensFullScreenOnTheRememberedPrize()
     f->stage.raise(QStringLiteral("asok"));
     QCOMPARE(window->engine().currentPrizeId(), m_prize);
     QVERIFY(f->stage.names().contains(QStringLiteral("vbLoadJx")));
-    // Full screen: the page scaled to the whole window.
-    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbSetScale")),
-             StageCodec::percentText(100.0 * window->width() / 1024) + QLatin1Char('|')
-                 + StageCodec::percentText(100.0 * window->height() / 768));
+    // Full screen: the page scaled evenly, as large as the window shows it whole.
+    const QString even = StageCodec::percentText(100.0 * std::min(window->width() / 1024.0, window->height() / 768.0));
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbSetScale")), even + QLatin1Char('|') + even);
 }
 
 void TestFrmStart::keysReachTheControls()

@@ -5,7 +5,9 @@
 #include "TestHome.h"
 #include "UserPictureCache.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
@@ -107,10 +109,12 @@ private:
         return out;
     }
 
+    QString m_skin = QStringLiteral("红色盛典");
+
     QString blockLayout(int luckType, int count, const QString& sample = QStringLiteral("欧阳志明"))
     {
         TemplateDatabase db;
-        if (!db.open(m_home.file(QStringLiteral("skin/红色盛典.jsk"))))
+        if (!db.open(m_home.file(QStringLiteral("skin/%1.jsk").arg(m_skin))))
             return {};
         const std::optional<TemplateStyle> style = db.style(QStringLiteral("blockValue"));
         StageCodec::BlockLayout layout;
@@ -132,9 +136,13 @@ private:
         return StageCodec::encode(layout);
     }
 
-    // The page of the red template at full size, with a prize loaded, as the draw screen builds it.
-    void openPage()
+    // The page of a template (the red one at full size by default), with a prize loaded, as the draw
+    // screen builds it.
+    void openPage(const QString& skin = QStringLiteral("红色盛典"), const QString& scale = QStringLiteral("100|100"))
     {
+        m_spy.reset();
+        m_host.reset();
+        m_skin = skin;
         m_host = std::make_unique<QWidget>();
         m_host->resize(1920, 1080);
         m_stage = new QuickStage(QuickStage::Movie::Draw, m_host.get());
@@ -143,25 +151,26 @@ private:
         m_host->show();
         QTRY_COMPARE(commandCount(QStringLiteral("loadok")), 1);
         TemplateDatabase db;
-        QVERIFY(db.open(m_home.file(QStringLiteral("skin/红色盛典.jsk"))));
+        QVERIFY(db.open(m_home.file(QStringLiteral("skin/%1.jsk").arg(skin))));
         PageRenderer renderer(*m_stage, db, m_home.path(), PageRenderer::Caller::DrawScreen);
         renderer.setTitles(QStringLiteral("2027年度盛典 幸运大抽奖"), QStringLiteral("好运连连 · 惊喜不断"));
         renderer.setLuckDelay(0);
         QVERIFY(renderer.sendBackground());
         renderer.loadPage();
-        set(QStringLiteral("vbSetScale"), QStringLiteral("100|100"));
+        set(QStringLiteral("vbSetScale"), scale);
         set(QStringLiteral("vbLoadJx"), StageCodec::encode(StageCodec::PrizeInfo{
-                                            QStringLiteral("一等奖"), 10, 3, 10, QStringLiteral("笔记本电脑"), QString()}));
-        set(QStringLiteral("vbAddImg"), renderer.prizePicturePrefix() + m_home.path() + QStringLiteral("skin/sPhoto/红色盛典_奖品.png"));
+                                            QStringLiteral("一等奖"), 10, 3, 10, QStringLiteral("平板电脑"), QString()}));
+        set(QStringLiteral("vbAddImg"), renderer.prizePicturePrefix() + m_home.path() + QStringLiteral("Photos/JP3.png"));
         set(QStringLiteral("updateLuckLst"), QStringLiteral("当前奖项暂无获奖名单..."));
         QTest::qWait(50);
     }
 
     // Start as the engine sends it; the movie answers the blocks with "blocksetok".
-    void startDraw(int luckType, int count, const QStringList& winners, int firstId = 1)
+    void startDraw(int luckType, int count, const QStringList& winners, int firstId = 1,
+                   const QString& sample = QStringLiteral("欧阳志明"))
     {
         set(QStringLiteral("vbndluck"), resultList(luckType, winners, firstId));
-        set(QStringLiteral("vbLoadBlock"), blockLayout(luckType, count));
+        set(QStringLiteral("vbLoadBlock"), blockLayout(luckType, count, sample));
         set(QStringLiteral("changBtn"), QStringLiteral("start"));
         QTRY_VERIFY(commandArgs(QStringLiteral("blocksetok")).contains(QStringLiteral("ok")));
     }
@@ -182,6 +191,99 @@ private:
             if (item->property("landed").isValid())
                 items << item;
         return items;
+    }
+
+    static QRectF sceneRect(QQuickItem* item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // Portrait-like pictures U1.jpg ... for the participants 1 to count, preloaded by the movie.
+    void preloadPhotos(int count)
+    {
+        QDir().mkpath(m_home.file(QStringLiteral("Photos")));
+        QStringList photos;
+        for (int id = 1; id <= count; ++id) {
+            const QString file = m_home.file(QStringLiteral("Photos/U%1.jpg").arg(id));
+            if (!QFile::exists(file)) {
+                QImage image(900, 1200, QImage::Format_RGB32);
+                image.fill(QColor::fromHsv((id * 29) % 360, 120, 230));
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor::fromHsv((id * 29 + 180) % 360, 90, 120));
+                painter.drawEllipse(QRect(250, 220, 400, 480));
+                painter.drawRoundedRect(QRect(120, 760, 660, 600), 200, 200);
+                painter.end();
+                QVERIFY(image.save(file));
+            }
+            photos << QStringLiteral("Photos\\U%1.jpg").arg(id);
+        }
+        set(QStringLiteral("gotoPlay2"), QStringLiteral("go"));
+        set(QStringLiteral("loadAllUserPics"), StageCodec::encode(StageCodec::PhotoList{m_home.path(), photos}));
+        QTRY_COMPARE(commandArgs(QStringLiteral("loaduserok")), QStringList{QStringLiteral("ok")});
+    }
+
+    // Start, push names, Stop, and wait for the result to be reported.
+    void drawAndReveal(int luckType, int count, const QStringList& winners, const QString& sample)
+    {
+        startDraw(luckType, count, winners, 1, sample);
+        pushNames(luckType, count, 3);
+        set(QStringLiteral("changBtn"), QStringLiteral("stop"));
+        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 10000);
+    }
+
+    static StageCodec::PlaybackStyle redPlaybackStyle()
+    {
+        StageCodec::PlaybackStyle style;
+        style.boxWidth = 1536;
+        style.boxHeight = 778;
+        style.speed = 5;
+        style.columns = 4;
+        style.maxImgWidth = 160;
+        style.maxImgHeight = 200;
+        style.titleBgColor = QStringLiteral("0x8B0000");
+        style.titleBgAlpha = 85;
+        style.titlePadding = 12;
+        style.titleFont = {QStringLiteral("黑体"), QStringLiteral("0xFFD86B"), 48, 100, true, false, false, QStringLiteral("center"), 1};
+        style.nameBgColor = QStringLiteral("0xFFF6E0");
+        style.nameBgAlpha = 92;
+        style.namePadding = 8;
+        style.nameDotX = 12;
+        style.nameDotY = 12;
+        style.nameFont = {QStringLiteral("黑体"), QStringLiteral("0x9B111E"), 32, 100, true, false, false, QStringLiteral("center"), 0};
+        return style;
+    }
+
+    static QString playbackValue(const StageCodec::PlaybackStyle& style, const QString& title, int number,
+                                 const QStringList& winners, qint64 firstId)
+    {
+        StageCodec::Playback p;
+        p.style = style;
+        StageCodec::Playback::Prize shown{title, number, winners, {}};
+        for (int i = 0; i < winners.size(); ++i)
+            shown.ids << firstId + i;
+        p.prize = shown;
+        return StageCodec::encode(p);
+    }
+
+    static void collectNamed(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& out)
+    {
+        if (item->objectName() == objectName)
+            out << item;
+        for (QQuickItem* c : item->childItems())
+            collectNamed(c, objectName, out);
+    }
+
+    // Every item the accessibility tools see as a button, by its accessible name.
+    static void collectAccessibleButtons(QQuickItem* item, QMap<QString, QQuickItem*>& out)
+    {
+        if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item)) {
+            if (face->role() == QAccessible::Button)
+                out.insert(face->text(QAccessible::Name), item);
+        }
+        for (QQuickItem* c : item->childItems())
+            collectAccessibleButtons(c, out);
     }
 
 private slots:
@@ -324,52 +426,107 @@ private slots:
         QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{button});
     }
 
-    void buttonSetsFollowChangBtn()
+    // Every action keeps its place in every state; the actions a state does not offer are disabled.
+    void buttonsKeepTheirPlaceInEveryState()
     {
         QQuickItem* bar = child(QStringLiteral("controlBar"));
-        // A click reports the button.
-        QQuickItem* start = findItem(bar, QStringLiteral("button_btnStart"));
-        const QPointF centre = start->mapToScene(QPointF(start->width() / 2, start->height() / 2));
-        QTest::mouseClick(m_stage->widget(), Qt::LeftButton, {}, centre.toPoint());
-        QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnStart")});
-        set(QStringLiteral("changBtn"), QStringLiteral("start"));
-        QVERIFY(findItem(bar, QStringLiteral("button_btnStop")));
-        QVERIFY(!findItem(bar, QStringLiteral("button_btnStart")));
+        const QStringList actions{"btnPre", "btnNext", "btnStart", "btnStop", "btnClear", "btnCancel", "btnGiveUp", "btnAdd",
+                                "btnPlayLuck", "scroll", "playEnd", "btnLstOut", "btnLstPrt", "sound", "screen", "btnExit"};
+        auto places = [&] {
+            QList<QRectF> rects;
+            for (const QString& name : actions) {
+                QQuickItem* button = findItem(bar, QStringLiteral("button_") + name);
+                rects << (button ? sceneRect(button) : QRectF());
+            }
+            return rects;
+        };
+        auto enabled = [&] {
+            QStringList names;
+            for (const QString& name : actions)
+                if (findItem(bar, QStringLiteral("button_") + name)->isEnabled())
+                    names << name;
+            return names;
+        };
+        const QList<QRectF> idle = places();
+        for (const QRectF& r : idle) {
+            QVERIFY(!r.isEmpty());
+            QVERIFY2(QRectF(0, 0, 1920, 1080).contains(r), "inside the window");
+        }
+        for (int i = 1; i < idle.size(); ++i)
+            QVERIFY(idle.at(i).left() >= idle.at(i - 1).right());
+
+        const QStringList idleActions{"btnPre", "btnNext", "btnStart", "btnCancel", "btnGiveUp", "btnAdd", "btnPlayLuck",
+                                      "btnLstOut", "btnLstPrt", "sound", "screen", "btnExit"};
+        QCOMPARE(enabled(), idleActions);
+        // Drawing, then landing on the result after Stop, then idle again.
+        startDraw(0, 3, names(3, QString()));
+        QCOMPARE(places(), idle);
+        QCOMPARE(enabled(), (QStringList{"btnStop", "btnClear", "sound", "screen"}));
+        pushNames(0, 3, 2);
+        set(QStringLiteral("changBtn"), QStringLiteral("stop"));
+        QCOMPARE(places(), idle);
+        QCOMPARE(enabled(), (QStringList{"sound", "screen"}));
+        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 10000);
+        QCOMPARE(places(), idle);
+        QCOMPARE(enabled(), idleActions);
         set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
-        QVERIFY(findItem(bar, QStringLiteral("button_playEnd")));
+        QCOMPARE(places(), idle);
+        QCOMPARE(enabled(), (QStringList{"scroll", "playEnd", "sound", "screen"}));
         set(QStringLiteral("changBtn"), QStringLiteral("defulte"));
-        const QStringList expected{"btnPre", "btnNext", "btnStart", "btnCancel", "btnGiveUp", "btnAdd", "btnPlayLuck",
-                                   "btnLstOut", "btnLstPrt", "sound", "screen", "btnExit"};
-        for (const QString& name : expected)
-            QVERIFY2(findItem(bar, QStringLiteral("button_") + name), qPrintable(name));
+        QCOMPARE(enabled(), idleActions);
+        // Captions that change (mute, window) keep the places too.
+        set(QStringLiteral("vbCallMusic"), QStringLiteral("yes"));
+        set(QStringLiteral("vbCallScreen"), QStringLiteral("no"));
+        QTRY_COMPARE(commandCount(QStringLiteral("btnclick")), 2);
+        QTest::qWait(300);
+        QCOMPARE(places(), idle);
+
+        // A click reports an enabled button; a click on a disabled one does nothing.
+        auto click = [&](const QString& name) {
+            const QPointF centre = sceneRect(findItem(bar, QStringLiteral("button_") + name)).center();
+            QTest::mouseClick(m_stage->widget(), Qt::LeftButton, {}, centre.toPoint());
+        };
+        click(QStringLiteral("btnStart"));
+        QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")).size(), 3);
+        QCOMPARE(commandArgs(QStringLiteral("btnclick")).last(), QStringLiteral("btnStart"));
+        set(QStringLiteral("changBtn"), QStringLiteral("start"));
+        click(QStringLiteral("btnStart"));
+        click(QStringLiteral("btnPlayLuck"));
+        QTest::qWait(300);
+        QCOMPARE(commandArgs(QStringLiteral("btnclick")).size(), 3);
+        shot(QStringLiteral("buttons-drawing"));
     }
 
-    void playbackRollsPrizeAfterPrize()
+    // Screen readers and automation find every button of the draw screen by the caption it shows.
+    void buttonsHaveAccessibleNames()
     {
-        StageCodec::Playback playback;
-        playback.style.boxWidth = 1536;
-        playback.style.boxHeight = 778;
-        playback.style.speed = 5;
-        playback.style.columns = 4;
-        playback.style.maxImgWidth = 160;
-        playback.style.maxImgHeight = 200;
-        playback.style.titleBgColor = QStringLiteral("0x8B0000");
-        playback.style.titleBgAlpha = 85;
-        playback.style.titlePadding = 12;
-        playback.style.titleFont = {QStringLiteral("黑体"), QStringLiteral("0xFFD86B"), 48, 100, true, false, false, QStringLiteral("center"), 1};
-        playback.style.nameBgColor = QStringLiteral("0xFFF6E0");
-        playback.style.nameBgAlpha = 92;
-        playback.style.namePadding = 8;
-        playback.style.nameDotX = 12;
-        playback.style.nameDotY = 12;
-        playback.style.nameFont = {QStringLiteral("黑体"), QStringLiteral("0x9B111E"), 32, 100, true, false, false, QStringLiteral("center"), 0};
+        const QMap<QString, QString> captions{
+            {"上一奖项", "btnPre"},   {"下一奖项", "btnNext"},   {"开始抽奖", "btnStart"}, {"停 止", "btnStop"},
+            {"取消滚动", "btnClear"}, {"撤消中奖", "btnCancel"}, {"弃奖", "btnGiveUp"},    {"补奖", "btnAdd"},
+            {"中奖播放", "btnPlayLuck"}, {"暂停滚动", "scroll"}, {"结束播放", "playEnd"},  {"导出名单", "btnLstOut"},
+            {"打印名单", "btnLstPrt"}, {"静音", "sound"},        {"窗口", "screen"},       {"退出", "btnExit"}};
+        QMap<QString, QQuickItem*> buttons;
+        collectAccessibleButtons(m_stage->rootItem(), buttons);
+        QCOMPARE(buttons.keys(), captions.keys());
+        for (auto it = captions.begin(); it != captions.end(); ++it)
+            QCOMPARE(buttons.value(it.key())->objectName(), QStringLiteral("button_") + it.value());
+        // The accessible press acts like a click.
+        QAccessible::queryAccessibleInterface(buttons.value(QStringLiteral("开始抽奖")))
+            ->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnStart")});
+        // A changed caption is the new name.
+        set(QStringLiteral("vbCallMusic"), QStringLiteral("yes"));
+        buttons.clear();
+        collectAccessibleButtons(m_stage->rootItem(), buttons);
+        QVERIFY(buttons.contains(QStringLiteral("开启声音")));
+    }
+
+    // The roll asks for prize after prize, then holds on the last one until the operator ends it.
+    void playbackRollsPrizeAfterPrizeAndHoldsOnTheLast()
+    {
+        const StageCodec::PlaybackStyle style = redPlaybackStyle();
         auto prize = [&](const QString& title, int number, int winners) {
-            StageCodec::Playback p = playback;
-            StageCodec::Playback::Prize shown{title, number, names(winners, QString(), number * 5), {}};
-            for (int i = 0; i < winners; ++i)
-                shown.ids << number * 100 + i;
-            p.prize = shown;
-            return StageCodec::encode(p);
+            return playbackValue(style, title, number, names(winners, QString(), number * 5), number * 100);
         };
         set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
         set(QStringLiteral("vbLuckPlay"), prize(QStringLiteral("特等奖  奖品∶新能源汽车"), 1, 1));
@@ -392,10 +549,57 @@ private slots:
         QCOMPARE(commandCount(QStringLiteral("callLoadPlay")), 3);
         set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
         set(QStringLiteral("vbStartScroll"), QStringLiteral("yes"));
+        step(120);
         QCOMPARE(commandCount(QStringLiteral("luckplaystop")), 0);
+        QVERIFY(roll->property("open").toBool());
+        QVERIFY(roll->property("holding").toBool());
+        // The last prize stays in view: its title and its last names are on the panel.
+        QList<QQuickItem*> shownNames;
+        collectNamed(roll, QStringLiteral("playbackName"), shownNames);
+        const QRectF window(0, 0, 1920, 1080);
+        QVERIFY(window.contains(sceneRect(shownNames.last())));
         step(60);
+        QCOMPARE(commandCount(QStringLiteral("luckplaystop")), 0);
+        set(QStringLiteral("vbCallPlay"), QStringLiteral("no"));
         QCOMPARE(commandCount(QStringLiteral("luckplaystop")), 1);
         QVERIFY(!roll->property("open").toBool());
+    }
+
+    // Long names shrink to the cell instead of being cut; a winner without a photo shows the initial.
+    void playbackFitsLongNamesAndShowsInitials_data()
+    {
+        QTest::addColumn<int>("luckType");
+        QTest::newRow("names") << 0;
+        QTest::newRow("photos and names") << 2;
+    }
+    void playbackFitsLongNamesAndShowsInitials()
+    {
+        QFETCH(int, luckType);
+        StageCodec::PlaybackStyle style = redPlaybackStyle();
+        style.field5 = luckType;
+        const QStringList winners{QStringLiteral("阿卜杜热合曼·买买提明"), QStringLiteral("王伟"),
+                                  QStringLiteral("欧阳娜娜"), QStringLiteral("Maximilian Alexander Richter"),
+                                  QStringLiteral("司马相如"), QStringLiteral("古丽米热·艾则孜"), QStringLiteral("张敏"),
+                                  QStringLiteral("诸葛晓燕")};
+        set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
+        set(QStringLiteral("vbLuckPlay"), playbackValue(style, QStringLiteral("一等奖  奖品∶平板电脑"), 1, winners, 9001));
+        QTest::qWait(500);
+        QQuickItem* roll = child(QStringLiteral("winnerPlayback"));
+        QList<QQuickItem*> shownNames;
+        collectNamed(roll, QStringLiteral("playbackName"), shownNames);
+        QCOMPARE(shownNames.size(), winners.size());
+        for (QQuickItem* name : shownNames) {
+            QCOMPARE(name->property("truncated").toBool(), false);
+            QVERIFY2(name->property("contentWidth").toReal() <= name->width() + 1, qPrintable(name->property("text").toString()));
+        }
+        QList<QQuickItem*> discs;
+        collectNamed(roll, QStringLiteral("initialDisc"), discs);
+        int shownDiscs = 0;
+        for (QQuickItem* disc : discs)
+            shownDiscs += disc->isVisible();
+        QCOMPARE(shownDiscs, luckType == 0 ? 0 : winners.size());
+        if (luckType == 0)
+            shot(QStringLiteral("playback-long-names"));
     }
 
     void playbackEndsOnRequest()
@@ -407,6 +611,72 @@ private slots:
         set(QStringLiteral("vbCallPlay"), QStringLiteral("no"));
         QCOMPARE(commandCount(QStringLiteral("luckplaystop")), 1);
         QVERIFY(!child(QStringLiteral("winnerPlayback"))->property("open").toBool());
+    }
+
+    // The "恭喜中奖" banner rests above the first row: no winner is ever under it. A long name shrinks
+    // alone; a large photo batch fills the box.
+    void bannerNeverCoversAWinner_data()
+    {
+        QTest::addColumn<int>("luckType");
+        QTest::addColumn<QStringList>("winners");
+        QTest::addColumn<QString>("shotName");
+        QStringList withLong{QStringLiteral("王伟"), QStringLiteral("李秀英"), QStringLiteral("阿卜杜热合曼·买买提明"),
+                             QStringLiteral("张敏"), QStringLiteral("刘洋")};
+        QTest::newRow("one long name") << 0 << withLong << "reveal-long-name";
+        QTest::newRow("40 photos") << 2 << names(40, QString()) << "reveal-40-photos";
+        QTest::newRow("60 photos") << 2 << names(60, QString()) << "";
+        QTest::newRow("100 names") << 0 << names(100, QString()) << "";
+    }
+    void bannerNeverCoversAWinner()
+    {
+        QFETCH(int, luckType);
+        QFETCH(QStringList, winners);
+        QFETCH(QString, shotName);
+        if (luckType > 0)
+            preloadPhotos(int(winners.size()));
+        drawAndReveal(luckType, int(winners.size()), winners, QStringLiteral("李秀英"));
+        QTest::qWait(400);
+        QQuickItem* banner = child(QStringLiteral("banner"));
+        QVERIFY(banner->opacity() > 0.9);
+        const QRectF bannerRect = sceneRect(banner);
+        const QRectF box = sceneRect(m_stage->element(QStringLiteral("ssm_Tovras")));
+        double bottom = 0;
+        QList<double> scales;
+        for (QQuickItem* block : blockItems()) {
+            const QRectF r = sceneRect(block);
+            QVERIFY2(!bannerRect.intersects(r), qPrintable(block->property("name").toString()));
+            QVERIFY(box.contains(r));
+            bottom = std::max(bottom, r.bottom());
+            QQuickItem* label = findItem(block, QStringLiteral("blockName"));
+            if (luckType != 1) {
+                QVERIFY2(sceneRect(label).width() <= r.width() + 1, qPrintable(label->property("text").toString()));
+                scales << label->scale();
+            }
+        }
+        const double fontPx = child(QStringLiteral("drawBlocks"))->property("blockFontPx").toReal();
+        if (winners.size() == 5) {
+            // Sized for the usual names: large, two columns or more; only the long name is smaller.
+            QVERIFY2(fontPx > 80, qPrintable(QString::number(fontPx)));
+            QCOMPARE(scales.count(1.0), 4);
+        } else if (luckType == 2) {
+            // The grid reaches the bottom of the box and the names are as large as the cells allow.
+            QVERIFY2(bottom > box.bottom() - 0.08 * box.height(), qPrintable(QString::number(bottom)));
+            QVERIFY2(fontPx >= 20, qPrintable(QString::number(fontPx)));
+        }
+        if (!shotName.isEmpty())
+            shot(shotName);
+    }
+
+    // A page of another shape is scaled evenly and centred; the margins show its background.
+    void evenScaleCentresThePage()
+    {
+        openPage(QStringLiteral("蓝色星空"), QStringLiteral("140.625|140.625"));
+        QQuickItem* box = m_stage->element(QStringLiteral("ssm_Tovras"));
+        // Box at 300,170 of the 1024 x 768 page; the page 1440 x 1080 in the middle of 1920 x 1080.
+        QCOMPARE(box->mapToScene(QPointF(0, 0)), QPointF(240 + 300 * 1.40625, 170 * 1.40625));
+        QVERIFY(child(QStringLiteral("pageMargins"))->isVisible());
+        QTest::qWait(300);
+        shot(QStringLiteral("page-1024-on-16-9"));
     }
 
     void photosArePreloadedScaledDown()

@@ -203,6 +203,38 @@ private slots:
         }
     }
 
+    // Without a prize the movies leave "$Name1 $Name2 $1 $2" empty; the designer shows them as written.
+    void templateVariablesWithoutPrize_data()
+    {
+        QTest::addColumn<int>("movie");
+        QTest::addColumn<int>("caller");
+        QTest::addColumn<QString>("prize");
+        QTest::addColumn<QString>("counts");
+        QTest::newRow("draw screen") << int(QuickStage::Movie::Draw) << int(PageRenderer::Caller::DrawScreen)
+                                     << "奖品：" << "共  份 · 剩余  份";
+        QTest::newRow("main preview") << int(QuickStage::Movie::MainPreview) << int(PageRenderer::Caller::MainPreview)
+                                      << "奖品：" << "共  份 · 剩余  份";
+        QTest::newRow("designer") << int(QuickStage::Movie::Designer) << int(PageRenderer::Caller::Designer)
+                                  << "奖品：$Name1" << "共 $1 份 · 剩余 $2 份";
+    }
+    void templateVariablesWithoutPrize()
+    {
+        QFETCH(int, movie);
+        QFETCH(int, caller);
+        QFETCH(QString, prize);
+        QFETCH(QString, counts);
+        Shown shown = showMovie(QuickStage::Movie(movie), {960, 540});
+        QSignalSpy spy(shown.stage, &Stage::fsCommand);
+        QTRY_VERIFY(!spy.isEmpty());
+        TemplateDatabase db;
+        QVERIFY(db.open(m_home.file(QStringLiteral("skin/红色盛典.jsk"))));
+        PageRenderer renderer(*shown.stage, db, m_home.path(), PageRenderer::Caller(caller));
+        QVERIFY(renderer.sendBackground());
+        renderer.loadPage();
+        QCOMPARE(shown.stage->element(QStringLiteral("txt_jpname"))->property("shownText").toString(), prize);
+        QCOMPARE(shown.stage->element(QStringLiteral("txt_jpinfo"))->property("shownText").toString(), counts);
+    }
+
     void mainPreviewShot()
     {
         const QString shots = qEnvironmentVariable("ORVANTA_STAGE_SHOTS");

@@ -157,6 +157,8 @@ private slots:
         QCOMPARE(fillTemplateVariables(QStringLiteral("当前正在抽取的是:$Name2"), prize), QStringLiteral("当前正在抽取的是:一等奖"));
         QCOMPARE(fillTemplateVariables(QStringLiteral("共有奖品:$1 剩余:$2"), prize), QStringLiteral("共有奖品:10 剩余:0"));
         QCOMPARE(fillTemplateVariables(QStringLiteral("$Name1"), prize), QStringLiteral("笔记本电脑"));
+        // Without a prize every variable is left empty.
+        QCOMPARE(clearTemplateVariables(QStringLiteral("$Name2 $Name1 共有奖品:$1 剩余:$2")), QStringLiteral("  共有奖品: 剩余:"));
     }
 
     void resultLists()

@@ -205,11 +205,90 @@ def gift(primary, ribbon, shine):
 </svg>'''
 
 
+def prize_frame(inner):
+    """A demo prize picture: golden rays and a warm halo behind the prize, sparkles around it."""
+    rays = []
+    for i in range(16):
+        a = math.radians(i * 22.5)
+        b = math.radians(i * 22.5 + 7)
+        rays.append(f'<path d="M200,205 L{200 + 195 * math.cos(a):.1f},{205 + 195 * math.sin(a):.1f} '
+                    f'L{200 + 195 * math.cos(b):.1f},{205 + 195 * math.sin(b):.1f} Z"/>')
+    return f'''<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400" viewBox="0 0 400 400">
+<defs>
+  <radialGradient id="halo" gradientUnits="userSpaceOnUse" cx="200" cy="205" r="195"><stop offset="0" stop-color="#FFE9A0" stop-opacity="0.75"/><stop offset="0.55" stop-color="#FFC94A" stop-opacity="0.35"/><stop offset="1" stop-color="#FFC94A" stop-opacity="0"/></radialGradient>
+  <radialGradient id="rayFade" gradientUnits="userSpaceOnUse" cx="200" cy="205" r="195"><stop offset="0" stop-color="#FFF4C2" stop-opacity="0.7"/><stop offset="1" stop-color="#FFD86B" stop-opacity="0"/></radialGradient>
+  <linearGradient id="gold" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#FFF1B8"/><stop offset="0.45" stop-color="#F2C14E"/><stop offset="1" stop-color="#B9832A"/></linearGradient>
+  <linearGradient id="goldV" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFF1B8"/><stop offset="0.5" stop-color="#F2C14E"/><stop offset="1" stop-color="#A8741E"/></linearGradient>
+  <linearGradient id="red" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#8E0A16"/><stop offset="0.35" stop-color="#E3262F"/><stop offset="0.6" stop-color="#F2414A"/><stop offset="1" stop-color="#7E0410"/></linearGradient>
+  <linearGradient id="dark" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#3A2A2A"/><stop offset="1" stop-color="#0E0808"/></linearGradient>
+  <linearGradient id="screen" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#FF6A4D"/><stop offset="0.5" stop-color="#C8102E"/><stop offset="1" stop-color="#5E0612"/></linearGradient>
+</defs>
+<circle cx="200" cy="205" r="195" fill="url(#halo)"/>
+<g fill="url(#rayFade)">{"".join(rays)}</g>
+{inner}
+<path d="M336,58 l6,16 l16,6 l-16,6 l-6,16 l-6,-16 l-16,-6 l16,-6 Z" fill="#FFFFFF" opacity="0.95"/>
+<path d="M62,96 l4,10 l10,4 l-10,4 l-4,10 l-4,-10 l-10,-4 l10,-4 Z" fill="#FFF4C2" opacity="0.9"/>
+<path d="M346,300 l4,10 l10,4 l-10,4 l-4,10 l-4,-10 l-10,-4 l10,-4 Z" fill="#FFF4C2" opacity="0.85"/>
+<path d="M52,318 l3,8 l8,3 l-8,3 l-3,8 l-3,-8 l-8,-3 l8,-3 Z" fill="#FFFFFF" opacity="0.8"/>
+</svg>'''
+
+
+def thermos():
+    return prize_frame('''<ellipse cx="200" cy="352" rx="78" ry="12" fill="#000000" opacity="0.25"/>
+<rect x="140" y="64" width="120" height="44" rx="14" fill="url(#goldV)"/>
+<rect x="148" y="72" width="104" height="8" rx="4" fill="#FFFFFF" opacity="0.45"/>
+<rect x="134" y="104" width="132" height="16" rx="6" fill="#7E0410"/>
+<path d="M136,120 L264,120 L270,330 Q270,350 250,350 L150,350 Q130,350 130,330 Z" fill="url(#red)"/>
+<rect x="131" y="150" width="138" height="12" fill="url(#gold)"/>
+<rect x="131" y="306" width="139" height="12" fill="url(#gold)"/>
+<circle cx="200" cy="234" r="44" fill="#FFD86B"/>
+<circle cx="200" cy="234" r="38" fill="#C8102E" stroke="#FFF1B8" stroke-width="3"/>
+<text x="200" y="254" text-anchor="middle" font-family="Noto Serif CJK SC" font-weight="900" font-size="54" fill="#FFD86B">福</text>
+<path d="M150,130 L150,300" stroke="#FFFFFF" stroke-opacity="0.3" stroke-width="8" stroke-linecap="round"/>
+<path d="M178,50 C166,36 190,26 178,10" fill="none" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="5" stroke-linecap="round"/>
+<path d="M222,50 C210,36 234,26 222,10" fill="none" stroke="#FFFFFF" stroke-opacity="0.5" stroke-width="5" stroke-linecap="round"/>''')
+
+
+def headphones():
+    return prize_frame('''<ellipse cx="200" cy="344" rx="120" ry="12" fill="#000000" opacity="0.25"/>
+<path d="M92,232 C92,110 308,110 308,232" fill="none" stroke="url(#goldV)" stroke-width="26" stroke-linecap="round"/>
+<path d="M100,226 C104,128 296,128 300,226" fill="none" stroke="#FFFFFF" stroke-opacity="0.35" stroke-width="5" stroke-linecap="round"/>
+<rect x="64" y="214" width="78" height="124" rx="34" fill="url(#red)" stroke="url(#gold)" stroke-width="6"/>
+<rect x="258" y="214" width="78" height="124" rx="34" fill="url(#red)" stroke="url(#gold)" stroke-width="6"/>
+<rect x="124" y="228" width="26" height="96" rx="12" fill="#3A0A0E"/>
+<rect x="250" y="228" width="26" height="96" rx="12" fill="#3A0A0E"/>
+<circle cx="103" cy="276" r="18" fill="url(#gold)"/>
+<circle cx="297" cy="276" r="18" fill="url(#gold)"/>
+<path d="M80,236 L80,310" stroke="#FFFFFF" stroke-opacity="0.3" stroke-width="7" stroke-linecap="round"/>
+<g fill="url(#gold)" transform="translate(0,-52)">
+  <path d="M186,150 l0,-60 l44,-12 l0,58" fill="none" stroke="url(#gold)" stroke-width="7"/>
+  <ellipse cx="178" cy="152" rx="14" ry="10"/><ellipse cx="222" cy="138" rx="14" ry="10"/>
+</g>''')
+
+
+def tablet():
+    return prize_frame('''<ellipse cx="200" cy="352" rx="110" ry="12" fill="#000000" opacity="0.25"/>
+<g transform="rotate(-8 200 210)">
+  <rect x="92" y="70" width="216" height="284" rx="22" fill="url(#gold)"/>
+  <rect x="100" y="78" width="200" height="268" rx="16" fill="url(#dark)"/>
+  <rect x="112" y="96" width="176" height="232" rx="6" fill="url(#screen)"/>
+  <circle cx="200" cy="87" r="3.5" fill="#555555"/>
+  <circle cx="200" cy="196" r="52" fill="#FFD86B" opacity="0.25"/>
+  <path d="M200,150 L212,184 L248,184 L219,205 L230,240 L200,219 L170,240 L181,205 L152,184 L188,184 Z" fill="url(#gold)"/>
+  <rect x="140" y="262" width="120" height="12" rx="6" fill="#FFE9A0" opacity="0.8"/>
+  <rect x="160" y="284" width="80" height="10" rx="5" fill="#FFE9A0" opacity="0.55"/>
+  <path d="M112,96 L200,96 L112,200 Z" fill="#FFFFFF" opacity="0.12"/>
+</g>''')
+
+
 files = {
     'red_background.svg': red_background(),
     'blue_background.svg': blue_background(),
     'red_gift.svg': gift(('#E3262F', '#8E0A16'), ('#FFF1B8', '#F2C14E', '#B9832A'), '#FFD86B'),
     'blue_gift.svg': gift(('#3A5BC7', '#14296B'), ('#FFFFFF', '#DDE6FF', '#9FB0D8'), '#BFD2FF'),
+    'prize_thermos.svg': thermos(),
+    'prize_headphones.svg': headphones(),
+    'prize_tablet.svg': tablet(),
 }
 for name, text in files.items():
     with open(name, 'w', encoding='utf-8') as f:

@@ -1,8 +1,9 @@
 import QtQuick
 
-// The operator's buttons in a slim bar along the bottom of the window. The set follows "changBtn";
-// the bar slides away when the mouse rests and comes back when it moves. press() animates a button
-// and then reports it, for clicks and for the hotkeys of the host alike.
+// The operator's buttons in a slim bar along the bottom of the window. Every action has one fixed place
+// in every state, so a second click never lands on another action; "changBtn" only enables the actions
+// of its state and dims the others. The bar slides away when the mouse rests and comes back when it
+// moves. press() animates a button and then reports it, for clicks and for the hotkeys of the host alike.
 Item {
     id: bar
     property string set: "defulte"
@@ -10,35 +11,72 @@ Item {
     property bool windowed: false
     property bool playbackPaused: false
     property bool shown: true
-    property real unit: Math.max(0.6, Math.min(1.4, Math.min(width / 1920, (parent ? parent.height : 1080) / 1080) * 0.86))
 
     signal pressed(string command)
 
-    height: 78 * unit
-    readonly property var sets: ({
-        "defulte": [
-            { c: "btnPre", t: "上一奖项" }, { c: "btnNext", t: "下一奖项" },
-            { c: "btnStart", t: "开始抽奖", primary: true },
-            { c: "btnCancel", t: "撤消中奖" }, { c: "btnGiveUp", t: "弃奖" }, { c: "btnAdd", t: "补奖" },
-            { c: "btnPlayLuck", t: "中奖播放" }, { c: "btnLstOut", t: "导出名单" }, { c: "btnLstPrt", t: "打印名单" },
-            { c: "sound" }, { c: "screen" }, { c: "btnExit", t: "退出" }
-        ],
-        "start": [ { c: "btnStop", t: "停 止", primary: true }, { c: "btnClear", t: "取消滚动" } ],
-        "stop": [],
-        "luckplay": [ { c: "scroll" }, { c: "playEnd", t: "结束播放", primary: true }, { c: "sound" }, { c: "screen" } ]
+    // Every action in its place; gap starts a new group.
+    readonly property var slots: [
+        { c: "btnPre", t: ["上一奖项"] }, { c: "btnNext", t: ["下一奖项"] },
+        { c: "btnStart", t: ["开始抽奖"], primary: true, gap: true }, { c: "btnStop", t: ["停 止"], primary: true },
+        { c: "btnClear", t: ["取消滚动"] },
+        { c: "btnCancel", t: ["撤消中奖"], gap: true }, { c: "btnGiveUp", t: ["弃奖"] }, { c: "btnAdd", t: ["补奖"] },
+        { c: "btnPlayLuck", t: ["中奖播放"], gap: true }, { c: "scroll", t: ["暂停滚动", "继续滚动"] },
+        { c: "playEnd", t: ["结束播放"] },
+        { c: "btnLstOut", t: ["导出名单"], gap: true }, { c: "btnLstPrt", t: ["打印名单"] },
+        { c: "sound", t: ["静音", "开启声音"], gap: true }, { c: "screen", t: ["窗口", "全屏"] }, { c: "btnExit", t: ["退出"] }
+    ]
+    // The actions each button set offers; the others stay in place, disabled.
+    readonly property var enabledIn: ({
+        "defulte": ["btnPre", "btnNext", "btnStart", "btnCancel", "btnGiveUp", "btnAdd", "btnPlayLuck",
+                    "btnLstOut", "btnLstPrt", "sound", "screen", "btnExit"],
+        "start": ["btnStop", "btnClear", "sound", "screen"],
+        "stop": ["sound", "screen"],
+        "luckplay": ["scroll", "playEnd", "sound", "screen"]
     })
-    readonly property var buttons: sets[set] || sets["defulte"]
+    readonly property var enabledSlots: enabledIn[set] || enabledIn["defulte"]
+    function isEnabled(slot) { return enabledSlots.indexOf(slot) >= 0 }
 
-    function labelOf(b) {
-        if (b.c === "sound") return muted ? "开启声音" : "静音"
-        if (b.c === "screen") return windowed ? "全屏" : "窗口"
-        if (b.c === "scroll") return playbackPaused ? "继续滚动" : "暂停滚动"
-        return b.t
+    readonly property real textSize: 19
+    readonly property real primaryTextSize: 26
+    readonly property real spacingSize: 8
+    readonly property real gapSize: 18
+    // Width of a text in font heights: Chinese characters are square, a space or Latin letter narrower.
+    function ems(text) {
+        var n = 0
+        for (var i = 0; i < text.length; ++i)
+            n += text.charCodeAt(i) > 0x2E80 ? 1 : 0.55
+        return n
     }
-    function commandOf(b) {
-        if (b.c === "sound") return muted ? "btnSoundOff" : "btnSoundOn"
-        if (b.c === "screen") return windowed ? "btnScreenF" : "btnScreenN"
-        return b.c
+    function naturalWidth(s) {
+        var widest = 0
+        for (var i = 0; i < s.t.length; ++i)
+            widest = Math.max(widest, ems(s.t[i]))
+        return s.primary ? widest * primaryTextSize + 56 : widest * textSize + 30
+    }
+    readonly property real naturalRowWidth: {
+        var w = 0
+        for (var i = 0; i < slots.length; ++i)
+            w += naturalWidth(slots[i]) + (i > 0 ? (slots[i].gap ? gapSize : spacingSize) : 0)
+        return w + 36
+    }
+    // Large on a projector, and never wider than the window.
+    property real unit: Math.min(Math.max(0.6, Math.min(1.4, Math.min(width / 1920, (parent ? parent.height : 1080) / 1080) * 0.86)),
+                                 width * 0.98 / naturalRowWidth)
+
+    height: 78 * unit
+
+    function labelOf(c) {
+        if (c === "sound") return muted ? "开启声音" : "静音"
+        if (c === "screen") return windowed ? "全屏" : "窗口"
+        if (c === "scroll") return playbackPaused ? "继续滚动" : "暂停滚动"
+        for (var i = 0; i < slots.length; ++i)
+            if (slots[i].c === c) return slots[i].t[0]
+        return c
+    }
+    function commandOf(c) {
+        if (c === "sound") return muted ? "btnSoundOff" : "btnSoundOn"
+        if (c === "screen") return windowed ? "btnScreenF" : "btnScreenN"
+        return c
     }
 
     // Slides out of view when hidden; a thin gold line stays as a hint.
@@ -56,7 +94,7 @@ Item {
         width: row.width + 36 * bar.unit
         height: bar.height - 12 * bar.unit
         anchors.horizontalCenter: parent.horizontalCenter
-        y: bar.shown && bar.buttons.length > 0 ? 6 * bar.unit : bar.height + 8
+        y: bar.shown ? 6 * bar.unit : bar.height + 8
         Behavior on y { NumberAnimation { duration: 260; easing.type: Easing.OutCubic } }
         Rectangle {
             anchors.fill: parent
@@ -68,53 +106,80 @@ Item {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 8 * bar.unit
             Repeater {
                 id: repeater
-                model: bar.buttons
+                model: bar.slots
                 Item {
-                    id: button
+                    id: slot
                     property var b: modelData
-                    property string command: bar.commandOf(b)
-                    objectName: "button_" + b.c
-                    width: caption.implicitWidth + (b.primary ? 56 : 30) * bar.unit
+                    readonly property Item face: button
+                    readonly property real leading: index === 0 ? 0 : (b.gap ? bar.gapSize : bar.spacingSize) * bar.unit
+                    width: leading + button.width
                     height: panel.height - 14 * bar.unit
                     anchors.verticalCenter: parent.verticalCenter
+                    // Separator between groups.
                     Rectangle {
-                        id: face
-                        anchors.fill: parent
-                        radius: height / 2
-                        border.width: Math.max(1, 1.5 * bar.unit)
-                        border.color: button.b.primary ? "#FFF2B3" : "#80FFD36B"
-                        gradient: Gradient {
-                            GradientStop { position: 0; color: button.b.primary ? "#FFE48A" : (hover.containsMouse ? "#7A1B1F" : "#4A0D10") }
-                            GradientStop { position: 1; color: button.b.primary ? "#E0A526" : (hover.containsMouse ? "#5A0E12" : "#2E0709") }
+                        visible: !!slot.b.gap
+                        x: slot.leading / 2 - width / 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.max(1, 1.5 * bar.unit)
+                        height: parent.height * 0.6
+                        color: "#66D4A017"
+                    }
+                    Item {
+                        id: button
+                        readonly property var b: slot.b
+                        readonly property string command: bar.commandOf(b.c)
+                        readonly property string label: bar.labelOf(b.c)
+                        readonly property bool primary: !!b.primary && enabled
+                        objectName: "button_" + b.c
+                        enabled: bar.isEnabled(b.c)
+                        x: slot.leading
+                        width: bar.naturalWidth(b) * bar.unit
+                        height: parent.height
+                        opacity: enabled ? 1 : 0.32
+                        Behavior on opacity { NumberAnimation { duration: 180 } }
+
+                        Accessible.role: Accessible.Button
+                        Accessible.name: label
+                        Accessible.onPressAction: if (enabled) bar.press(command)
+
+                        Rectangle {
+                            id: face
+                            anchors.fill: parent
+                            radius: height / 2
+                            border.width: Math.max(1, 1.5 * bar.unit)
+                            border.color: button.primary ? "#FFF2B3" : "#80FFD36B"
+                            gradient: Gradient {
+                                GradientStop { position: 0; color: button.primary ? "#FFE48A" : (hover.containsMouse ? "#7A1B1F" : "#4A0D10") }
+                                GradientStop { position: 1; color: button.primary ? "#E0A526" : (hover.containsMouse ? "#5A0E12" : "#2E0709") }
+                            }
                         }
+                        Text {
+                            id: caption
+                            anchors.centerIn: parent
+                            text: button.label
+                            color: button.primary ? "#7A0A10" : "#FFE6A6"
+                            font.family: "黑体"
+                            font.bold: true
+                            font.pixelSize: (button.b.primary ? bar.primaryTextSize : bar.textSize) * bar.unit
+                        }
+                        MouseArea {
+                            id: hover
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                            onPressed: face.anchors.topMargin = 2
+                            onReleased: face.anchors.topMargin = 0
+                            onClicked: bar.press(button.command)
+                        }
+                        SequentialAnimation {
+                            id: pressAnimation
+                            NumberAnimation { target: button; property: "scale"; to: 0.86; duration: 80 }
+                            NumberAnimation { target: button; property: "scale"; to: 1; duration: 140; easing.type: Easing.OutBack }
+                        }
+                        function animate() { pressAnimation.restart() }
                     }
-                    Text {
-                        id: caption
-                        anchors.centerIn: parent
-                        text: bar.labelOf(button.b)
-                        color: button.b.primary ? "#7A0A10" : "#FFE6A6"
-                        font.family: "黑体"
-                        font.bold: true
-                        font.pixelSize: (button.b.primary ? 26 : 19) * bar.unit
-                    }
-                    MouseArea {
-                        id: hover
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onPressed: button.y = 2
-                        onReleased: button.y = 0
-                        onClicked: bar.press(button.command)
-                    }
-                    SequentialAnimation {
-                        id: pressAnimation
-                        NumberAnimation { target: button; property: "scale"; to: 0.86; duration: 80 }
-                        NumberAnimation { target: button; property: "scale"; to: 1; duration: 140; easing.type: Easing.OutBack }
-                    }
-                    function animate() { pressAnimation.restart() }
                 }
             }
         }
@@ -122,13 +187,13 @@ Item {
 
     function buttonFor(command) {
         for (var i = 0; i < repeater.count; ++i) {
-            var item = repeater.itemAt(i)
-            if (item && item.command === command)
-                return item
+            var slot = repeater.itemAt(i)
+            if (slot && slot.face.command === command)
+                return slot.face
         }
         return null
     }
-    // Animates the button of the command when it is in the set, then reports the command.
+    // Animates the button of the command, then reports the command.
     function press(command) {
         var item = buttonFor(command)
         if (item)

@@ -13,6 +13,7 @@ Item {
         color: "#808080"
     }
     Page {
+        keepVariables: true
         id: page
         labelDrawBox: true
         scaleX: movie.zoom

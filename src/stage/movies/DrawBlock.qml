@@ -13,10 +13,11 @@ Item {
 
     readonly property var f: st.font || ({})
     readonly property int mode: st.luckType || 0
-    readonly property real pad: Math.max(2, (st.padding || 0) * s)
-    readonly property real photoW: st.photoW * s
-    readonly property real photoH: st.photoH * s
-    readonly property real fontPx: Math.max(8, (f.size || 26) * s)
+    // Sizes of the layout (DrawBlocks): padding, photo and name.
+    property real pad: 2
+    property real photoW: 160
+    property real photoH: 200
+    property real fontPx: 26
 
     opacity: empty ? 0 : 1
     Behavior on opacity { NumberAnimation { duration: 250 } }
@@ -72,16 +73,22 @@ Item {
             }
         }
     }
+    // The name at the block's font size; a name too long for the block shrinks alone to fit it.
     Text {
         id: label
+        objectName: "blockName"
         visible: block.mode !== 1
-        x: block.pad
-        width: parent.width - 2 * block.pad
+        readonly property real room: Math.max(1, block.width - 2 * block.pad)
+        readonly property real fit: Math.min(1, room / Math.max(1, implicitWidth))
+        x: block.f.align === "left" ? block.pad
+           : block.f.align === "right" ? block.width - block.pad - width
+           : (block.width - width) / 2
         y: block.mode === 2 ? photo.y + photo.height + (parent.height - photo.y - photo.height - height) / 2
                             : (parent.height - height) / 2
+        scale: fit
+        transformOrigin: block.f.align === "left" ? Item.Left : block.f.align === "right" ? Item.Right : Item.Center
         text: block.name
         textFormat: Text.PlainText
-        elide: Text.ElideRight
         color: block.f.color || "#FF0000"
         opacity: block.f.alpha === undefined ? 1 : block.f.alpha
         font.family: block.f.family || "黑体"
@@ -91,8 +98,6 @@ Item {
         font.underline: !!block.f.underline
         style: block.f.shadow ? Text.Raised : Text.Normal
         styleColor: "#66000000"
-        horizontalAlignment: block.f.align === "left" ? Text.AlignLeft
-                            : block.f.align === "right" ? Text.AlignRight : Text.AlignHCenter
     }
 
     // The landing of a winner: a pop with a bright flash of the plate.

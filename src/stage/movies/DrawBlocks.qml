@@ -13,6 +13,11 @@ Item {
     property real blockW: 0
     property real blockH: 0
     property real blockScale: 1
+    property real blockFontPx: 26
+    property real blockPhotoW: 160
+    property real blockPhotoH: 200
+    property real blockPad: 2
+    property real gridTop: 0                   // top of the first row, in box coordinates
     // idle, scrolling, slowing, landing, shown
     property string phase: "idle"
     readonly property bool scrolling: phase === "scrolling" || phase === "slowing"
@@ -44,6 +49,10 @@ Item {
         DrawBlock {
             st: root.style
             s: root.blockScale
+            fontPx: root.blockFontPx
+            photoW: root.blockPhotoW
+            photoH: root.blockPhotoH
+            pad: root.blockPad
             width: root.blockW
             height: root.blockH
             x: root.cells[index] ? root.cells[index][0] : 0
@@ -51,7 +60,7 @@ Item {
         }
     }
 
-    // The natural size of one block for the sample name, before scaling.
+    // The natural size of one block for the sample name, before scaling; textW is the sample's width.
     function naturalSize(st, sample) {
         var f = st.font || {}
         var size = Math.max(8, f.size || 26)
@@ -64,13 +73,25 @@ Item {
         var textH = size * 1.3
         var pad = Math.max(2, st.padding || 0)
         if (st.luckType === 1)
-            return { w: st.photoW + 2 * pad, h: st.photoH + 2 * pad }
+            return { w: st.photoW + 2 * pad, h: st.photoH + 2 * pad, textW: textW, size: size }
         if (st.luckType === 2)
-            return { w: Math.max(st.photoW, textW) + 2 * pad, h: st.photoH + textH + 3 * pad }
-        return { w: textW + 2 * pad, h: textH + 2 * pad }
+            return { w: Math.max(st.photoW, textW) + 2 * pad, h: st.photoH + textH + 3 * pad, textW: textW, size: size }
+        return { w: textW + 2 * pad, h: textH + 2 * pad, textW: textW, size: size }
     }
 
-    // Columns and scale that make the blocks as large as the box allows, capped so few blocks stay sane.
+    // Photo and name in a cell: the name as large as the cell's width and a third of its height allow,
+    // the photo in the rest with its proportions.
+    function photoCell(st, natural, cellW, cellH, maxScale) {
+        var pad = Math.max(2, Math.min(st.padding || 0, cellW * 0.06, cellH * 0.05))
+        var fontPx = Math.min(natural.size * maxScale, (cellW - 2 * pad) * natural.size / natural.textW,
+                              cellH * 0.3 / 1.3)
+        var photoH = Math.min(cellH - fontPx * 1.3 - 3 * pad, (cellW - 2 * pad) * st.photoH / st.photoW)
+        return { pad: pad, fontPx: Math.max(6, fontPx), photoW: Math.max(1, photoH * st.photoW / st.photoH),
+                 photoH: Math.max(1, photoH) }
+    }
+
+    // Columns and cells that fill the box, with blocks as large as it allows; few blocks stay within a
+    // sane multiple of their natural size. Names are sized for the sample; a longer name shrinks alone.
     function load(data) {
         reset()
         var st = {
@@ -81,25 +102,45 @@ Item {
         }
         var n = Math.max(0, data.count || 0)
         var natural = naturalSize(st, data.sample)
+        var maxScale = st.luckType === 0 ? 3.2 : 2.2
         var margin = Math.max(10, Math.min(box.width, box.height) * 0.035)
         var availW = Math.max(1, box.width - 2 * margin)
         var availH = Math.max(1, box.height - 2 * margin)
-        var best = { s: 0, cols: 1, rows: 1 }
+        var best = null
         for (var cols = 1; cols <= Math.max(1, n); ++cols) {
             var rows = Math.ceil(n / cols)
-            var s = Math.min((availW - (cols - 1) * st.dotX) / (cols * natural.w),
-                             (availH - (rows - 1) * st.dotY) / (rows * natural.h))
-            if (s > best.s + 1e-6)
-                best = { s: s, cols: cols, rows: rows }
+            var cellW = (availW - (cols - 1) * st.dotX) / cols
+            var cellH = (availH - (rows - 1) * st.dotY) / rows
+            if (cellW <= 0 || cellH <= 0)
+                continue
+            var s = Math.min(cellW / natural.w, cellH / natural.h, maxScale)
+            var cw = Math.min(cellW, natural.w * s * 1.6)
+            var ch = Math.min(cellH, natural.h * maxScale)
+            var score = s
+            var cell = null
+            if (st.luckType === 2) {
+                cell = photoCell(st, natural, cw, ch, maxScale)
+                score = cell.fontPx * cell.photoH
+            }
+            if (!best || score > best.score + 1e-6)
+                best = { score: score, s: s, cols: cols, rows: rows, w: cw, h: ch, cell: cell }
         }
-        var maxScale = st.luckType === 0 ? 3.2 : 2.2
-        var scale = Math.max(0.05, Math.min(best.s, maxScale))
-        var bw = natural.w * scale
-        var bh = natural.h * scale
-        // Few blocks in a wide box: let them share the width, but not beyond twice their natural width.
-        if (n > 0) {
-            var spareW = (availW - (best.cols - 1) * st.dotX) / best.cols
-            bw = Math.min(Math.max(bw, spareW * 0.92), bw * 1.6)
+        if (!best)
+            best = { s: 0.05, cols: 1, rows: 1, w: natural.w * 0.05, h: natural.h * 0.05, cell: null }
+        var scale = Math.max(0.05, best.s)
+        // Photo and name cells fill the box; text and photo blocks keep their height and share the width.
+        var bw = best.cell ? best.w : Math.max(natural.w * scale, best.w)
+        var bh = best.cell ? best.h : natural.h * scale
+        if (best.cell) {
+            blockFontPx = best.cell.fontPx
+            blockPhotoW = best.cell.photoW
+            blockPhotoH = best.cell.photoH
+            blockPad = best.cell.pad
+        } else {
+            blockFontPx = Math.max(8, natural.size * scale)
+            blockPhotoW = st.photoW * scale
+            blockPhotoH = st.photoH * scale
+            blockPad = Math.max(2, st.padding * scale)
         }
         var gridH = best.rows * bh + (best.rows - 1) * st.dotY
         var top = (box.height - gridH) / 2
@@ -115,6 +156,7 @@ Item {
         blockScale = scale
         blockW = Math.round(bw)
         blockH = Math.round(bh)
+        gridTop = n > 0 ? Math.round(top) : box.height / 2
         cells = list
         count = n
         for (var k = 0; k < n; ++k) {

@@ -11,12 +11,50 @@ Item {
     property bool stopReported: false
     property string buttonSet: "defulte"
 
+    // Where the page is scaled evenly, the margins beside it take the page's background colour and
+    // picture: the outermost strip of the picture stretched across each margin, a little darker.
     Rectangle {
         anchors.fill: parent
-        color: "#000000"
+        color: page.bgColor
+    }
+    Item {
+        id: margins
+        objectName: "pageMargins"
+        anchors.fill: parent
+        readonly property bool sideways: page.x > 0.5
+        readonly property bool above: page.y > 0.5
+        readonly property real pictureW: page.bgNaturalWidth
+        readonly property real pictureH: page.bgNaturalHeight
+        readonly property bool still: page.bgKind === "still" && pictureW > 0 && pictureH > 0
+        visible: sideways || above
+        Repeater {
+            model: margins.visible && margins.still ? [0, 1] : []
+            Image {
+                readonly property real strip: 4
+                x: !margins.sideways ? 0 : modelData === 0 ? 0 : page.x + page.pageWidth * page.scaleX
+                y: margins.sideways ? 0 : modelData === 0 ? 0 : page.y + page.pageHeight * page.scaleY
+                width: margins.sideways ? page.x : movie.width
+                height: margins.sideways ? movie.height : page.y
+                source: page.bgSource
+                sourceClipRect: margins.sideways
+                    ? Qt.rect(modelData === 0 ? 0 : margins.pictureW - strip, 0, strip, margins.pictureH)
+                    : Qt.rect(0, modelData === 0 ? 0 : margins.pictureH - strip, margins.pictureW, strip)
+                fillMode: Image.Stretch
+                smooth: true
+                cache: false
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: "#000000"
+            opacity: 0.25
+        }
     }
     Page {
         id: page
+        // Centred in the window; a page scaled to fill the window sits at 0,0.
+        x: Math.max(0, (movie.width - pageWidth * scaleX) / 2)
+        y: Math.max(0, (movie.height - pageHeight * scaleY) / 2)
     }
 
     // The draw-list box in page coordinates (a centred area when the template has none).
@@ -54,15 +92,14 @@ Item {
         z: 20000
         anchors.fill: parent
         onMore: stageHost.raise("callLoadPlay", "")
-        onFinished: movie.endPlayback()
     }
     RevealEffects {
         id: effects
         objectName: "revealEffects"
         anchors.fill: parent
-        readonly property point topLeft: Qt.point(page.scaleX * movie.drawBox.x, page.scaleY * movie.drawBox.y)
+        readonly property point topLeft: Qt.point(page.x + page.scaleX * movie.drawBox.x, page.y + page.scaleY * movie.drawBox.y)
         boxCenter: Qt.point(topLeft.x + page.scaleX * movie.drawBox.width / 2, topLeft.y + page.scaleY * movie.drawBox.height / 2)
-        boxTop: topLeft.y
+        boxTop: topLeft.y + page.scaleY * blocks.gridTop
         boxWidth: page.scaleX * movie.drawBox.width
         unit: Math.max(0.35, Math.min(page.scaleX, page.scaleY) * page.pageWidth / 1920)
     }

@@ -12,6 +12,9 @@ Item {
     property url bgSource
     property string bgKind: "none"
     property var prize: null
+    // The designer shows "$Name1 $Name2 $1 $2" as written; elsewhere they take the prize's values, or
+    // nothing while no prize is loaded.
+    property bool keepVariables: false
     property string winnerText: ""
     property bool labelDrawBox: false
     // Frame colour of the draw-list box when its font is not sent: gold on warm pages, silver on cool ones.
@@ -30,7 +33,11 @@ Item {
         anchors.fill: parent
         color: page.bgColor
     }
+    // Size of the background picture in its own pixels (0 until it is loaded).
+    readonly property real bgNaturalWidth: background.naturalWidth
+    readonly property real bgNaturalHeight: background.naturalHeight
     MediaView {
+        id: background
         objectName: "pageBackground"
         anchors.fill: parent
         source: page.bgSource

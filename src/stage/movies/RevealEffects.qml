@@ -1,12 +1,13 @@
 import QtQuick
 
-// The winner reveal over the whole window: a flash, a
-// "恭喜中奖" banner that pops up large and settles on the box's top edge, and falling confetti.
+// The winner reveal over the whole window: a flash, a "恭喜中奖" banner that pops up in the room above
+// the winners, and falling confetti. The banner never covers a winner: where there is no room above the
+// first row it shows only before the winners land and fades away.
 Item {
     id: root
     // Centre and size of the draw-list box in this item's coordinates.
     property point boxCenter: Qt.point(width / 2, height / 2)
-    property real boxTop: height * 0.3
+    property real boxTop: height * 0.3          // top of the first row of winners
     property real boxWidth: width * 0.6
     property real unit: Math.max(0.4, Math.min(width / 1920, height / 1080) * 1.0)
     property bool bannerShown: banner.opacity > 0
@@ -61,7 +62,12 @@ Item {
         opacity: 0
         width: plate.width
         height: plate.height
-        property real restScale: 0.62
+        objectName: "banner"
+        // The largest scale up to 0.62 whose plate (with its glow) ends above the first row.
+        readonly property real gap: 8 * root.unit
+        readonly property real restScale: Math.min(0.62, (root.boxTop - 2 * gap) / (plate.height + 40 * root.unit))
+        readonly property bool hasRoom: restScale >= 0.25
+        readonly property real restCentreY: root.boxTop - gap - (plate.height + 40 * root.unit) * restScale / 2
         x: root.boxCenter.x - width / 2
         y: root.boxCenter.y - height / 2
         Rectangle {
@@ -101,16 +107,20 @@ Item {
         id: bannerAnimation
         ParallelAnimation {
             NumberAnimation { target: banner; property: "opacity"; from: 0; to: 1; duration: 160 }
-            NumberAnimation { target: banner; property: "scale"; from: 0.2; to: 1; duration: 520; easing.type: Easing.OutBack; easing.overshoot: 2.0 }
-        }
-        PauseAnimation { duration: 200 }
-        ParallelAnimation {
-            NumberAnimation { target: banner; property: "scale"; to: banner.restScale; duration: 480; easing.type: Easing.InOutCubic }
             NumberAnimation {
-                target: banner; property: "y"; duration: 480; easing.type: Easing.InOutCubic
-                to: root.boxTop - banner.height / 2 - 6 * root.unit
+                target: banner; property: "scale"; from: 0.2 * banner.restScale; to: banner.restScale
+                duration: 560; easing.type: Easing.OutBack; easing.overshoot: 2.4
             }
         }
+    }
+    // No room above the winners: a short pop over the box, gone before the first winner lands.
+    SequentialAnimation {
+        id: briefBannerAnimation
+        ParallelAnimation {
+            NumberAnimation { target: banner; property: "opacity"; from: 0; to: 1; duration: 120 }
+            NumberAnimation { target: banner; property: "scale"; from: 0.2; to: 0.8; duration: 260; easing.type: Easing.OutBack }
+        }
+        NumberAnimation { target: banner; property: "opacity"; to: 0; duration: 160 }
     }
     SequentialAnimation {
         id: flashAnimation
@@ -120,14 +130,19 @@ Item {
 
     // Flash, rays, confetti and the banner.
     function play() {
-        banner.y = root.boxCenter.y - banner.height / 2
         flashAnimation.restart()
-        bannerAnimation.restart()
+        if (banner.hasRoom) {
+            banner.y = banner.restCentreY - banner.height / 2
+            bannerAnimation.restart()
+        } else {
+            banner.y = root.boxCenter.y - banner.height / 2
+            briefBannerAnimation.restart()
+        }
         for (var i = 0; i < pieces.count; ++i)
             pieces.itemAt(i).burst()
     }
     function clear() {
-        flashAnimation.stop(); bannerAnimation.stop()
+        flashAnimation.stop(); bannerAnimation.stop(); briefBannerAnimation.stop()
         flash.opacity = 0; banner.opacity = 0
         for (var i = 0; i < pieces.count; ++i)
             pieces.itemAt(i).halt()

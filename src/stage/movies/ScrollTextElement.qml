@@ -12,7 +12,7 @@ Item {
         raw = raw.replace(/\r/g, "")
         if (d.direction !== 2)
             raw = raw.replace(/\n/g, "   ")
-        return page && page.prize ? stageHost.fillVariables(raw, page.prize) : raw
+        return !page || page.keepVariables ? raw : stageHost.fillVariables(raw, page.prize || {})
     }
     readonly property bool vertical: d.direction === 2
     readonly property real pixelsPerSecond: 24 + Math.max(1, Math.min(10, d.speed || 1)) * 16

@@ -8,7 +8,7 @@ Item {
     readonly property var f: d.font || ({})
     readonly property string shownText: {
         var raw = (d.text || "").replace(/\r/g, "")
-        return page && page.prize ? stageHost.fillVariables(raw, page.prize) : raw
+        return !page || page.keepVariables ? raw : stageHost.fillVariables(raw, page.prize || {})
     }
     readonly property int pad: Math.max(0, d.borderNum || 0)
     readonly property int shadowOffset: Math.max(2, Math.round((f.size || 16) / 18))

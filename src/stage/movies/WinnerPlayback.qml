@@ -1,8 +1,8 @@
 import QtQuick
 
 // The winner playback: a panel over the page in which the winners of every prize roll upwards, prize
-// after prize. When the end of what it holds comes into view it asks for the next prize ("more");
-// after the last prize has rolled through it reports "finished".
+// after prize. When the end of what it holds comes into view it asks for the next prize ("more").
+// After the last prize the roll brings that prize into view and holds there until the operator ends it.
 Item {
     id: root
     property var st: ({})
@@ -15,7 +15,6 @@ Item {
     property var sections: []
 
     signal more()
-    signal finished()
 
     visible: opacity > 0
     opacity: open ? 1 : 0
@@ -62,6 +61,7 @@ Item {
                 y: -root.offset
                 spacing: 26
                 Repeater {
+                    id: sectionRepeater
                     model: root.sections
                     Column {
                         id: section
@@ -103,7 +103,8 @@ Item {
                                 width: parent.width - x - badge.width - 24
                                 text: modelData.title
                                 textFormat: Text.PlainText
-                                elide: Text.ElideRight
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 8
                                 color: root.tf.color || "#FF0000"
                                 opacity: root.tf.alpha === undefined ? 1 : root.tf.alpha
                                 font.family: root.tf.family || "黑体"
@@ -150,6 +151,7 @@ Item {
                                         width: parent.width - 2 * parent.cellPad
                                         spacing: 4
                                         Image {
+                                            id: photo
                                             visible: root.photoMode > 0
                                             anchors.horizontalCenter: parent.horizontalCenter
                                             width: Math.min(parent.width, root.st.maxImgWidth || 160)
@@ -158,13 +160,39 @@ Item {
                                             sourceSize.width: 320
                                             sourceSize.height: 400
                                             source: root.photoMode > 0 ? "image://userpics/" + section.sec.ids[index] : ""
+                                            readonly property bool missing: status !== Image.Ready || implicitWidth <= 1
+                                            // A winner without a photo shows the first character, as the blocks do.
+                                            Rectangle {
+                                                objectName: "initialDisc"
+                                                anchors.centerIn: parent
+                                                visible: photo.visible && photo.missing
+                                                width: Math.min(parent.width, parent.height) * 0.8
+                                                height: width
+                                                radius: width / 2
+                                                color: Qt.darker(root.st.nameBgColor || "#888888", 1.25)
+                                                border.color: root.nf.color || "#FFFFFF"
+                                                border.width: 2
+                                                Text {
+                                                    anchors.centerIn: parent
+                                                    text: section.sec.names[index] ? section.sec.names[index].charAt(0) : ""
+                                                    color: root.nf.color || "#FFFFFF"
+                                                    font.family: root.nf.family || "黑体"
+                                                    font.pixelSize: parent.width * 0.5
+                                                    font.bold: true
+                                                }
+                                            }
                                         }
+                                        // A long name shrinks to the cell's width instead of being cut.
                                         Text {
+                                            objectName: "playbackName"
                                             visible: root.photoMode !== 1
                                             width: parent.width
+                                            height: visible ? Math.max(10, root.nf.size || 16) * 1.3 : 0
+                                            verticalAlignment: Text.AlignVCenter
                                             text: section.sec.names[index]
                                             textFormat: Text.PlainText
-                                            elide: Text.ElideRight
+                                            fontSizeMode: Text.HorizontalFit
+                                            minimumPixelSize: 6
                                             color: root.nf.color || "#FF0000"
                                             opacity: root.nf.alpha === undefined ? 1 : root.nf.alpha
                                             font.family: root.nf.family || "黑体"
@@ -242,7 +270,16 @@ Item {
         awaiting = false
     }
 
-    // The roll: moves at the style's speed, asks for more when its end shows, ends after the last prize.
+    // Where the roll rests after the last prize: that prize's title at the top, or the end of the
+    // names at the bottom when the prize is shorter than the panel.
+    function restingOffset() {
+        var last = sectionRepeater.itemAt(sections.length - 1)
+        var top = last ? last.y : 0
+        return Math.max(0, Math.min(top, content.height - viewport.height))
+    }
+    readonly property bool holding: open && noMorePrizes && offset >= restingOffset() - 0.5
+
+    // The roll: moves at the style's speed and asks for more when its end shows.
     Timer {
         id: ticker
         property double last: 0
@@ -257,29 +294,29 @@ Item {
     }
     // One move of the roll by dt seconds.
     function step(dt) {
-            if (root.paused || !root.open)
-                return
-            var visibleEnd = content.height - root.offset
-            if (root.hold > 0) {
-                root.hold -= dt
-                return
+        if (root.paused || !root.open)
+            return
+        if (root.hold > 0) {
+            root.hold -= dt
+            return
+        }
+        if (root.noMorePrizes) {
+            var rest = restingOffset()
+            if (root.offset < rest)
+                root.offset = Math.min(rest, root.offset + root.pixelsPerSecond * dt)
+            return
+        }
+        if (content.height - root.offset <= viewport.height + 1) {
+            if (!root.awaiting) {
+                root.awaiting = true
+                root.more()
             }
-            if (visibleEnd <= viewport.height + 1) {
-                if (!root.noMorePrizes) {
-                    if (!root.awaiting) {
-                        root.awaiting = true
-                        root.more()
-                    }
-                    // The newest prize may still fit: keep it in view a moment before rolling on.
-                    if (content.height <= viewport.height)
-                        return
-                } else if (visibleEnd <= 0) {
-                    root.close()
-                    root.finished()
-                    return
-                }
-            }
-            if (content.height > viewport.height || root.noMorePrizes)
-                root.offset += root.pixelsPerSecond * dt
+            // The newest prize may still fit: keep it in view a moment before rolling on.
+            if (content.height <= viewport.height)
+                return
+        }
+        // Never past the end of what is there: the next prize comes in below it.
+        if (content.height > viewport.height)
+            root.offset = Math.min(content.height - viewport.height, root.offset + root.pixelsPerSecond * dt)
     }
 }
