@@ -154,16 +154,17 @@ bool DrawQueries::neighbour(int orderNum, bool next, std::optional<PrizeRow>& ou
 
 bool DrawQueries::winners(qint64 prizeId, QList<Candidate>& out)
 {
-    return runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE instr(JxID, ?) > 0 "
-                                        "ORDER BY UpdateTime DESC, ID ASC"),
-                         {WonPrizeList::entry(prizeId)}, out);
+    return runCandidates(QStringLiteral("SELECT u.ID, u.UserName FROM UserWins AS w CROSS JOIN UserList AS u "
+                                        "ON u.ID = w.UserID WHERE w.PrizeID = ? "
+                                        "ORDER BY w.UpdateTime DESC, w.UserID ASC"),
+                         {prizeId}, out);
 }
 
 bool DrawQueries::winnerCount(qint64 prizeId, int& out)
 {
     QSqlQuery query(m_db.db());
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM UserList WHERE instr(JxID, ?) > 0"));
-    query.addBindValue(WonPrizeList::entry(prizeId));
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM UserWins WHERE PrizeID = ?"));
+    query.addBindValue(prizeId);
     if (!query.exec() || !query.next()) {
         m_lastError = query.lastError().text();
         return false;
@@ -281,7 +282,7 @@ bool DrawQueries::scrollNames(const DrawRule& rule, int count, QList<Candidate>&
         return true;
     Condition condition = baseCondition(rule);
     if (rule.rangeType == 2 && rule.rangeNum1 != 0) {
-        condition.sql += QLatin1String(" AND (DiffNum = ? OR DiffNum = 0)");
+        condition.sql += QLatin1String(" AND DiffNum IN (?, 0)");
         condition.binds << rule.rangeNum1;
     }
     qint64 low = 0;
