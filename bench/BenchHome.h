@@ -112,6 +112,16 @@ inline bool prepare(int participants, const QString& target)
         if (!QDir().rename(building, cache))
             return false;
     }
+    {
+        // A cache made by an earlier build gets this version's index once, not in every copy.
+        MainDatabase cached;
+        QString error;
+        if (!cached.open(cache, &error)) {
+            std::fprintf(stderr, "cannot open the cached home: %s\n", qPrintable(error));
+            return false;
+        }
+        QSqlQuery(cached.db()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
     // The copy first: the defaults keep a database that is already there.
     const QString targetDb = target + QLatin1String(MainDatabase::fileName);
     QDir().mkpath(target);
@@ -122,9 +132,7 @@ inline bool prepare(int participants, const QString& target)
         std::fprintf(stderr, "cannot write the home: %s\n", qPrintable(error));
         return false;
     }
-    // Brings the cached copy's index to this version's form (untimed), as the program's last run would have.
-    MainDatabase db;
-    return db.open(target, &error);
+    return true;
 }
 
 }

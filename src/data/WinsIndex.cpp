@@ -90,9 +90,9 @@ QList<SchemaObject> schema()
         {QStringLiteral("index"), QStringLiteral("UserList_Winners"),
          QStringLiteral("CREATE INDEX UserList_Winners ON UserList (ID, JxID, UpdateTime) WHERE JxID %1")
              .arg(holdsAnyEntry)},
-        // Range rules of the draw: the participants of a narrow DiffNum range without reading the others.
+        // Range rules of the draw: who in a DiffNum range may win, without reading a participant's row.
         {QStringLiteral("index"), QStringLiteral("UserList_DiffNum"),
-         QStringLiteral("CREATE INDEX UserList_DiffNum ON UserList (DiffNum, UserStatus)")},
+         QStringLiteral("CREATE INDEX UserList_DiffNum ON UserList (DiffNum, UserStatus, JxID)")},
         // The longest name, the sample of the scrolling blocks.
         {QStringLiteral("index"), QStringLiteral("UserList_NameLength"),
          QStringLiteral("CREATE INDEX UserList_NameLength ON UserList (length(UserName))")},

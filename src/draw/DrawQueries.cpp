@@ -214,6 +214,17 @@ bool DrawQueries::probe(const Condition& condition, qint64 low, qint64 span, int
     return runCandidates(sql, binds, out);
 }
 
+bool DrawQueries::ordered(const Condition& condition, int count, QList<Candidate>& out)
+{
+    // Every row meeting the condition gets its own random key; the smallest count keys win. The condition
+    // is answered from UserList_DiffNum where it can be, and names are read for the chosen rows only.
+    return runCandidates(QStringLiteral("SELECT u.ID, u.UserName FROM (SELECT ID, random() AS r FROM UserList WHERE ")
+                             + condition.sql
+                             + QLatin1String(" ORDER BY r LIMIT ?) AS pick CROSS JOIN UserList AS u ON u.ID = pick.ID "
+                                             "ORDER BY pick.r"),
+                         condition.binds + QVariantList{count}, out);
+}
+
 bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
 {
     out.clear();
@@ -244,9 +255,7 @@ bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
             return true;
         }
     }
-    if (!runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE ") + inRange.sql
-                           + QLatin1String(" ORDER BY random() LIMIT ?"),
-                       inRange.binds + QVariantList{count}, out))
+    if (!ordered(inRange, count, out))
         return false;
 
     // Too few inside the range: every one of them, topped up by a uniform choice outside it (the two
@@ -267,9 +276,7 @@ bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
             return true;
         }
     }
-    if (!runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE ") + outside.sql
-                           + QLatin1String(" ORDER BY random() LIMIT ?"),
-                       outside.binds + QVariantList{missing}, more))
+    if (!ordered(outside, missing, more))
         return false;
     out += more;
     return true;
@@ -295,11 +302,7 @@ bool DrawQueries::scrollNames(const DrawRule& rule, int count, QList<Candidate>&
         if (!out.isEmpty())
             return true;
     }
-    QVariantList binds = condition.binds;
-    binds << count;
-    return runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE ") + condition.sql
-                             + QLatin1String(" ORDER BY random() LIMIT ?"),
-                         binds, out);
+    return ordered(condition, count, out);
 }
 
 bool DrawQueries::keyNames(int keyAsc, QStringList& out)

@@ -66,9 +66,11 @@ bool readWinners(MainDatabase& db, const Prize& prize, qint64 offset, qint64 lim
 {
     QSqlQuery query(db.db());
     query.setForwardOnly(true);
+    // The page is cut from the index of wins before any participant row is read.
     query.prepare(QStringLiteral("SELECT u.ID, u.UserName, u.UserPart, u.UserStatus "
-                                 "FROM UserWins AS w CROSS JOIN UserList AS u ON u.ID = w.UserID "
-                                 "WHERE w.PrizeID = ? ORDER BY w.UpdateTime DESC, w.UserID ASC LIMIT ? OFFSET ?"));
+                                 "FROM (SELECT UserID, UpdateTime FROM UserWins WHERE PrizeID = ? "
+                                 "ORDER BY UpdateTime DESC, UserID ASC LIMIT ? OFFSET ?) AS w "
+                                 "CROSS JOIN UserList AS u ON u.ID = w.UserID ORDER BY w.UpdateTime DESC, w.UserID ASC"));
     query.addBindValue(prize.id);
     query.addBindValue(limit < 0 ? qint64(-1) : limit);
     query.addBindValue(offset);
