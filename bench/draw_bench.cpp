@@ -188,6 +188,15 @@ bool measure(int size, int rounds, Table& table)
         stage.clear();
     }
     table.add(size, QStringLiteral("record a batch + reload the prize (stoplucksub)"), record, 30);
+    // Of which the durable write alone: the update of ten rows and its synchronous commit.
+    std::vector<double> commit;
+    for (int round = 0; round < 20; ++round) {
+        const QList<qint64> ids{qint64(round) * 7919 % size + 1, qint64(round) * 104729 % size + 1};
+        commit.push_back(timed([&] {
+            ResultOperations::recordWinners(db, ids, BenchHome::firstOpenPrize + 1, QDateTime::currentDateTime());
+        }));
+    }
+    table.add(size, QStringLiteral("  of which the write and its synchronous commit"), commit);
     table.add(size, QStringLiteral("loadJx"), load);
 
     // The winners list: totals and the first screen of rows; then every row, as the export reads them.
