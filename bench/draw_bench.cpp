@@ -1,22 +1,26 @@
-// Timings of the draw engine on a large event: 100,000 participants (a tenth of them holding earlier
-// prizes, DiffNum spread over 0..9) and twenty prizes covering every range rule with and without
-// isReLuck. Prints the median and the 95th percentile of each operation.
+// Timings of the draw engine and the result queries on large events: 100,000 and 1,000,000 participants
+// in one run (BenchHome.h: a tenth holding one of ten finished prizes, prizes to draw under every range
+// rule, three of them met by 0.1% only). Prints the median and the 95th percentile of each path.
 //
-//   draw_bench [--home DIR] [--rounds N]
-//   draw_bench --fairness FILE [--starts N] [--prize ID]   winners of N simulated Starts, one ID per line
+//   draw_bench [--sizes 100000,1000000] [--rounds N]
+//   draw_bench --fairness FILE [--starts N] [--prize ID]   winners of N simulated Starts (100,000), one ID per line
+#include "BenchHome.h"
 #include "DrawEngine.h"
 #include "DrawQueries.h"
-#include "HomeFolder.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
 #include "RecordingStage.h"
+#include "ResultOperations.h"
 #include "SilentDialogs.h"
+#include "WinnersExport.h"
+#include "WinnersListModel.h"
+#include "WinsIndex.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
+#include <QMap>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -24,65 +28,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int participantCount = 100000;
-constexpr int prizeCount = 20;
-
-bool exec(QSqlQuery& query, const QString& sql)
-{
-    if (!query.exec(sql)) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(sql));
-        return false;
-    }
-    return true;
-}
-
-bool fillEvent(MainDatabase& db)
-{
-    QSqlDatabase connection = db.db();
-    QSqlQuery query(connection);
-    connection.transaction();
-    if (!exec(query, QStringLiteral("DELETE FROM UserList")) || !exec(query, QStringLiteral("DELETE FROM JPList")))
-        return false;
-
-    // Prize i: range rule i % 5, isReLuck on the second half of each ten; 1000 places in 100 batches.
-    query.prepare(QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, isReLuck, "
-                                 "RangeType, RangeNum1, RangeNum2, JXHave) VALUES (?, ?, 1000, 100, ?, '', ?, ?, ?, ?, ?, 0)"));
-    for (int i = 0; i < prizeCount; ++i) {
-        const int rangeType = i % 5;
-        const int n1 = rangeType == 2 ? (i < 10 ? 3 : 0) : (rangeType == 4 ? 2 : 5);
-        const int n2 = rangeType == 4 ? 7 : 0;
-        for (const QVariant& v : QVariantList{i + 1, QStringLiteral("奖项%1").arg(i + 1), QStringLiteral("奖品%1").arg(i + 1),
-                                              i + 1, (i / 5) % 2, rangeType, n1, n2})
-            query.addBindValue(v);
-        if (!query.exec())
-            return false;
-    }
-
-    QRandomGenerator random(20240601);
-    query.prepare(QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, DiffNum, UserPhoto, JxID, UserStatus, "
-                                 "UpdateTime) VALUES (?, ?, '测试', ?, '', ?, ?, ?)"));
-    for (int id = 1; id <= participantCount; ++id) {
-        const bool winner = id % 10 == 0;
-        query.addBindValue(id);
-        query.addBindValue(QStringLiteral("参与者%1").arg(id));
-        query.addBindValue(int(random.bounded(10)));
-        query.addBindValue(winner ? QStringLiteral("|%1|").arg(random.bounded(prizeCount) + 1) : QString());
-        query.addBindValue(winner ? 3 : 0);
-        query.addBindValue(winner ? QStringLiteral("2024-01-01 20:00:00") : QVariant());
-        if (!query.exec())
-            return false;
-    }
-    return connection.commit();
-}
-
 struct Figures {
     double median = 0;
     double p95 = 0;
+    size_t n = 0;
 };
 
 Figures figuresOf(std::vector<double> samples)
@@ -91,17 +45,7 @@ Figures figuresOf(std::vector<double> samples)
     if (samples.empty())
         return {};
     const auto at = [&](double q) { return samples[std::min(samples.size() - 1, size_t(q * (samples.size() - 1) + 0.5))]; };
-    return {at(0.5), at(0.95)};
-}
-
-void report(const char* what, const std::vector<double>& samples, double goal)
-{
-    const Figures f = figuresOf(samples);
-    if (goal > 0)
-        std::printf("%-36s median %7.2f ms   p95 %7.2f ms   (goal %.0f ms)  n=%zu\n", what, f.median, f.p95, goal,
-                    samples.size());
-    else
-        std::printf("%-36s median %7.2f ms   p95 %7.2f ms  n=%zu\n", what, f.median, f.p95, samples.size());
+    return {at(0.5), at(0.95), samples.size()};
 }
 
 double timed(const std::function<void()>& work)
@@ -112,6 +56,228 @@ double timed(const std::function<void()>& work)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Figures by path, in the order the paths were first measured, for each size.
+struct Table {
+    QStringList paths;
+    QMap<QString, double> goals;
+    QMap<int, QMap<QString, Figures>> figures;
+
+    void add(int size, const QString& path, const std::vector<double>& samples, double goal = 0)
+    {
+        if (!paths.contains(path))
+            paths << path;
+        if (goal > 0)
+            goals[path] = goal;
+        figures[size][path] = figuresOf(samples);
+    }
+    void print() const
+    {
+        std::printf("\n%-52s", "path (ms: median / p95)");
+        for (int size : figures.keys())
+            std::printf("  %21d", size);
+        std::printf("   goal at 1M\n");
+        for (const QString& path : paths) {
+            std::printf("%-52s", qPrintable(path));
+            for (int size : figures.keys()) {
+                const Figures f = figures[size].value(path);
+                if (f.n == 0)
+                    std::printf("  %21s", "-");
+                else if (f.n == 1)
+                    std::printf("  %21.1f", f.median);
+                else
+                    std::printf("  %10.2f / %8.2f", f.median, f.p95);
+            }
+            if (goals.contains(path))
+                std::printf("   <= %.0f", goals[path]);
+            std::printf("\n");
+        }
+    }
+};
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+bool measure(int size, int rounds, Table& table)
+{
+    QTemporaryDir temporary;
+    const QString home = temporary.path() + QLatin1Char('/');
+    if (!BenchHome::prepare(size, home))
+        return false;
+    std::printf("measuring %d participants ...\n", size);
+    std::fflush(stdout);
+
+    MainDatabase db;
+    QString error;
+    table.add(size, QStringLiteral("open the home (index checked against JxID)"),
+              {timed([&] { db.open(home, &error); })});
+    MainSettings settings;
+    if (!db.db().isOpen() || !MainSettings::load(home + QStringLiteral("config.ini"), settings, &error)) {
+        std::fprintf(stderr, "cannot open the home: %s\n", qPrintable(error));
+        return false;
+    }
+    SilentDialogs dialogs;
+    RecordingStage stage;
+
+    // The main window's statistics and progress (tjJX, getLuckPos; also on return from the draw screen).
+    std::vector<double> statistics;
+    for (int i = 0; i < 10; ++i) {
+        statistics.push_back(timed([&] {
+            ResultOperations::PrizeStatistics stats;
+            qint64 wins = 0;
+            ResultOperations::prizeStatistics(db, stats);
+            ResultOperations::countWins(db, wins);
+        }));
+    }
+    table.add(size, QStringLiteral("prize statistics + progress (tjJX)"), statistics, 100);
+
+    // Start button with no prize remembered: the first unfinished prize, behind the ten finished ones.
+    std::vector<double> firstUnfinished;
+    for (int i = 0; i < 5; ++i) {
+        DrawEngine engine(home, db, settings, dialogs, stage);
+        firstUnfinished.push_back(timed([&] { engine.defulteJx(false); }));
+    }
+    table.add(size, QStringLiteral("start prize, nothing remembered (defulteJx)"), firstUnfinished);
+
+    // The first Start of a freshly opened draw screen: the longest name is read once.
+    {
+        DrawEngine engine(home, db, settings, dialogs, stage);
+        engine.loadJx(BenchHome::firstOpenPrize, true);
+        table.add(size, QStringLiteral("first Start after opening"), {timed([&] { engine.start(); })}, 20);
+        engine.clear();
+    }
+
+    DrawEngine engine(home, db, settings, dialogs, stage);
+    std::vector<double> choiceAll, pushAll, record, load;
+    for (int p = 0; p < BenchHome::openPrizeCount; ++p) {
+        const qint64 prize = BenchHome::firstOpenPrize + p;
+        const QString label = QString::fromLatin1(BenchHome::openPrizes[p].label);
+        load.push_back(timed([&] { engine.loadJx(prize, true); }));
+        const DrawRule rule = DrawRule::of(engine.currentPrize());
+        std::vector<double> choice, push;
+        for (int round = 0; round < rounds; ++round) {
+            QList<Candidate> chosen;
+            choice.push_back(timed([&] { engine.queries().choose(rule, engine.batchSize(), chosen); }));
+        }
+        engine.start();
+        engine.handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));
+        for (int round = 0; round < rounds; ++round)
+            push.push_back(timed([&] { engine.scrollTick(); }));
+        engine.stop();
+        record.push_back(timed([&] { engine.handleStageCommand(QStringLiteral("stoplucksub"), {}); }));
+        stage.clear();
+        table.add(size, QStringLiteral("choice at Start, ") + label, choice, 5);
+        table.add(size, QStringLiteral("push, ") + label, push, 5);
+        choiceAll.insert(choiceAll.end(), choice.begin(), choice.end());
+        pushAll.insert(pushAll.end(), push.begin(), push.end());
+    }
+    // More recordings on a plain prize for steadier figures.
+    engine.loadJx(BenchHome::firstOpenPrize, true);
+    for (int round = 0; round < 20; ++round) {
+        engine.start();
+        engine.handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));
+        engine.stop();
+        record.push_back(timed([&] { engine.handleStageCommand(QStringLiteral("stoplucksub"), {}); }));
+        stage.clear();
+    }
+    table.add(size, QStringLiteral("record a batch + reload the prize (stoplucksub)"), record, 30);
+    // Of which the durable write alone: the update of ten rows and its synchronous commit.
+    std::vector<double> commit;
+    for (int round = 0; round < 20; ++round) {
+        const QList<qint64> ids{qint64(round) * 7919 % size + 1, qint64(round) * 104729 % size + 1};
+        commit.push_back(timed([&] {
+            ResultOperations::recordWinners(db, ids, BenchHome::firstOpenPrize + 1, QDateTime::currentDateTime());
+        }));
+    }
+    table.add(size, QStringLiteral("  of which the write and its synchronous commit"), commit);
+    table.add(size, QStringLiteral("loadJx"), load);
+
+    // The winners list: totals and the first screen of rows; then every row, as the export reads them.
+    std::vector<double> listOpen;
+    for (int i = 0; i < 5; ++i) {
+        WinnersListModel model(db);
+        listOpen.push_back(timed([&] {
+            model.reload();
+            for (int row = 0; row < 30; ++row)
+                model.index(row, WinnersListModel::ColumnName).data();
+        }));
+    }
+    table.add(size, QStringLiteral("winners list: totals + first screen"), listOpen, 1000);
+    {
+        WinnersListModel model(db);
+        model.reload();
+        table.add(size, QStringLiteral("winners list: scroll through every row"), {timed([&] {
+                      for (int row = 0; row < model.rowCount(); row += 20)
+                          model.index(row, WinnersListModel::ColumnName).data();
+                  })});
+    }
+    const long before = residentKilobytes();
+    table.add(size, QStringLiteral("export every winner (streamed)"), {timed([&] {
+                  WinnersExport::exportWinners(db, dialogs, home, home + QStringLiteral("record/all.csv"), false);
+              })});
+    std::printf("  export: peak memory grew by %.1f MB\n", (residentKilobytes() - before) / 1024.0);
+
+    // A home of an earlier version: the index is made on its first opening.
+    db.close();
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(home + QLatin1String(MainDatabase::fileName));
+        raw.open();
+        QSqlQuery query(raw);
+        for (const char* sql : {"DROP TRIGGER UserWins_Insert", "DROP TRIGGER UserWins_Delete", "DROP TRIGGER UserWins_Update",
+                                "DROP TABLE UserWins", "DROP INDEX UserList_Winners", "DROP INDEX UserList_DiffNum",
+                                "DROP INDEX UserList_NameLength", "DROP INDEX UserList_Photos"})
+            query.exec(QLatin1String(sql));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    table.add(size, QStringLiteral("first opening of an earlier version's home"), {timed([&] { db.open(home, &error); })});
+    return true;
+}
+
+int fairness(const QCommandLineParser& parser)
+{
+    QTemporaryDir temporary;
+    const QString home = temporary.path() + QLatin1Char('/');
+    if (!BenchHome::prepare(100000, home))
+        return 1;
+    MainDatabase db;
+    MainSettings settings;
+    QString error;
+    if (!db.open(home, &error) || !MainSettings::load(home + QStringLiteral("config.ini"), settings, &error))
+        return 1;
+    SilentDialogs dialogs;
+    RecordingStage stage;
+    DrawEngine engine(home, db, settings, dialogs, stage);
+    QFile file(parser.value(QStringLiteral("fairness")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        return 1;
+    }
+    QTextStream out(&file);
+    const qint64 prize = parser.value(QStringLiteral("prize")).toLongLong();
+    if (!engine.loadJx(prize, true))
+        return 1;
+    const int starts = parser.value(QStringLiteral("starts")).toInt();
+    for (int i = 0; i < starts; ++i) {
+        engine.start();
+        for (qint64 id : engine.lastBatch())
+            out << id << '\n';
+        engine.clear();
+        stage.clear();
+    }
+    std::printf("%d Starts of %d winners on prize %lld written to %s\n", starts, engine.batchSize(), prize,
+                qPrintable(file.fileName()));
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -119,95 +285,23 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("home"), QStringLiteral("Folder for the benchmark's home (default: temporary)."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("rounds"), QStringLiteral("Samples per operation (default 200)."), QStringLiteral("n"), QStringLiteral("200")});
+    parser.addOption({QStringLiteral("sizes"), QStringLiteral("Participant counts (default 100000,1000000)."), QStringLiteral("list"),
+                      QStringLiteral("100000,1000000")});
+    parser.addOption({QStringLiteral("rounds"), QStringLiteral("Samples per rule and path (default 50)."), QStringLiteral("n"), QStringLiteral("50")});
     parser.addOption({QStringLiteral("fairness"), QStringLiteral("Write the winners of simulated Starts to this file."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("starts"), QStringLiteral("Simulated Starts for --fairness (default 20000)."), QStringLiteral("n"), QStringLiteral("20000")});
-    parser.addOption({QStringLiteral("prize"), QStringLiteral("Prize of the simulated Starts (default 1)."), QStringLiteral("id"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("prize"), QStringLiteral("Prize of the simulated Starts (default 11)."), QStringLiteral("id"), QStringLiteral("11")});
     parser.process(app);
-
-    QTemporaryDir temporary;
-    QString home = parser.value(QStringLiteral("home"));
-    if (home.isEmpty())
-        home = temporary.path();
-    if (!home.endsWith(QLatin1Char('/')))
-        home += QLatin1Char('/');
-    QString error;
-    if (!HomeFolder::writeDefaults(home, &error)) {
-        std::fprintf(stderr, "cannot write the home: %s\n", qPrintable(error));
-        return 1;
-    }
-    MainDatabase db;
-    MainSettings settings;
-    if (!db.open(home, &error) || !MainSettings::load(home + QStringLiteral("config.ini"), settings, &error)) {
-        std::fprintf(stderr, "cannot open the home: %s\n", qPrintable(error));
-        return 1;
-    }
-    std::printf("building %d participants and %d prizes ...\n", participantCount, prizeCount);
-    if (!fillEvent(db)) {
-        std::fprintf(stderr, "cannot fill the database\n");
-        return 1;
-    }
-
-    SilentDialogs dialogs;
-    RecordingStage stage;
-    DrawEngine engine(home, db, settings, dialogs, stage);
-
-    if (parser.isSet(QStringLiteral("fairness"))) {
-        QFile file(parser.value(QStringLiteral("fairness")));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
-            return 1;
-        }
-        QTextStream out(&file);
-        const qint64 prize = parser.value(QStringLiteral("prize")).toLongLong();
-        if (!engine.loadJx(prize, true))
-            return 1;
-        const int starts = parser.value(QStringLiteral("starts")).toInt();
-        for (int i = 0; i < starts; ++i) {
-            engine.start();
-            for (qint64 id : engine.lastBatch())
-                out << id << '\n';
-            engine.clear();
-            stage.clear();
-        }
-        std::printf("%d Starts of %d winners on prize %lld written to %s\n", starts, engine.batchSize(), prize,
-                    qPrintable(file.fileName()));
-        return 0;
-    }
+    if (parser.isSet(QStringLiteral("fairness")))
+        return fairness(parser);
 
     const int rounds = std::max(1, parser.value(QStringLiteral("rounds")).toInt());
-    std::vector<double> choose, chooseOrdered, start, push, record, load;
-    int probed = 0;
-    engine.loadJx(1, true);
-    engine.start();   // warms the caches and the longest-name sample
-    engine.clear();
-    for (int round = 0; round < rounds; ++round) {
-        const qint64 prize = round % prizeCount + 1;
-        load.push_back(timed([&] { engine.loadJx(prize, true); }));
-        const DrawRule rule = DrawRule::of(engine.currentPrize());
-        QList<Candidate> chosen;
-        choose.push_back(timed([&] { engine.queries().choose(rule, engine.batchSize(), chosen); }));
-        probed += engine.queries().lastChoiceProbed() ? 1 : 0;
-        // The way taken when a range is nearly used up: one ordering of every eligible row.
-        engine.queries().setProbeThreshold(std::numeric_limits<qint64>::max());
-        chooseOrdered.push_back(timed([&] { engine.queries().choose(rule, engine.batchSize(), chosen); }));
-        engine.queries().setProbeThreshold(4096);
-        start.push_back(timed([&] { engine.start(); }));
-        engine.handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));
-        push.push_back(timed([&] { engine.scrollTick(); }));
-        engine.stop();
-        record.push_back(timed([&] { engine.handleStageCommand(QStringLiteral("stoplucksub"), {}); }));
-        stage.clear();
+    Table table;
+    for (const QString& size : parser.value(QStringLiteral("sizes")).split(QLatin1Char(','))) {
+        if (!measure(size.toInt(), rounds, table))
+            return 1;
     }
-
-    std::printf("\n%d rounds over %d prizes (10 winners per Start; %d choices answered by random ID probes)\n",
-                rounds, prizeCount, probed);
-    report("choice of the winners at Start", choose, 20);
-    report("  same, whole-table random ordering", chooseOrdered, 0);
-    report("whole Start (choice + Stage values)", start, 0);
-    report("one tmAS push", push, 5);
-    report("recording a batch (stoplucksub)", record, 0);
-    report("loadJx", load, 30);
+    std::printf("\nbatches of 10 winners; %d samples per rule\n", rounds);
+    table.print();
     return 0;
 }

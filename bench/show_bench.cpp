@@ -4,9 +4,17 @@
 //                                                  fastest speed on the 1920 x 1080 shipped template
 //   show_bench open                                draw screen opening to the page shown
 //   show_bench photos [--count N]                  memory with N generated participant photos preloaded
+//   show_bench scale [--sizes 100000,1000000]      the paths the operator waits for on large events:
+//                                                  start to main window, start button to the page, frames
+//                                                  around a recorded batch, draw screen closed to main
+//                                                  window, winners list (home of BenchHome.h)
 //
 // Run with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software (or under xvfb-run) for the software renderer.
+#include "AppContext.h"
+#include "BenchHome.h"
+#include "DrawEngine.h"
 #include "HomeFolder.h"
+#include "IniFile.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
 #include "PageRenderer.h"
@@ -15,6 +23,10 @@
 #include "StageCodec.h"
 #include "TemplateDatabase.h"
 #include "UserPictureCache.h"
+#include "QtPrinterService.h"
+#include "StartUp.h"
+#include "frmLuckList.h"
+#include "frmMain.h"
 #include "frmStart.h"
 
 #include <QApplication>
@@ -30,8 +42,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QLabel>
+
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -219,6 +235,124 @@ int photos(int count)
     return 0;
 }
 
+// Runs events until done() holds or limitMs pass; false on the time limit.
+bool runUntil(const std::function<bool()>& done, int limitMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+int scaleOf(int size)
+{
+    QTemporaryDir temporary;
+    const QString home = temporary.path() + QLatin1Char('/');
+    if (!BenchHome::prepare(size, home))
+        return 1;
+    // The draw screen opens on the start prize with nothing remembered.
+    WriteIniValue(QStringLiteral("main"), QStringLiteral("selJxid"), QStringLiteral("0"), home + QStringLiteral("config.ini"));
+    std::printf("%d participants:\n", size);
+
+    QElapsedTimer clock;
+    clock.start();
+    MainDatabase db;
+    MainSettings settings;
+    SilentDialogs dialogs;
+    if (!StartUp::load(home, db, settings, dialogs, {}))
+        return 1;
+    QtPrinterService printer;
+    AppContext context{home, home + QStringLiteral("config.ini"), db, settings, dialogs, printer, {}};
+    auto main = std::make_unique<frmMain>(context);
+    main->show();
+    QCoreApplication::processEvents();
+    std::printf("  start to main window shown                    %8.0f ms   (goal <= 1000)   progress %s\n",
+                clock.nsecsElapsed() / 1e6, qPrintable(main->progressText()));
+
+    // Start button to the page showing the prize.
+    clock.restart();
+    main->openDrawScreen();
+    frmStart* screen = main->drawScreen();
+    bool loaded = false;
+    QObject::connect(&screen->engine(), &DrawEngine::prizeLoaded, [&] { loaded = true; });
+    QWidget* movie = screen->findChild<QWidget*>(QStringLiteral("MainP"));
+    if (!runUntil([&] { return loaded && movie && movie->isVisible(); }))
+        return 1;
+    std::printf("  start button to page showing prize %-10lld %8.0f ms   (goal <= 500)\n",
+                screen->engine().currentPrizeId(), clock.nsecsElapsed() / 1e6);
+
+    // A batch drawn on the movie, names pushed by tmAS; frames timed around the recording.
+    QQuickWindow* window = qobject_cast<QQuickWidget*>(movie)->quickWindow();
+    std::vector<std::pair<double, double>> frames;   // (time, interval)
+    double last = -1;
+    QElapsedTimer frameClock;
+    frameClock.start();
+    QObject::connect(window, &QQuickWindow::afterRendering, [&] {
+        const double now = frameClock.nsecsElapsed() / 1e6;
+        if (last >= 0)
+            frames.emplace_back(now, now - last);
+        last = now;
+    });
+    double recordedAt = -1;
+    QObject::connect(&screen->engine(), &DrawEngine::winnersRecorded, [&] { recordedAt = frameClock.nsecsElapsed() / 1e6; });
+    screen->engine().start();
+    wait(1500);
+    const double stoppedAt = frameClock.nsecsElapsed() / 1e6;
+    screen->engine().stop();
+    if (!runUntil([&] { return recordedAt >= 0; }, 10000)) {
+        // The movie did not report its stop: record as its report would.
+        screen->engine().handleStageCommand(QStringLiteral("stoplucksub"), {});
+    }
+    wait(1000);
+    double longest = 0;
+    int counted = 0;
+    for (const auto& [at, interval] : frames) {
+        if (at >= stoppedAt - 1000) {
+            longest = std::max(longest, interval);
+            ++counted;
+        }
+    }
+    std::printf("  frames from 1 s before Stop to 1 s after the recording: %d, longest interval %.0f ms (goal <= 50)\n",
+                counted, longest);
+
+    // Draw screen closed to main window shown with its progress.
+    clock.restart();
+    screen->close();
+    if (!runUntil([&] { return main->isVisible(); }))
+        return 1;
+    QCoreApplication::processEvents();
+    std::printf("  draw screen closed to main window             %8.0f ms   (goal <= 300)   progress %s\n",
+                clock.nsecsElapsed() / 1e6, qPrintable(main->progressText()));
+
+    // The winners list.
+    const long before = residentKilobytes();
+    clock.restart();
+    {
+        frmLuckList list(db, settings, home, dialogs, printer, main.get());
+        list.show();
+        QCoreApplication::processEvents();
+        const double shown = clock.nsecsElapsed() / 1e6;
+        std::printf("  winners list (%s) shown                    %8.0f ms   (goal <= 1000), memory +%.1f MB\n",
+                    qPrintable(list.findChild<QLabel*>(QStringLiteral("labLuckNum"))->text()), shown,
+                    (residentKilobytes() - before) / 1024.0);
+    }
+    main.reset();
+    return 0;
+}
+
+int scale(const QString& sizes)
+{
+    for (const QString& size : sizes.split(QLatin1Char(','))) {
+        if (const int failed = scaleOf(size.toInt()))
+            return failed;
+    }
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -229,8 +363,12 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Measuring time."), QStringLiteral("n"), QStringLiteral("10")});
     parser.addOption({QStringLiteral("blocks"), QStringLiteral("Blocks."), QStringLiteral("n"), QStringLiteral("100")});
     parser.addOption({QStringLiteral("count"), QStringLiteral("Photos."), QStringLiteral("n"), QStringLiteral("10000")});
+    parser.addOption({QStringLiteral("sizes"), QStringLiteral("Participant counts."), QStringLiteral("list"),
+                      QStringLiteral("100000,1000000")});
     parser.process(app);
     const QString mode = parser.positionalArguments().value(0, QStringLiteral("frames"));
+    if (mode == QLatin1String("scale"))
+        return scale(parser.value(QStringLiteral("sizes")));
     if (mode == QLatin1String("photos"))
         return photos(parser.value(QStringLiteral("count")).toInt());
 

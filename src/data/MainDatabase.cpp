@@ -1,5 +1,7 @@
 #include "MainDatabase.h"
 
+#include "WinsIndex.h"
+
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -70,7 +72,8 @@ QString MainDatabase::prepareConnection(const QString& path)
         return QStringLiteral("无法打开主数据库文件 %1。\n\n详细信息：%2").arg(path, db.lastError().text());
 
     QSqlQuery query(db);
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF",
+                               "PRAGMA recursive_triggers=ON"}) {
         if (!query.exec(QLatin1String(pragma)))
             return QStringLiteral("主数据库文件 %1 已损坏或无法读取。\n\n详细信息：%2").arg(path, query.lastError().text());
     }
@@ -83,6 +86,9 @@ QString MainDatabase::prepareConnection(const QString& path)
         if (!present.contains(table, Qt::CaseInsensitive))
             return QStringLiteral("主数据库 %1 缺少数据表 %2").arg(path, table);
     }
+    QString indexError;
+    if (!WinsIndex::ensure(db, nullptr, &indexError))
+        return QStringLiteral("主数据库 %1 无法建立中奖索引: %2").arg(path, indexError);
     return {};
 }
 

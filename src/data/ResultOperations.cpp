@@ -109,8 +109,8 @@ bool removePrize(MainDatabase& db, qint64 prizeId, const QList<qint64>& particip
     QString sql = QStringLiteral(
         "UPDATE UserList SET JxID = replace(JxID, ?, ''), "
         "UserStatus = CASE WHEN replace(JxID, ?, '') = '' THEN 0 ELSE UserStatus END "
-        "WHERE instr(JxID, ?) > 0");
-    QVariantList binds{entry, entry, entry};
+        "WHERE ID IN (SELECT UserID FROM UserWins WHERE PrizeID = ?) AND instr(JxID, ?) > 0");
+    QVariantList binds{entry, entry, prizeId, entry};
     if (!participantIds.isEmpty()) {
         sql += QLatin1String(" AND ") + idInList;
         binds << idArray(participantIds);
@@ -128,7 +128,9 @@ bool forfeit(MainDatabase& db, const QList<qint64>& participantIds, QString* err
 
 bool resetAll(MainDatabase& db, QString* errorText)
 {
-    return execAtomically(db, QStringLiteral("UPDATE UserList SET JxID = '', UserStatus = 0"), {}, errorText);
+    return execAtomically(db, QStringLiteral("UPDATE UserList SET JxID = '', UserStatus = 0 "
+                                                 "WHERE JxID IS NOT '' OR UserStatus IS NOT 0"),
+                          {}, errorText);
 }
 
 QList<WinnerRow> winnersOf(MainDatabase& db, qint64 prizeId, QString* errorText)
@@ -136,9 +138,10 @@ QList<WinnerRow> winnersOf(MainDatabase& db, qint64 prizeId, QString* errorText)
     QList<WinnerRow> rows;
     QSqlQuery query(db.db());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT ID, UserName, UserPart, UserStatus, UpdateTime FROM UserList "
-                                 "WHERE instr(JxID, ?) > 0 ORDER BY UpdateTime DESC, ID ASC"));
-    query.addBindValue(WonPrizeList::entry(prizeId));
+    query.prepare(QStringLiteral("SELECT u.ID, u.UserName, u.UserPart, u.UserStatus, u.UpdateTime "
+                                 "FROM UserWins AS w CROSS JOIN UserList AS u ON u.ID = w.UserID "
+                                 "WHERE w.PrizeID = ? ORDER BY w.UpdateTime DESC, w.UserID ASC"));
+    query.addBindValue(prizeId);
     if (!query.exec()) {
         report(query, errorText);
         return rows;
@@ -168,10 +171,9 @@ bool prizeStatistics(MainDatabase& db, PrizeStatistics& out, QString* errorText)
 
 bool countWins(MainDatabase& db, qint64& out, QString* errorText)
 {
-    // Per prize the participants holding its entry, summed over all prizes.
+    // Per prize the participants holding its entry, summed over all prizes: counted in the index of wins.
     QSqlQuery query(db.db());
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM JPList AS p JOIN UserList AS u "
-                                   "ON instr(u.JxID, '|' || p.ID || '|') > 0"))
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM JPList AS p CROSS JOIN UserWins AS w ON w.PrizeID = p.ID"))
         || !query.next())
         return report(query, errorText);
     out = query.value(0).toLongLong();

@@ -154,16 +154,17 @@ bool DrawQueries::neighbour(int orderNum, bool next, std::optional<PrizeRow>& ou
 
 bool DrawQueries::winners(qint64 prizeId, QList<Candidate>& out)
 {
-    return runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE instr(JxID, ?) > 0 "
-                                        "ORDER BY UpdateTime DESC, ID ASC"),
-                         {WonPrizeList::entry(prizeId)}, out);
+    return runCandidates(QStringLiteral("SELECT u.ID, u.UserName FROM UserWins AS w CROSS JOIN UserList AS u "
+                                        "ON u.ID = w.UserID WHERE w.PrizeID = ? "
+                                        "ORDER BY w.UpdateTime DESC, w.UserID ASC"),
+                         {prizeId}, out);
 }
 
 bool DrawQueries::winnerCount(qint64 prizeId, int& out)
 {
     QSqlQuery query(m_db.db());
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM UserList WHERE instr(JxID, ?) > 0"));
-    query.addBindValue(WonPrizeList::entry(prizeId));
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM UserWins WHERE PrizeID = ?"));
+    query.addBindValue(prizeId);
     if (!query.exec() || !query.next()) {
         m_lastError = query.lastError().text();
         return false;
@@ -213,6 +214,17 @@ bool DrawQueries::probe(const Condition& condition, qint64 low, qint64 span, int
     return runCandidates(sql, binds, out);
 }
 
+bool DrawQueries::ordered(const Condition& condition, int count, QList<Candidate>& out)
+{
+    // Every row meeting the condition gets its own random key; the smallest count keys win. The condition
+    // is answered from UserList_DiffNum where it can be, and names are read for the chosen rows only.
+    return runCandidates(QStringLiteral("SELECT u.ID, u.UserName FROM (SELECT ID, random() AS r FROM UserList WHERE ")
+                             + condition.sql
+                             + QLatin1String(" ORDER BY r LIMIT ?) AS pick CROSS JOIN UserList AS u ON u.ID = pick.ID "
+                                             "ORDER BY pick.r"),
+                         condition.binds + QVariantList{count}, out);
+}
+
 bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
 {
     out.clear();
@@ -243,9 +255,7 @@ bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
             return true;
         }
     }
-    if (!runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE ") + inRange.sql
-                           + QLatin1String(" ORDER BY random() LIMIT ?"),
-                       inRange.binds + QVariantList{count}, out))
+    if (!ordered(inRange, count, out))
         return false;
 
     // Too few inside the range: every one of them, topped up by a uniform choice outside it (the two
@@ -266,9 +276,7 @@ bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
             return true;
         }
     }
-    if (!runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE ") + outside.sql
-                           + QLatin1String(" ORDER BY random() LIMIT ?"),
-                       outside.binds + QVariantList{missing}, more))
+    if (!ordered(outside, missing, more))
         return false;
     out += more;
     return true;
@@ -281,7 +289,7 @@ bool DrawQueries::scrollNames(const DrawRule& rule, int count, QList<Candidate>&
         return true;
     Condition condition = baseCondition(rule);
     if (rule.rangeType == 2 && rule.rangeNum1 != 0) {
-        condition.sql += QLatin1String(" AND (DiffNum = ? OR DiffNum = 0)");
+        condition.sql += QLatin1String(" AND DiffNum IN (?, 0)");
         condition.binds << rule.rangeNum1;
     }
     qint64 low = 0;
@@ -294,11 +302,7 @@ bool DrawQueries::scrollNames(const DrawRule& rule, int count, QList<Candidate>&
         if (!out.isEmpty())
             return true;
     }
-    QVariantList binds = condition.binds;
-    binds << count;
-    return runCandidates(QStringLiteral("SELECT ID, UserName FROM UserList WHERE ") + condition.sql
-                             + QLatin1String(" ORDER BY random() LIMIT ?"),
-                         binds, out);
+    return ordered(condition, count, out);
 }
 
 bool DrawQueries::keyNames(int keyAsc, QStringList& out)

@@ -93,6 +93,8 @@ private:
     // Up to count distinct rows meeting condition, found by uniform random probes of the IDs low .. low +
     // span - 1, in the order of their first hit.
     bool probe(const Condition& condition, qint64 low, qint64 span, int count, QList<Candidate>& out);
+    // Up to count rows meeting condition, a uniform choice, in random order.
+    bool ordered(const Condition& condition, int count, QList<Candidate>& out);
     bool runCandidates(const QString& sql, const QVariantList& binds, QList<Candidate>& out);
     bool readPrizes(const QString& sql, const QVariantList& binds, QList<PrizeRow>& out);
 

@@ -39,51 +39,93 @@ QString csvField(const QString& value)
 
 } // namespace
 
+bool prizes(MainDatabase& db, QList<Prize>& out, QString* errorText)
+{
+    out.clear();
+    QSqlQuery query(db.db());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT ID, JXName, JPName, JXNum, "
+                                   "(SELECT COUNT(*) FROM UserWins WHERE PrizeID = JPList.ID) "
+                                   "FROM JPList ORDER BY OrderNum ASC, ID ASC"))) {
+        if (errorText)
+            *errorText = query.lastError().text();
+        return false;
+    }
+    while (query.next()) {
+        out << Prize{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                     query.value(3).toLongLong(), query.value(4).toLongLong()};
+    }
+    return true;
+}
+
+namespace {
+
+// Runs the winners query of one prize and hands each row to visit.
+bool readWinners(MainDatabase& db, const Prize& prize, qint64 offset, qint64 limit, int firstNumber,
+                 const std::function<void(const Row&)>& visit, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    query.setForwardOnly(true);
+    // The page is cut from the index of wins before any participant row is read.
+    query.prepare(QStringLiteral("SELECT u.ID, u.UserName, u.UserPart, u.UserStatus "
+                                 "FROM (SELECT UserID, UpdateTime FROM UserWins WHERE PrizeID = ? "
+                                 "ORDER BY UpdateTime DESC, UserID ASC LIMIT ? OFFSET ?) AS w "
+                                 "CROSS JOIN UserList AS u ON u.ID = w.UserID ORDER BY w.UpdateTime DESC, w.UserID ASC"));
+    query.addBindValue(prize.id);
+    query.addBindValue(limit < 0 ? qint64(-1) : limit);
+    query.addBindValue(offset);
+    if (!query.exec()) {
+        if (errorText)
+            *errorText = query.lastError().text();
+        return false;
+    }
+    int number = firstNumber;
+    while (query.next()) {
+        Row row;
+        row.number = number++;
+        row.prizeId = prize.id;
+        row.jxName = prize.jxName;
+        row.jpName = prize.jpName;
+        row.userId = query.value(0).toLongLong();
+        row.userName = query.value(1).toString();
+        row.userPart = query.value(2).toString();
+        row.userStatus = query.value(3).toInt();
+        visit(row);
+    }
+    return true;
+}
+
+} // namespace
+
+bool rowsOf(MainDatabase& db, const Prize& prize, qint64 offset, qint64 limit, int firstNumber, QList<Row>& out,
+            QString* errorText)
+{
+    return readWinners(db, prize, offset, limit, firstNumber, [&out](const Row& row) { out << row; }, errorText);
+}
+
+bool forEachRow(MainDatabase& db, const QList<Prize>& prizeList, const std::function<void(const Row&)>& visit,
+                QString* errorText)
+{
+    int number = 1;
+    for (const Prize& prize : prizeList) {
+        int read = 0;
+        if (!readWinners(db, prize, 0, -1, number, [&](const Row& row) { ++read; visit(row); }, errorText))
+            return false;
+        number += read;
+    }
+    return true;
+}
+
 bool collect(MainDatabase& db, Results& out, QString* errorText)
 {
     out = Results();
-    QSqlQuery prizes(db.db());
-    prizes.setForwardOnly(true);
-    if (!prizes.exec(QStringLiteral("SELECT ID, JXName, JPName, JXNum FROM JPList ORDER BY OrderNum ASC, ID ASC"))) {
-        if (errorText)
-            *errorText = prizes.lastError().text();
-        return false;
-    }
-    struct Prize {
-        qint64 id;
-        QString jxName;
-        QString jpName;
-    };
     QList<Prize> list;
-    while (prizes.next()) {
-        list << Prize{prizes.value(0).toLongLong(), prizes.value(1).toString(), prizes.value(2).toString()};
-        out.totalQuota += prizes.value(3).toLongLong();
-    }
+    if (!prizes(db, list, errorText))
+        return false;
     out.hasPrize = !list.isEmpty();
-
-    int number = 0;
-    for (const Prize& prize : list) {
-        QString error;
-        const QList<ResultOperations::WinnerRow> winners = ResultOperations::winnersOf(db, prize.id, &error);
-        if (!error.isEmpty()) {
-            if (errorText)
-                *errorText = error;
-            return false;
-        }
-        for (const ResultOperations::WinnerRow& winner : winners) {
-            Row row;
-            row.number = ++number;
-            row.prizeId = prize.id;
-            row.jxName = prize.jxName;
-            row.jpName = prize.jpName;
-            row.userId = winner.id;
-            row.userName = winner.userName;
-            row.userPart = winner.userPart;
-            row.userStatus = winner.userStatus;
-            out.rows << row;
-        }
-    }
-    return true;
+    for (const Prize& prize : list)
+        out.totalQuota += prize.quota;
+    return forEachRow(db, list, [&out](const Row& row) { out.rows << row; }, errorText);
 }
 
 QString defaultExportPath(const QString& home, const QDateTime& now)
@@ -96,27 +138,36 @@ QString backupPath(const QString& home, const QDateTime& now)
     return home + QStringLiteral("History/") + timeStamp(now) + QStringLiteral(".tmp");
 }
 
+QString csvHeading()
+{
+    return heading + lineEnd;
+}
+
+QString csvLine(const Row& row)
+{
+    const QStringList fields{QString::number(row.number), csvField(row.jxName), csvField(row.jpName),
+                             csvField(row.userName), csvField(row.userPart)};
+    return fields.join(QLatin1Char(',')) + lineEnd;
+}
+
 QString csvText(const Results& results)
 {
-    QString text = heading + lineEnd;
-    for (const Row& row : results.rows) {
-        const QStringList fields{QString::number(row.number), csvField(row.jxName), csvField(row.jpName),
-                                 csvField(row.userName), csvField(row.userPart)};
-        text += fields.join(QLatin1Char(',')) + lineEnd;
-    }
+    QString text = csvHeading();
+    for (const Row& row : results.rows)
+        text += csvLine(row);
     return text;
 }
 
 bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home, const QString& path,
                    bool showMessage, const QDateTime& now)
 {
-    Results results;
+    QList<Prize> prizeList;
     QString error;
-    if (!collect(db, results, &error)) {
+    if (!prizes(db, prizeList, &error)) {
         dialogs.error(error);
         return false;
     }
-    if (!results.hasPrize) {
+    if (prizeList.isEmpty()) {
         dialogs.warning(QStringLiteral("没有奖项导出失败!"));
         return false;
     }
@@ -127,10 +178,27 @@ bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home
         dialogs.error(QStringLiteral("无法创建文件夹 %1").arg(folder));
         return false;
     }
-    // UTF-8 with a byte-order mark, so spreadsheet programs read the Chinese text correctly.
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + csvText(results).toUtf8();
+    // UTF-8 with a byte-order mark, so spreadsheet programs read the Chinese text correctly. The rows are
+    // written as they are read; the file replaces an older one only once it is complete.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    bool written = file.open(QIODevice::WriteOnly);
+    QByteArray pending = QByteArray("\xEF\xBB\xBF") + csvHeading().toUtf8();
+    const auto flush = [&] {
+        written = written && file.write(pending) == pending.size();
+        pending.clear();
+    };
+    const bool read = written && forEachRow(db, prizeList, [&](const Row& row) {
+        pending += csvLine(row).toUtf8();
+        if (pending.size() > 64 * 1024)
+            flush();
+    }, &error);
+    if (written && !read) {
+        file.cancelWriting();
+        dialogs.error(error);
+        return false;
+    }
+    flush();
+    if (!written || !file.commit()) {
         dialogs.error(QStringLiteral("无法写入文件 %1: %2").arg(target, file.errorString()));
         return false;
     }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class MainDatabase;
 class DialogService;
 
@@ -27,6 +29,24 @@ struct Results {
 };
 bool collect(MainDatabase& db, Results& out, QString* errorText = nullptr);
 
+// A prize as the results list it, with its number of winners.
+struct Prize {
+    qint64 id = 0;
+    QString jxName;
+    QString jpName;
+    qint64 quota = 0;      // JXNum
+    qint64 winners = 0;
+};
+// Every prize in OrderNum order.
+bool prizes(MainDatabase& db, QList<Prize>& out, QString* errorText = nullptr);
+// Up to limit winners of the prize from offset on (all of them when limit is negative), numbered from
+// firstNumber on, read through the index of wins.
+bool rowsOf(MainDatabase& db, const Prize& prize, qint64 offset, qint64 limit, int firstNumber, QList<Row>& out,
+            QString* errorText = nullptr);
+// Hands every result row to visit, one prize after the other, without holding them all.
+bool forEachRow(MainDatabase& db, const QList<Prize>& prizeList, const std::function<void(const Row&)>& visit,
+                QString* errorText = nullptr);
+
 // record/中奖记录 + yyyy M d h m + .csv (no leading zeros, no separators) under home.
 QString defaultExportPath(const QString& home, const QDateTime& now);
 // History/ + yyyy M d h m + .tmp under home.
@@ -34,6 +54,8 @@ QString backupPath(const QString& home, const QDateTime& now);
 // The comma-separated file text (heading line and one line per row, CR LF); values holding a comma,
 // quote or line break are quoted.
 QString csvText(const Results& results);
+QString csvHeading();
+QString csvLine(const Row& row);
 
 // Exports to path (the default path under home when empty), creating the folder when missing.
 // Messages: "没有奖项导出失败!" without prizes, "导出名单完毕" when showMessage, errors titled "错误".

@@ -4,6 +4,7 @@
 #include "MainSettings.h"
 #include "SharedHelpers.h"
 #include "WinnersExport.h"
+#include "WinnersListModel.h"
 #include "WinnersPrint.h"
 
 #include <QAction>
@@ -12,16 +13,11 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QTableView>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-enum Column { ColumnCheck, ColumnJX, ColumnJP, ColumnName, ColumnPart, ColumnStatus, ColumnCount };
-
-const QColor textGrey(98, 98, 98);
-const QColor textGreen(18, 108, 6);
 
 QIcon toolIcon(const QString& name)
 {
@@ -67,25 +63,30 @@ frmLuckList::frmLuckList(MainDatabase& db, MainSettings& settings, const QString
     connect(m_print, &QAction::triggered, this, &frmLuckList::printList);
     connect(close, &QAction::triggered, this, &QDialog::reject);
 
-    m_list = new QTreeWidget(this);
+    m_model = new WinnersListModel(m_db, this);
+    m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("lstUser"));
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
+    m_list->setAccessibleName(QStringLiteral("中奖名单"));
+    m_list->setModel(m_model);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
     m_list->setAlternatingRowColors(true);
     m_list->setSelectionMode(QAbstractItemView::MultiSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setHeaderLabels({QStringLiteral("选择"), QStringLiteral("奖项"), QStringLiteral("奖品"),
-                             QStringLiteral("抽奖名单"), QStringLiteral("备注"), QStringLiteral("状态")});
-    QHeaderView* header = m_list->header();
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    QHeaderView* header = m_list->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignCenter);
+    header->setHighlightSections(false);
     header->setStretchLastSection(false);
-    header->resizeSection(ColumnCheck, 48);
-    header->resizeSection(ColumnJX, 110);
-    header->resizeSection(ColumnJP, 150);
-    header->resizeSection(ColumnName, 150);
-    header->setSectionResizeMode(ColumnPart, QHeaderView::Stretch);
-    header->resizeSection(ColumnStatus, 80);
-    connect(m_list, &QTreeWidget::itemChanged, this, &frmLuckList::rowChanged);
+    header->resizeSection(WinnersListModel::ColumnCheck, 48);
+    header->resizeSection(WinnersListModel::ColumnJX, 110);
+    header->resizeSection(WinnersListModel::ColumnJP, 150);
+    header->resizeSection(WinnersListModel::ColumnName, 150);
+    header->setSectionResizeMode(WinnersListModel::ColumnPart, QHeaderView::Stretch);
+    header->resizeSection(WinnersListModel::ColumnStatus, 80);
+    connect(m_model, &WinnersListModel::rowChecked, this, &frmLuckList::rowChecked);
 
     m_prizeTotal = new QLabel(this);
     m_prizeTotal->setObjectName(QStringLiteral("labJPNum"));
@@ -108,61 +109,26 @@ frmLuckList::frmLuckList(MainDatabase& db, MainSettings& settings, const QString
 
 QString frmLuckList::statusText(int userStatus)
 {
-    switch (userStatus) {
-    case 0: return QStringLiteral("正常");
-    case 1: return QStringLiteral("弃奖");
-    case 2: return QStringLiteral("已领奖");
-    case 3: return QStringLiteral("中奖");
-    default: return QStringLiteral("未知");
-    }
+    return WinnersListModel::statusText(userStatus);
 }
 
 QColor frmLuckList::statusColor(int userStatus)
 {
-    switch (userStatus) {
-    case 0:
-    case 3: return textGreen;
-    case 1: return QColor(255, 0, 0);
-    case 2: return QColor(0, 0, 255);
-    default: return textGrey;
-    }
+    return WinnersListModel::statusColor(userStatus);
 }
 
 void frmLuckList::reload()
 {
-    const QSignalBlocker blocker(m_list);
-    m_list->clear();
-
-    WinnersExport::Results results;
     QString error;
-    const bool read = WinnersExport::collect(m_db, results, &error);
+    const bool read = m_model->reload(&error);
     if (!read)
         m_dialogs.error(error);
-
-    QList<QTreeWidgetItem*> items;
-    for (const WinnersExport::Row& row : results.rows) {
-        auto* item = new QTreeWidgetItem;
-        item->setData(ColumnCheck, Qt::UserRole, QString::number(row.number) + QLatin1Char('K'));
-        item->setCheckState(ColumnCheck, Qt::Unchecked);
-        item->setText(ColumnJX, row.jxName.trimmed());
-        item->setText(ColumnJP, row.jpName.trimmed());
-        item->setText(ColumnName, row.userName.trimmed());
-        item->setText(ColumnPart, row.userPart.trimmed());
-        item->setText(ColumnStatus, statusText(row.userStatus));
-        item->setTextAlignment(ColumnStatus, Qt::AlignCenter);
-        item->setForeground(ColumnStatus, statusColor(row.userStatus));
-        if (row.userStatus == 1) {
-            for (int column = ColumnJX; column < ColumnStatus; ++column)
-                item->setForeground(column, textGrey);
-        }
-        items << item;
-    }
-    m_list->addTopLevelItems(items);
+    m_list->clearSelection();
     m_list->setCurrentIndex(QModelIndex());
 
-    m_prizeTotal->setText(QStringLiteral("奖品总数：") + QString::number(results.totalQuota));
-    m_winnerCount->setText(QStringLiteral("中奖人数：") + QString::number(results.rows.size()));
-    const bool anything = read && results.hasPrize && !results.rows.isEmpty();
+    m_prizeTotal->setText(QStringLiteral("奖品总数：") + QString::number(m_model->totalQuota()));
+    m_winnerCount->setText(QStringLiteral("中奖人数：") + QString::number(m_model->winnerCount()));
+    const bool anything = read && m_model->hasPrize() && m_model->winnerCount() > 0;
     m_export->setEnabled(anything);
     m_print->setEnabled(anything);
 }
@@ -176,10 +142,11 @@ void frmLuckList::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void frmLuckList::rowChanged(QTreeWidgetItem* item, int column)
+void frmLuckList::rowChecked(int row, bool checked)
 {
-    if (column == ColumnCheck)
-        item->setSelected(item->checkState(ColumnCheck) == Qt::Checked);
+    m_list->selectionModel()->select(m_model->index(row, 0), (checked ? QItemSelectionModel::Select
+                                                                       : QItemSelectionModel::Deselect)
+                                                                  | QItemSelectionModel::Rows);
 }
 
 void frmLuckList::exportList()

@@ -8,11 +8,11 @@ class MainSettings;
 class PrinterService;
 class QAction;
 class QLabel;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTableView;
+class WinnersListModel;
 
 // The winners list: every winner under every prize with the result code, the totals, and the export
-// and print of the list.
+// and print of the list. The rows are read as they scroll into view, so a list of any length opens at once.
 class frmLuckList final : public QDialog
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ protected:
 private:
     void exportList();
     void printList();
-    void rowChanged(QTreeWidgetItem* item, int column);
+    void rowChecked(int row, bool checked);
 
     MainDatabase& m_db;
     MainSettings& m_settings;
@@ -41,7 +41,8 @@ private:
     DialogService& m_dialogs;
     PrinterService& m_printer;
 
-    QTreeWidget* m_list = nullptr;
+    WinnersListModel* m_model = nullptr;
+    QTableView* m_list = nullptr;
     QAction* m_export = nullptr;
     QAction* m_print = nullptr;
     QLabel* m_prizeTotal = nullptr;

@@ -32,6 +32,7 @@ private slots:
     void everyEligibleParticipantEquallyLikely();
     void topUpOutsideTheRangeEquallyLikely_data();
     void topUpOutsideTheRangeEquallyLikely();
+    void narrowRangeEquallyLikely();
     void chiSquareDetectsABiasedChoice();
 
 private:
@@ -165,6 +166,74 @@ void TestDrawFairness::topUpOutsideTheRangeEquallyLikely()
     }
     const double p = chiSquareUpperTail(statistic, int(outside.size()) - 1);
     QVERIFY2(p > significance, qPrintable(QStringLiteral("chi-square %1, p = %2").arg(statistic).arg(p)));
+}
+
+// A rule met by one participant in a thousand: random ID probes almost never hit it, so the choice and
+// the scrolling names come from the DiffNum index; both stay uniform over the eligible participants.
+void TestDrawFairness::narrowRangeEquallyLikely()
+{
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 999, 333, 0, 0, 2, 777, 0);
+    QSet<qint64> eligible;
+    QSet<qint64> excluded;
+    f->db.db().transaction();
+    for (qint64 id = 1; id <= 24000; ++id) {
+        if (id % 1000 != 7) {
+            f->addParticipant(QStringLiteral("P%1").arg(id), 1 + int(id % 9), {}, 0, id);
+        } else if (id % 8000 == 7) {
+            excluded << f->addParticipant(QStringLiteral("W%1").arg(id), 777, QStringLiteral("|%1|").arg(prize), 3, id);
+        } else if (id % 8000 == 1007) {
+            excluded << f->addParticipant(QStringLiteral("F%1").arg(id), 777, QStringLiteral("无"), 1, id);
+        } else {
+            eligible << f->addParticipant(QStringLiteral("E%1").arg(id), 777, {}, 0, id);
+        }
+    }
+    f->db.db().commit();
+    QCOMPARE(eligible.size(), 18);
+    QVERIFY(f->engine->loadJx(prize, true));
+    QCOMPARE(f->engine->batchSize(), 3);
+
+    const auto uniform = [&](const QHash<qint64, int>& counts, int picks) {
+        const double expected = double(picks) / eligible.size();
+        double statistic = 0;
+        for (qint64 candidate : eligible) {
+            const double difference = counts.value(candidate) - expected;
+            statistic += difference * difference / expected;
+        }
+        return chiSquareUpperTail(statistic, int(eligible.size()) - 1);
+    };
+
+    const int starts = 3000;
+    QHash<qint64, int> chosen;
+    for (int i = 0; i < starts; ++i) {
+        f->engine->start();
+        const QList<qint64> ids = f->drawnIds();
+        QCOMPARE(ids.size(), 3);
+        for (qint64 id : ids) {
+            QVERIFY2(eligible.contains(id), qPrintable(QStringLiteral("%1 drawn").arg(id)));
+            ++chosen[id];
+        }
+        f->engine->clear();
+        f->stage.clear();
+    }
+    const double pChosen = uniform(chosen, starts * 3);
+    QVERIFY2(pChosen > significance, qPrintable(QStringLiteral("choice p = %1").arg(pChosen)));
+
+    // A push may hold fewer names than blocks when a random ID probe found some.
+    QHash<qint64, int> scrolled;
+    int pushed = 0;
+    const DrawRule rule = DrawRule::of(f->engine->currentPrize());
+    for (int i = 0; i < starts; ++i) {
+        QList<Candidate> names;
+        QVERIFY(f->engine->queries().scrollNames(rule, 3, names));
+        QVERIFY(!names.isEmpty() && names.size() <= 3);
+        for (const Candidate& name : names) {
+            QVERIFY2(eligible.contains(name.id), qPrintable(QStringLiteral("%1 scrolled").arg(name.id)));
+            ++scrolled[name.id];
+        }
+        pushed += int(names.size());
+    }
+    const double pScrolled = uniform(scrolled, pushed);
+    QVERIFY2(pScrolled > significance, qPrintable(QStringLiteral("scrolling p = %1").arg(pScrolled)));
 }
 
 // The same statistic at the same sample size on a choice that favours low IDs up to twice as often.

@@ -4,6 +4,7 @@
 #include "ResultsFixture.h"
 #include "ScriptedDialogService.h"
 #include "TestHome.h"
+#include "WinnersListModel.h"
 #include "frmLuckList.h"
 
 #include <QAction>
@@ -11,8 +12,10 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
-#include <QTreeWidget>
 
 namespace {
 
@@ -50,12 +53,22 @@ public:
     QColor pickColor(const QColor& initial, bool fullOpen) override { return script.pickColor(initial, fullOpen); }
 };
 
-QStringList rowTexts(const QTreeWidgetItem* item)
+QStringList rowTexts(const QAbstractItemModel* model, int row)
 {
     QStringList texts;
-    for (int column = 1; column < item->columnCount(); ++column)
-        texts << item->text(column);
+    for (int column = 1; column < model->columnCount(); ++column)
+        texts << model->index(row, column).data().toString();
     return texts;
+}
+
+QColor foreground(const QAbstractItemModel* model, int row, int column)
+{
+    return model->index(row, column).data(Qt::ForegroundRole).value<QColor>();
+}
+
+void setChecked(QAbstractItemModel* model, int row, bool checked)
+{
+    model->setData(model->index(row, 0), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
 } // namespace
@@ -78,7 +91,8 @@ private:
         return window;
     }
 
-    static QTreeWidget* list(frmLuckList& window) { return window.findChild<QTreeWidget*>(QStringLiteral("lstUser")); }
+    static QTableView* list(frmLuckList& window) { return window.findChild<QTableView*>(QStringLiteral("lstUser")); }
+    static WinnersListModel* model(frmLuckList& window) { return window.findChild<WinnersListModel*>(); }
     static QAction* action(frmLuckList& window, const char* name)
     {
         return window.findChild<QAction*>(QLatin1String(name));
@@ -108,23 +122,26 @@ private slots:
     void listsEveryWinnerUnderEachPrize()
     {
         auto window = openWindow();
-        QTreeWidget* lstUser = list(*window);
+        QTableView* lstUser = list(*window);
         QVERIFY(lstUser);
+        QCOMPARE(lstUser->accessibleName(), QStringLiteral("中奖名单"));
+        const QAbstractItemModel* rows = lstUser->model();
         QStringList heads;
-        for (int column = 0; column < lstUser->columnCount(); ++column)
-            heads << lstUser->headerItem()->text(column);
+        for (int column = 0; column < rows->columnCount(); ++column)
+            heads << rows->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(heads, (QStringList{"选择", "奖项", "奖品", "抽奖名单", "备注", "状态"}));
 
         // 甲 under both prizes, texts trimmed, a null remark empty; 丙 forfeited and 特等奖 without winners absent.
-        QCOMPARE(lstUser->topLevelItemCount(), 3);
-        QCOMPARE(rowTexts(lstUser->topLevelItem(0)), (QStringList{"二等奖", "耳机", "甲", "研发部", "中奖"}));
-        QCOMPARE(rowTexts(lstUser->topLevelItem(1)), (QStringList{"二等奖", "耳机", "乙", "", "中奖"}));
-        QCOMPARE(rowTexts(lstUser->topLevelItem(2)), (QStringList{"一等奖", "电脑", "甲", "研发部", "中奖"}));
+        QCOMPARE(rows->rowCount(), 3);
+        QCOMPARE(rowTexts(rows, 0), (QStringList{"二等奖", "耳机", "甲", "研发部", "中奖"}));
+        QCOMPARE(rowTexts(rows, 1), (QStringList{"二等奖", "耳机", "乙", "", "中奖"}));
+        QCOMPARE(rowTexts(rows, 2), (QStringList{"一等奖", "电脑", "甲", "研发部", "中奖"}));
         for (int i = 0; i < 3; ++i) {
-            const QTreeWidgetItem* item = lstUser->topLevelItem(i);
-            QCOMPARE(item->data(0, Qt::UserRole).toString(), QString::number(i + 1) + QLatin1Char('K'));
-            QCOMPARE(item->checkState(0), Qt::Unchecked);
-            QVERIFY(item->text(0).isEmpty());
+            const QModelIndex check = rows->index(i, 0);
+            QCOMPARE(check.data(Qt::UserRole).toString(), QString::number(i + 1) + QLatin1Char('K'));
+            QCOMPARE(check.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+            QVERIFY(check.data().toString().isEmpty());
+            QVERIFY(check.flags() & Qt::ItemIsUserCheckable);
         }
 
         QCOMPARE(label(*window, "labJPNum"), QStringLiteral("奖品总数：4"));
@@ -155,12 +172,12 @@ private slots:
         // A code the draw never writes for a listed winner, set directly to see how the list shows it.
         QVERIFY(ResultsFixture::exec(m_db, "UPDATE UserList SET UserStatus = ? WHERE ID = 2", {status}));
         auto window = openWindow();
-        const QTreeWidgetItem* item = list(*window)->topLevelItem(1);
-        QCOMPARE(item->text(3), QStringLiteral("乙"));
-        QCOMPARE(item->text(5), text);
-        QCOMPARE(item->foreground(5).color(), color);
+        const QAbstractItemModel* rows = list(*window)->model();
+        QCOMPARE(rows->index(1, 3).data().toString(), QStringLiteral("乙"));
+        QCOMPARE(rows->index(1, 5).data().toString(), text);
+        QCOMPARE(foreground(rows, 1, 5), color);
         for (int column = 1; column < 5; ++column)
-            QCOMPARE(item->foreground(column).color() == QColor(98, 98, 98), rowGrey);
+            QCOMPARE(foreground(rows, 1, column) == QColor(98, 98, 98), rowGrey);
     }
 
     void buttonsDisabledWithoutWinnersOrPrizes_data()
@@ -177,7 +194,7 @@ private slots:
         QFETCH(QString, total);
         QVERIFY(ResultsFixture::exec(m_db, sql));
         auto window = openWindow();
-        QCOMPARE(list(*window)->topLevelItemCount(), 0);
+        QCOMPARE(list(*window)->model()->rowCount(), 0);
         QCOMPARE(label(*window, "labJPNum"), total);
         QCOMPARE(label(*window, "labLuckNum"), QStringLiteral("中奖人数：0"));
         QVERIFY(!action(*window, "btnExport")->isEnabled());
@@ -233,11 +250,12 @@ private slots:
     void tickingARowSelectsIt()
     {
         auto window = openWindow();
-        QTreeWidgetItem* item = list(*window)->topLevelItem(1);
-        item->setCheckState(0, Qt::Checked);
-        QVERIFY(item->isSelected());
-        item->setCheckState(0, Qt::Unchecked);
-        QVERIFY(!item->isSelected());
+        QTableView* lstUser = list(*window);
+        setChecked(lstUser->model(), 1, true);
+        QVERIFY(lstUser->selectionModel()->isRowSelected(1, {}));
+        QVERIFY(!lstUser->selectionModel()->isRowSelected(0, {}));
+        setChecked(lstUser->model(), 1, false);
+        QVERIFY(!lstUser->selectionModel()->isRowSelected(1, {}));
     }
 
     void listFollowsTheWindowSize()
@@ -253,6 +271,64 @@ private slots:
         QCOMPARE(list(*window)->width() - narrow, 240);
         window->resize(300, 200);
         QCOMPARE(window->size(), QSize(660, 420));
+    }
+
+    // Thousands of winners: the rows shown are read as they come into view, and every one of them agrees
+    // with the won-prize lists read the plain way.
+    void manyWinnersReadAsTheyScroll()
+    {
+        QVERIFY(ResultsFixture::clear(m_db));
+        QVERIFY(m_db.db().transaction());
+        QVERIFY(ResultsFixture::exec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES "
+                                           "(4, '三等奖', 3000, 30, '杯子', 1), (9, '二等奖', 900, 9, '耳机', 2), "
+                                           "(2, '空奖', 5, 1, '无', 3), (6, '一等奖', 50, 1, '电脑', 4)"));
+        for (int id = 1; id <= 4000; ++id) {
+            QString list;
+            if (id % 4 != 0)
+                list += QStringLiteral("|4|");
+            if (id % 5 == 0)
+                list += QStringLiteral("|9|");
+            if (id % 80 == 0)
+                list += QStringLiteral("|6|");
+            QVERIFY(ResultsFixture::exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart, JxID, UserStatus, UpdateTime) "
+                                               "VALUES (?, ?, ?, ?, ?, ?)",
+                                         {id, QStringLiteral("人%1").arg(id), QStringLiteral("部%1").arg(id % 7), list,
+                                          id % 13 == 0 ? 2 : 3,
+                                          QStringLiteral("2027-01-01 20:%1:00").arg(id % 60, 2, 10, QLatin1Char('0'))}));
+        }
+        QVERIFY(m_db.db().commit());
+
+        auto window = openWindow();
+        window->resize(760, 480);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        WinnersListModel* rows = model(*window);
+        QVERIFY(rows->blocksRead() <= 1);
+
+        QStringList expected;
+        QSqlQuery query(m_db.db());
+        QVERIFY(query.exec("SELECT p.JXName, p.JPName, u.UserName, u.UserPart, u.UserStatus FROM JPList AS p "
+                           "JOIN UserList AS u ON instr(u.JxID, '|' || p.ID || '|') > 0 "
+                           "ORDER BY p.OrderNum, u.UpdateTime DESC, u.ID"));
+        while (query.next()) {
+            expected << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                                    query.value(3).toString(), WinnersListModel::statusText(query.value(4).toInt())}
+                            .join('|');
+        }
+        QCOMPARE(rows->rowCount(), int(expected.size()));
+        QCOMPARE(label(*window, "labLuckNum"), QStringLiteral("中奖人数：%1").arg(expected.size()));
+        // From the end backwards, so that blocks are read in an order a view would not use.
+        for (int row = rows->rowCount() - 1; row >= 0; --row) {
+            QCOMPARE(rowTexts(rows, row).join('|'), expected.at(row));
+            QCOMPARE(rows->index(row, 0).data(Qt::UserRole).toString(), QStringLiteral("%1K").arg(row + 1));
+        }
+
+        // Scrolling to the end reads the last rows; a ticked row keeps its tick.
+        setChecked(rows, 5, true);
+        list(*window)->verticalScrollBar()->setValue(list(*window)->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        QCOMPARE(rows->index(5, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list(*window)->rowAt(list(*window)->viewport()->height() - 2) >= rows->rowCount() - 30, true);
     }
 
     // The demo event with a few prizes drawn, as the organiser sees it.
@@ -271,8 +347,8 @@ private slots:
         QVERIFY(ResultsFixture::exec(db, "UPDATE UserList SET UserStatus = 2 WHERE ID IN (12, 45)"));
 
         frmLuckList window(db, settings, home.path(), m_dialogs, m_printer);
-        QCOMPARE(window.findChild<QTreeWidget*>(QStringLiteral("lstUser"))->topLevelItemCount(), 17);
-        window.findChild<QTreeWidget*>(QStringLiteral("lstUser"))->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        QCOMPARE(list(window)->model()->rowCount(), 17);
+        setChecked(list(window)->model(), 2, true);
         QFile style(QStringLiteral(ORVANTA_APP_STYLE));
         if (style.open(QIODevice::ReadOnly))
             window.setStyleSheet(QString::fromUtf8(style.readAll()) + window.styleSheet());

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The index of wins: one row (PrizeID, UserID, UpdateTime) per prize a participant's won-prize list
+// (UserList.JxID) holds, so that counts, winners and progress read an index instead of testing every
+// participant's text. JxID stays the stored truth; triggers on UserList keep UserWins in step inside
+// the same statement as every change of JxID, whichever window or tool makes it.
+//
+// A prize P counts as held exactly when the text "|P|" occurs in JxID (P written without leading zeros),
+// which is how every query of the won-prize list has always matched it.
+namespace WinsIndex {
+
+// What ensure() found: nothing to do, the index created anew, or rebuilt after a disagreement.
+enum class Outcome { Unchanged, Created, Rebuilt };
+
+// Creates the table, its triggers and the indexes of UserList the draw queries need, when missing or
+// made by another version; then compares UserWins with JxID and rebuilds it when they differ.
+// False with errorText on a database error.
+bool ensure(QSqlDatabase db, Outcome* outcome = nullptr, QString* errorText = nullptr);
+
+// True when UserWins holds exactly the wins written in JxID (also false on a database error).
+bool agrees(QSqlDatabase db, QString* errorText = nullptr);
+
+// Refills UserWins from JxID in one transaction.
+bool rebuild(QSqlDatabase db, QString* errorText = nullptr);
+
+}
