@@ -65,6 +65,7 @@ private slots:
     void resetWithWinsAsksAndKeepsBackup();
     void resetDeclinedChangesNothing();
     void laterWindowsAreVisiblyUnavailable();
+    void participantLinkOpensListManager();
     void winnersListOpensFromToolStrip();
 };
 
@@ -235,13 +236,13 @@ void TestFrmMain::laterWindowsAreVisiblyUnavailable()
 {
     MainWindowFixture f;
     frmMain& w = f.window();
-    for (const char* name : {"labAdminUser", "labExcel", "labTxt", "labPhotos", "labNumbers", "labAdminJp",
+    for (const char* name : {"labExcel", "labTxt", "labPhotos", "labNumbers", "labAdminJp",
                              "toolKeys", "toolMusic", "toolGuide", "toolPassword"}) {
         auto* widget = w.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(widget, name);
         QVERIFY2(!widget->isEnabled(), name);
     }
-    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList"})
+    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList", "labAdminUser"})
         QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
 }
 
@@ -259,6 +260,25 @@ void TestFrmMain::winnersListOpensFromToolStrip()
     auto* link = w.findChild<QWidget*>(QStringLiteral("labLuckList"));
     QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(opened, QStringLiteral("frmLuckList"));
+}
+
+void TestFrmMain::participantLinkOpensListManager()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    w.setFromMainWindow(true);
+    QString opened;
+    bool clearedOnOpen = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            clearedOnOpen = !w.fromMainWindow();
+            modal->close();
+        }
+    });
+    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("labAdminUser")), Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("frmAdminUser"));
+    QVERIFY(clearedOnOpen);
 }
 
 QTEST_MAIN(TestFrmMain)
