@@ -33,7 +33,7 @@ bool readPage(MainDatabase& db, const QString& search, Sort sort, qint64 offset,
               QString* errorText);
 bool countByStatus(MainDatabase& db, int userStatus, qint64& total, QString* errorText);
 // std::nullopt when there is no such row or on an error (errorText set only on an error).
-std::optional<UserRow> readOne(MainDatabase& db, qint64 id, QString* errorText);
+std::optional<UserRow> readOne(MainDatabase& db, qint64 id, QString* errorText = nullptr);
 
 // The edit panel's save. False when the statement fails; found is false when no row has that ID.
 bool update(MainDatabase& db, qint64 id, const QString& userName, const QString& userPart, qint64 diffNum,
