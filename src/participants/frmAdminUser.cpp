@@ -79,6 +79,7 @@ frmAdminUser::frmAdminUser(MainDatabase& db, MainSettings& settings, const QStri
         "#Toolbar1 QToolButton { color: #8a1418; font-weight: bold; padding: 4px 8px; border-radius: 4px; }"
         "#Toolbar1 QToolButton:hover { background-color: #ffe3e4; }"
         "#Toolbar1 QToolButton:disabled { color: #c9a5a7; }"
+        "#Toolbar1 QToolButton#cmdAll { padding-left: 26px; }"
         "#lstUser { outline: 0; background-color: #ffffff; alternate-background-color: #fff6f0; border: 1px solid #d9a0a3;"
         " selection-background-color: #f7d9a0; selection-color: #5a1a1c; }"
         "#lstUser QHeaderView::section { color: #fff6e0; font-weight: bold; padding: 4px;"
@@ -138,11 +139,10 @@ void frmAdminUser::buildToolbar()
     m_cmdAll->setText(QStringLiteral("  全选"));
     m_cmdAll->setAccessibleName(QStringLiteral("全选"));
     m_cmdAll->setMinimumWidth(70);
-    m_cmdAll->setStyleSheet(QStringLiteral("padding-left: 22px;"));
     m_chkAll = new QCheckBox(m_cmdAll);
     m_chkAll->setObjectName(QStringLiteral("chkAll"));
     m_chkAll->setAccessibleName(QStringLiteral("全选"));
-    m_chkAll->move(6, 7);
+    m_chkAll->move(8, 9);
     connect(m_cmdAll, &QToolButton::clicked, this, &frmAdminUser::toggleSelectAll);
     connect(m_chkAll, &QCheckBox::clicked, this, [this](bool checked) { m_model->setAllChecked(checked); });
     m_toolbar->addSeparator();

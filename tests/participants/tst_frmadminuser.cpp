@@ -6,6 +6,7 @@
 #include "frmCamre.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -57,6 +58,33 @@ QList<QStringList> parseCsv(const QString& text)
         }
     }
     return rows;
+}
+
+// A simple portrait: a coloured backdrop, head and shoulders, the first character of the name.
+bool writePortrait(const QString& path, const QString& name, const QColor& backdrop)
+{
+    QImage image(300, 400, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, 400);
+    gradient.setColorAt(0, backdrop.lighter(130));
+    gradient.setColorAt(1, backdrop.darker(120));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(250, 222, 196));
+    painter.drawEllipse(QPoint(150, 150), 70, 82);
+    painter.setBrush(QColor(40, 40, 60));
+    painter.drawChord(QRect(80, 60, 140, 120), 0, 180 * 16);
+    painter.setBrush(backdrop.darker(170));
+    painter.drawRoundedRect(QRect(40, 250, 220, 200), 90, 70);
+    painter.setPen(Qt::white);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(64);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 280, 300, 100), Qt::AlignCenter, name.left(1));
+    painter.end();
+    return image.save(path, "JPG", 92);
 }
 
 } // namespace
@@ -541,6 +569,51 @@ private slots:
         QCOMPARE(w->model()->rowCount(), 499);
         stage(*w)->raise(QStringLiteral("msg"), QStringLiteral("x"));
         QCOMPARE(w->model()->rowCount(), 499);
+    }
+
+    // Pictures of the manager and the add dialog as the operator sees them (ORVANTA_SHOTS_DIR set).
+    void screenshots()
+    {
+        const QString shots = qEnvironmentVariable("ORVANTA_SHOTS_DIR");
+        if (shots.isEmpty())
+            QSKIP("ORVANTA_SHOTS_DIR not set");
+        QFile style(QStringLiteral(ORVANTA_APP_STYLE));
+        QVERIFY(style.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+        const QStringList names = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄晓明", "周杰", "吴婷",
+                                   "徐强", "孙丽", "马超", "朱琳", "胡军", "郭靖", "何欢", "高原"};
+        const QStringList parts = {"销售部", "研发部", "市场部", "财务部", "行政部", "技术支持"};
+        const QList<QColor> colours = {QColor(200, 40, 50), QColor(40, 90, 170), QColor(30, 140, 90), QColor(180, 120, 30)};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString photo = i % 3 == 2 ? QString() : QStringLiteral("Photos/U%1.jpg").arg(i + 1);
+            if (!photo.isEmpty())
+                QVERIFY(writePortrait(f->home.path() + photo, names.at(i), colours.at(i % colours.size())));
+            QVERIFY(f->add(i + 1, names.at(i), parts.at(i % parts.size()), photo, i == 3 || i == 7 ? 3 : (i == 10 ? 1 : 0)));
+        }
+        QSqlQuery(f->db.db()).exec(QStringLiteral("UPDATE UserList SET DiffNum = ID % 3"));
+        frmAdminUser window(f->db, f->settings, f->home.path(), f->iniPath(), f->dialogs, f->cameraFactory());
+        window.resize(1000, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.rdUserLst(QStringLiteral("K2"), {}, 1);
+        check(window, 4);
+        check(window, 5);
+        QTest::qWait(400);   // the preview movie loads its picture
+        QDir().mkpath(shots);
+        QVERIFY(window.grab().save(shots + QStringLiteral("/participants-manager.png")));
+
+        frmAddUser add(f->db, f->home.path(), f->dialogs, f->cameraFactory(), {}, &window);
+        add.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("林小雨"));
+        add.findChild<QLineEdit*>(QStringLiteral("txtPart"))->setText(QStringLiteral("设计部"));
+        const QString chosen = f->home.path() + QStringLiteral("new.jpg");
+        QVERIFY(writePortrait(chosen, QStringLiteral("林小雨"), QColor(150, 60, 170)));
+        f->dialogs.answerFile(chosen);
+        add.findChild<QAbstractButton*>(QStringLiteral("cmdPicture"))->click();
+        add.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&add));
+        QTest::qWait(400);
+        QVERIFY(add.grab().save(shots + QStringLiteral("/participants-add.png")));
+        qApp->setStyleSheet({});
     }
 
     // The bulk-tool buttons ask for their file, then hand over to the hook (or say the tool is coming).
