@@ -14,6 +14,8 @@
 #include "SvgPicture.h"
 #include "TabStrip.h"
 #include "WinnersPrint.h"
+#include "QtCameraDevice.h"
+#include "frmAdminUser.h"
 #include "frmAskEnd.h"
 #include "frmLuckList.h"
 #include "frmStart.h"
@@ -295,7 +297,10 @@ QWidget* frmMain::buildParticipantsPage()
     for (const auto& link : links) {
         auto* label = new LinkLabel(QStringLiteral("▸ ") + QString::fromUtf8(link.text), page);
         label->setObjectName(QString::fromLatin1(link.name));
-        markUnavailable(label);
+        if (qstrcmp(link.name, "labAdminUser") == 0)
+            connect(label, &LinkLabel::clicked, this, &frmMain::AddUserRefrash);
+        else
+            markUnavailable(label);
         layout->addWidget(label);
     }
     layout->addStretch();
@@ -380,7 +385,11 @@ void frmMain::getLuckPos()
 
 void frmMain::AddUserRefrash()
 {
-    // The participant list manager opens here once it exists.
+    m_fromMainWindow = false;
+    frmAdminUser manager(m_context.db, m_context.settings, m_context.home, m_context.iniPath, m_context.dialogs,
+                         QtCameraDevice::factory(), {}, this);
+    manager.exec();
+    getLuckPos();
 }
 
 void frmMain::reFrashObj()

@@ -50,6 +50,11 @@ public:
     // The start button: hides this window and opens the draw screen; shown again when it closes.
     void openDrawScreen();
 
+    // Set by the shortcut links before they open a bulk participant tool; the list manager clears it when it
+    // opens. A tool that finishes while it is set asks for AddUserRefrash.
+    bool fromMainWindow() const { return m_fromMainWindow; }
+    void setFromMainWindow(bool value) { m_fromMainWindow = value; }
+
     QString progressText() const { return m_progress; }
     qint64 totalQuota() const { return m_totalQuota; }
 
@@ -83,4 +88,5 @@ private:
     qint64 m_prizeCount = 0;
     QString m_progress = QStringLiteral("0%");
     QPointer<frmStart> m_drawScreen;
+    bool m_fromMainWindow = false;
 };

@@ -71,6 +71,7 @@ private slots:
     void resetWithWinsAsksAndKeepsBackup();
     void resetDeclinedChangesNothing();
     void laterWindowsAreVisiblyUnavailable();
+    void participantLinkOpensListManager();
     void winnersListOpensFromToolStrip();
     void everyControlHasAnAccessibleName();
     void linksAreLinksThatAssistiveToolsCanPress();
@@ -246,13 +247,13 @@ void TestFrmMain::laterWindowsAreVisiblyUnavailable()
 {
     MainWindowFixture f;
     frmMain& w = f.window();
-    for (const char* name : {"labAdminUser", "labExcel", "labTxt", "labPhotos", "labNumbers", "labAdminJp",
+    for (const char* name : {"labExcel", "labTxt", "labPhotos", "labNumbers", "labAdminJp",
                              "toolKeys", "toolMusic", "toolGuide", "toolPassword"}) {
         auto* widget = w.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(widget, name);
         QVERIFY2(!widget->isEnabled(), name);
     }
-    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList"})
+    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList", "labAdminUser"})
         QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
 }
 
@@ -390,6 +391,24 @@ void TestFrmMain::videoLinkOpensOnlyWebAddresses()
     QCOMPARE(opened.size(), opens ? 1 : 0);
     if (opens)
         QCOMPARE(opened.first(), QUrl(address));
+
+void TestFrmMain::participantLinkOpensListManager()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    w.setFromMainWindow(true);
+    QString opened;
+    bool clearedOnOpen = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            clearedOnOpen = !w.fromMainWindow();
+            modal->close();
+        }
+    });
+    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("labAdminUser")), Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("frmAdminUser"));
+    QVERIFY(clearedOnOpen);
 }
 
 QTEST_MAIN(TestFrmMain)

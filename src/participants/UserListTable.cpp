@@ -1,0 +1,202 @@
+#include "UserListTable.h"
+
+#include "MainDatabase.h"
+#include "SqlTransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace UserListTable {
+
+namespace {
+
+const QString likeCondition = QStringLiteral(" WHERE UserName LIKE ? ESCAPE '\\'");
+
+bool fail(const QSqlQuery& query, QString* errorText)
+{
+    if (errorText)
+        *errorText = query.lastError().text();
+    return false;
+}
+
+bool run(QSqlQuery& query, const QString& sql, const QVariantList& binds, QString* errorText)
+{
+    if (!query.prepare(sql))
+        return fail(query, errorText);
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    return query.exec() || fail(query, errorText);
+}
+
+QString orderClause(Sort sort)
+{
+    switch (sort) {
+    case Sort::ByPart: return QStringLiteral(" ORDER BY UserPart ASC, ID ASC");
+    case Sort::ByDiffNum: return QStringLiteral(" ORDER BY DiffNum ASC, ID ASC");
+    case Sort::ByStatus: return QStringLiteral(" ORDER BY UserStatus ASC, ID ASC");
+    case Sort::Default: break;
+    }
+    return QStringLiteral(" ORDER BY ID ASC");
+}
+
+// "?, ?, ..." for count values.
+QString placeholders(qsizetype count)
+{
+    QString text;
+    text.reserve(count * 3);
+    for (qsizetype i = 0; i < count; ++i)
+        text += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return text;
+}
+
+// SQLite allows some thousands of values per statement; longer ID lists go in slices.
+constexpr qsizetype idsPerStatement = 500;
+
+bool runForIds(MainDatabase& db, const QString& head, const QVariantList& leading, const QList<qint64>& ids,
+               QString* errorText)
+{
+    QSqlQuery query(db.db());
+    for (qsizetype start = 0; start < ids.size(); start += idsPerStatement) {
+        const qsizetype n = std::min(idsPerStatement, ids.size() - start);
+        QVariantList binds = leading;
+        for (qsizetype i = start; i < start + n; ++i)
+            binds << ids.at(i);
+        if (!run(query, head + QStringLiteral(" WHERE ID IN (") + placeholders(n) + QLatin1Char(')'), binds, errorText))
+            return false;
+    }
+    return true;
+}
+
+bool isBlank(const QString& search)
+{
+    return search.trimmed().isEmpty();
+}
+
+const QString rowColumns = QStringLiteral("SELECT ID, UserName, UserPart, UserPhoto, UserStatus, DiffNum FROM UserList");
+
+UserRow rowFrom(const QSqlQuery& query)
+{
+    UserRow row;
+    row.id = query.value(0).toLongLong();
+    row.userName = query.value(1).toString();
+    row.userPart = query.value(2).toString();
+    row.userPhoto = query.value(3).toString();
+    row.userStatus = query.value(4).toInt();
+    const QVariant diff = query.value(5);
+    bool numeric = false;
+    const qint64 number = diff.toLongLong(&numeric);
+    if (!diff.isNull() && numeric)
+        row.diffNum = number;
+    return row;
+}
+
+} // namespace
+
+QString likePattern(const QString& search)
+{
+    QString escaped;
+    escaped.reserve(search.size() + 2);
+    for (const QChar c : search) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+bool count(MainDatabase& db, const QString& search, qint64& total, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    const bool all = isBlank(search);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM UserList") + (all ? QString() : likeCondition);
+    if (!run(query, sql, all ? QVariantList() : QVariantList{likePattern(search)}, errorText))
+        return false;
+    total = query.next() ? query.value(0).toLongLong() : 0;
+    return true;
+}
+
+bool readPage(MainDatabase& db, const QString& search, Sort sort, qint64 offset, int limit, QList<UserRow>& rows,
+              QString* errorText)
+{
+    rows.clear();
+    QSqlQuery query(db.db());
+    query.setForwardOnly(true);
+    const bool all = isBlank(search);
+    QVariantList binds;
+    if (!all)
+        binds << likePattern(search);
+    binds << limit << offset;
+    const QString sql = rowColumns + (all ? QString() : likeCondition) + orderClause(sort) + QStringLiteral(" LIMIT ? OFFSET ?");
+    if (!run(query, sql, binds, errorText))
+        return false;
+    rows.reserve(limit);
+    while (query.next())
+        rows << rowFrom(query);
+    return true;
+}
+
+bool countByStatus(MainDatabase& db, int userStatus, qint64& total, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    if (!run(query, QStringLiteral("SELECT COUNT(*) FROM UserList WHERE UserStatus = ?"), {userStatus}, errorText))
+        return false;
+    total = query.next() ? query.value(0).toLongLong() : 0;
+    return true;
+}
+
+std::optional<UserRow> readOne(MainDatabase& db, qint64 id, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    if (!run(query, rowColumns + QStringLiteral(" WHERE ID = ?"), {id}, errorText) || !query.next())
+        return std::nullopt;
+    return rowFrom(query);
+}
+
+bool update(MainDatabase& db, qint64 id, const QString& userName, const QString& userPart, qint64 diffNum,
+            const QString& userPhoto, bool& found, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    if (!run(query,
+             QStringLiteral("UPDATE UserList SET UserName = ?, UserPart = ?, DiffNum = ?, UserPhoto = ? WHERE ID = ?"),
+             {userName, userPart, diffNum, userPhoto, id}, errorText))
+        return false;
+    found = query.numRowsAffected() > 0;
+    return true;
+}
+
+bool insert(MainDatabase& db, qint64 id, const QString& userName, const QString& userPart, qint64 diffNum,
+            const QString& userPhoto, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    return run(query,
+               QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, DiffNum, UserPhoto) VALUES (?, ?, ?, ?, ?)"),
+               {id, userName, userPart, diffNum, userPhoto}, errorText);
+}
+
+bool setDiffNum(MainDatabase& db, const QList<qint64>& ids, qint64 diffNum, QString* errorText)
+{
+    SqlTransaction transaction(db.db());
+    if (!runForIds(db, QStringLiteral("UPDATE UserList SET DiffNum = ?"), {diffNum}, ids, errorText))
+        return false;
+    if (!transaction.commit()) {
+        if (errorText)
+            *errorText = db.db().lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool remove(MainDatabase& db, const QList<qint64>& ids, QString* errorText)
+{
+    SqlTransaction transaction(db.db());
+    if (!runForIds(db, QStringLiteral("DELETE FROM UserList"), {}, ids, errorText))
+        return false;
+    if (!transaction.commit()) {
+        if (errorText)
+            *errorText = db.db().lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace UserListTable

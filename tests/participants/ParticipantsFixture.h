@@ -1,0 +1,94 @@
+#pragma once
+
+#include "FakeCamera.h"
+#include "MainDatabase.h"
+#include "MainSettings.h"
+#include "PhotoPanel.h"
+#include "RecordingStage.h"
+#include "ScriptedDialogService.h"
+#include "SqlTransaction.h"
+#include "TestHome.h"
+
+#include <QImage>
+#include <QSqlQuery>
+#include <QTest>
+
+// A fresh home whose participants table is emptied, a scripted dialog service, a fake camera and
+// recording preview stages.
+class ParticipantsFixture
+{
+public:
+    TestHome home;
+    MainDatabase db;
+    MainSettings settings;
+    ScriptedDialogService dialogs;
+    std::shared_ptr<FakeCameraScript> camera = std::make_shared<FakeCameraScript>();
+
+    bool setUp()
+    {
+        if (!home.isValid() || !db.open(home.path()) || !MainSettings::load(iniPath(), settings, nullptr))
+            return false;
+        QSqlQuery query(db.db());
+        return query.exec(QStringLiteral("DELETE FROM UserList"));
+    }
+    QString iniPath() const { return home.file(QStringLiteral("config.ini")); }
+    CameraFactory cameraFactory() const { return FakeCameraDevice::factory(camera); }
+    static PhotoPanel::StageFactory stageFactory()
+    {
+        return [](QWidget* host) -> Stage* { return new RecordingStage(host); };
+    }
+
+    // Adds participants 1..count named prefix + number, remark "部门" + number % 7.
+    bool fill(int count, const QString& prefix = QStringLiteral("员工"))
+    {
+        SqlTransaction transaction(db.db());
+        QSqlQuery query(db.db());
+        query.prepare(QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, DiffNum) VALUES (?, ?, ?, ?)"));
+        for (int i = 1; i <= count; ++i) {
+            query.addBindValue(i);
+            query.addBindValue(prefix + QString::number(i));
+            query.addBindValue(QStringLiteral("部门") + QString::number(i % 7));
+            query.addBindValue(i % 5);
+            if (!query.exec())
+                return false;
+        }
+        return transaction.commit();
+    }
+    bool add(qint64 id, const QString& name, const QString& part, const QString& photo = {}, int status = 0)
+    {
+        QSqlQuery query(db.db());
+        query.prepare(QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, UserPhoto, UserStatus, JxID) "
+                                     "VALUES (?, ?, ?, ?, ?, ?)"));
+        for (const QVariant& value : {QVariant(id), QVariant(name), QVariant(part), QVariant(photo), QVariant(status),
+                                      QVariant(status == 3 ? QStringLiteral("|1|") : QString())})
+            query.addBindValue(value);
+        return query.exec();
+    }
+    QVariant value(qint64 id, const QString& column)
+    {
+        QSqlQuery query(db.db());
+        query.prepare(QStringLiteral("SELECT %1 FROM UserList WHERE ID = ?").arg(column));
+        query.addBindValue(id);
+        return query.exec() && query.next() ? query.value(0) : QVariant();
+    }
+    qint64 rowCount()
+    {
+        QSqlQuery query(db.db());
+        return query.exec(QStringLiteral("SELECT COUNT(*) FROM UserList")) && query.next() ? query.value(0).toLongLong() : -1;
+    }
+    // A small picture file of one colour.
+    static bool writePicture(const QString& path, const QColor& color, const char* format = nullptr)
+    {
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(color);
+        return image.save(path, format);
+    }
+    static bool nearColour(const QString& path, const QColor& color)
+    {
+        const QImage image(path);
+        if (image.isNull())
+            return false;
+        const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+        return qAbs(c.red() - color.red()) < 8 && qAbs(c.green() - color.green()) < 8 && qAbs(c.blue() - color.blue()) < 8;
+    }
+};
