@@ -10,6 +10,7 @@
 #include "TestSql.h"
 #include "LinkLabel.h"
 #include "frmMain.h"
+#include "frmStart.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -78,6 +79,8 @@ private slots:
     void fullProgressNeverRunsUnderTheResetButton();
     void videoLinkOpensOnlyWebAddresses_data();
     void videoLinkOpensOnlyWebAddresses();
+    void drawScreenPrintsWithoutPreview();
+    void damagedTemplateKeepsTheDrawScreenClosed();
 };
 
 void TestFrmMain::windowFrame()
@@ -409,6 +412,36 @@ void TestFrmMain::participantLinkOpensListManager()
     QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("labAdminUser")), Qt::LeftButton);
     QCOMPARE(opened, QStringLiteral("frmAdminUser"));
     QVERIFY(clearedOnOpen);
+}
+
+void TestFrmMain::drawScreenPrintsWithoutPreview()
+{
+    MainWindowFixture f;
+    QVERIFY(ResultOperations::recordWinners(f.db, {7}, 1, QDateTime::currentDateTime()));
+    frmMain& w = f.window();
+    w.openDrawScreen();
+    QVERIFY(w.drawScreen());
+    emit w.drawScreen()->printRequested();
+    // The audience's screen never shows a print preview.
+    QCOMPARE(f.printer.routes, QList<PrinterService::Route>{PrinterService::Route::DefaultPrinter});
+    f.dialogs.answerQuestion(true);
+    w.drawScreen()->close();
+}
+
+void TestFrmMain::damagedTemplateKeepsTheDrawScreenClosed()
+{
+    MainWindowFixture f;
+    QFile damaged(f.home.file(QStringLiteral("skin/红色盛典.jsk")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("database disk image is malformed");
+    damaged.close();
+    frmMain& w = f.window();
+    w.show();
+    w.openDrawScreen();   // both offers declined
+    QVERIFY(!w.drawScreen());
+    QVERIFY(w.isVisible());
+    QVERIFY(!f.dialogs.shown.isEmpty());
+    QVERIFY(f.dialogs.shown.first().text.contains(QStringLiteral("无法使用，抽奖界面没有打开")));
 }
 
 QTEST_MAIN(TestFrmMain)
