@@ -681,23 +681,7 @@ private slots:
 
     void photosArePreloadedScaledDown()
     {
-        QDir().mkpath(m_home.file(QStringLiteral("Photos")));
-        QStringList photos;
-        for (int id = 1; id <= 12; ++id) {
-            QImage image(900, 1200, QImage::Format_RGB32);
-            image.fill(QColor::fromHsv((id * 29) % 360, 120, 230));
-            QPainter painter(&image);
-            painter.setBrush(QColor::fromHsv((id * 29 + 180) % 360, 90, 120));
-            painter.drawEllipse(QRect(250, 220, 400, 480));
-            painter.drawRoundedRect(QRect(120, 760, 660, 600), 200, 200);
-            painter.end();
-            const QString relative = QStringLiteral("Photos\\U%1.jpg").arg(id);
-            QVERIFY(image.save(m_home.file(QStringLiteral("Photos/U%1.jpg").arg(id))));
-            photos << relative;
-        }
-        set(QStringLiteral("gotoPlay2"), QStringLiteral("go"));
-        set(QStringLiteral("loadAllUserPics"), StageCodec::encode(StageCodec::PhotoList{m_home.path(), photos}));
-        QTRY_COMPARE(commandArgs(QStringLiteral("loaduserok")), QStringList{QStringLiteral("ok")});
+        preloadPhotos(12);
         UserPictureCache* cache = m_stage->pictureCache();
         QCOMPARE(cache->count(), 12);
         const QImage stored = cache->picture(5);
