@@ -432,13 +432,15 @@ private slots:
         QQuickItem* bar = child(QStringLiteral("controlBar"));
         const QStringList actions{"btnPre", "btnNext", "btnStart", "btnStop", "btnClear", "btnCancel", "btnGiveUp", "btnAdd",
                                 "btnPlayLuck", "scroll", "playEnd", "btnLstOut", "btnLstPrt", "sound", "screen", "btnExit"};
+        // Left and right edge of each button (the bar itself may slide down out of view while it rests).
         auto places = [&] {
-            QList<QRectF> rects;
+            QList<QPair<double, double>> spans;
             for (const QString& name : actions) {
                 QQuickItem* button = findItem(bar, QStringLiteral("button_") + name);
-                rects << (button ? sceneRect(button) : QRectF());
+                const QRectF r = button ? sceneRect(button) : QRectF();
+                spans << qMakePair(r.left(), r.right());
             }
-            return rects;
+            return spans;
         };
         auto enabled = [&] {
             QStringList names;
@@ -447,13 +449,13 @@ private slots:
                     names << name;
             return names;
         };
-        const QList<QRectF> idle = places();
-        for (const QRectF& r : idle) {
-            QVERIFY(!r.isEmpty());
-            QVERIFY2(QRectF(0, 0, 1920, 1080).contains(r), "inside the window");
+        for (const QString& name : actions) {
+            const QRectF r = sceneRect(findItem(bar, QStringLiteral("button_") + name));
+            QVERIFY2(!r.isEmpty() && QRectF(0, 0, 1920, 1080).contains(r), qPrintable(name));
         }
+        const QList<QPair<double, double>> idle = places();
         for (int i = 1; i < idle.size(); ++i)
-            QVERIFY(idle.at(i).left() >= idle.at(i - 1).right());
+            QVERIFY(idle.at(i).first >= idle.at(i - 1).second);
 
         const QStringList idleActions{"btnPre", "btnNext", "btnStart", "btnCancel", "btnGiveUp", "btnAdd", "btnPlayLuck",
                                       "btnLstOut", "btnLstPrt", "sound", "screen", "btnExit"};
