@@ -432,13 +432,15 @@ private slots:
         QQuickItem* bar = child(QStringLiteral("controlBar"));
         const QStringList actions{"btnPre", "btnNext", "btnStart", "btnStop", "btnClear", "btnCancel", "btnGiveUp", "btnAdd",
                                 "btnPlayLuck", "scroll", "playEnd", "btnLstOut", "btnLstPrt", "sound", "screen", "btnExit"};
+        // Left and right edge of each button (the bar itself may slide down out of view while it rests).
         auto places = [&] {
-            QList<QRectF> rects;
+            QList<QPair<double, double>> spans;
             for (const QString& name : actions) {
                 QQuickItem* button = findItem(bar, QStringLiteral("button_") + name);
-                rects << (button ? sceneRect(button) : QRectF());
+                const QRectF r = button ? sceneRect(button) : QRectF();
+                spans << qMakePair(r.left(), r.right());
             }
-            return rects;
+            return spans;
         };
         auto enabled = [&] {
             QStringList names;
@@ -447,13 +449,13 @@ private slots:
                     names << name;
             return names;
         };
-        const QList<QRectF> idle = places();
-        for (const QRectF& r : idle) {
-            QVERIFY(!r.isEmpty());
-            QVERIFY2(QRectF(0, 0, 1920, 1080).contains(r), "inside the window");
+        for (const QString& name : actions) {
+            const QRectF r = sceneRect(findItem(bar, QStringLiteral("button_") + name));
+            QVERIFY2(!r.isEmpty() && QRectF(0, 0, 1920, 1080).contains(r), qPrintable(name));
         }
+        const QList<QPair<double, double>> idle = places();
         for (int i = 1; i < idle.size(); ++i)
-            QVERIFY(idle.at(i).left() >= idle.at(i - 1).right());
+            QVERIFY(idle.at(i).first >= idle.at(i - 1).second);
 
         const QStringList idleActions{"btnPre", "btnNext", "btnStart", "btnCancel", "btnGiveUp", "btnAdd", "btnPlayLuck",
                                       "btnLstOut", "btnLstPrt", "sound", "screen", "btnExit"};
@@ -681,23 +683,7 @@ private slots:
 
     void photosArePreloadedScaledDown()
     {
-        QDir().mkpath(m_home.file(QStringLiteral("Photos")));
-        QStringList photos;
-        for (int id = 1; id <= 12; ++id) {
-            QImage image(900, 1200, QImage::Format_RGB32);
-            image.fill(QColor::fromHsv((id * 29) % 360, 120, 230));
-            QPainter painter(&image);
-            painter.setBrush(QColor::fromHsv((id * 29 + 180) % 360, 90, 120));
-            painter.drawEllipse(QRect(250, 220, 400, 480));
-            painter.drawRoundedRect(QRect(120, 760, 660, 600), 200, 200);
-            painter.end();
-            const QString relative = QStringLiteral("Photos\\U%1.jpg").arg(id);
-            QVERIFY(image.save(m_home.file(QStringLiteral("Photos/U%1.jpg").arg(id))));
-            photos << relative;
-        }
-        set(QStringLiteral("gotoPlay2"), QStringLiteral("go"));
-        set(QStringLiteral("loadAllUserPics"), StageCodec::encode(StageCodec::PhotoList{m_home.path(), photos}));
-        QTRY_COMPARE(commandArgs(QStringLiteral("loaduserok")), QStringList{QStringLiteral("ok")});
+        preloadPhotos(12);
         UserPictureCache* cache = m_stage->pictureCache();
         QCOMPARE(cache->count(), 12);
         const QImage stored = cache->picture(5);
