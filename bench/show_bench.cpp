@@ -308,16 +308,21 @@ int scaleOf(int size)
         screen->engine().handleStageCommand(QStringLiteral("stoplucksub"), {});
     }
     wait(1000);
+    // The frames around the recording (which the movie asks for when its stop animation ends).
     double longest = 0;
     int counted = 0;
     for (const auto& [at, interval] : frames) {
-        if (at >= stoppedAt - 1000) {
+        if (at >= recordedAt - 500 && at - interval <= recordedAt + 500) {
             longest = std::max(longest, interval);
             ++counted;
         }
     }
-    std::printf("  frames from 1 s before Stop to 1 s after the recording: %d, longest interval %.0f ms (goal <= 50)\n",
-                counted, longest);
+    std::printf("  frames within 0.5 s of the recording: %d, longest interval %.0f ms (goal <= 50); Stop was %.0f ms before it\n",
+                counted, longest, recordedAt - stoppedAt);
+    // Where the longest frames of the whole draw fall, from the moment the batch was recorded.
+    std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (size_t i = 0; i < std::min<size_t>(3, frames.size()); ++i)
+        std::printf("    interval %.0f ms ending %+.0f ms from the recording\n", frames[i].second, frames[i].first - recordedAt);
 
     // Draw screen closed to main window shown with its progress.
     clock.restart();
