@@ -1,5 +1,6 @@
 #include "WinnersExport.h"
 
+#include "CsvText.h"
 #include "DialogService.h"
 #include "MainDatabase.h"
 #include "ResultOperations.h"
@@ -24,17 +25,6 @@ QString timeStamp(const QDateTime& now)
     const QTime time = now.time();
     return QString::number(date.year()) + QString::number(date.month()) + QString::number(date.day())
         + QString::number(time.hour()) + QString::number(time.minute());
-}
-
-// A value holding a separator, a quote or a line break is quoted so it stays one field.
-QString csvField(const QString& value)
-{
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\r'))
-        && !value.contains(QLatin1Char('\n')))
-        return value;
-    QString quoted = value;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 } // namespace
@@ -145,8 +135,8 @@ QString csvHeading()
 
 QString csvLine(const Row& row)
 {
-    const QStringList fields{QString::number(row.number), csvField(row.jxName), csvField(row.jpName),
-                             csvField(row.userName), csvField(row.userPart)};
+    const QStringList fields{QString::number(row.number), CsvText::field(row.jxName), CsvText::field(row.jpName),
+                             CsvText::field(row.userName), CsvText::field(row.userPart)};
     return fields.join(QLatin1Char(',')) + lineEnd;
 }
 

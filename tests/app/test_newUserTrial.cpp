@@ -8,6 +8,7 @@
 #include "RecordingPrinterService.h"
 #include "ScriptedDialogService.h"
 #include "TestHome.h"
+#include "TestPictures.h"
 #include "UserListModel.h"
 #include "frmAddUser.h"
 #include "frmAdminUser.h"
@@ -29,26 +30,6 @@
 #include <QtTest>
 
 namespace {
-
-bool writePortrait(const QString& path, const QColor& colour, const QString& mark)
-{
-    QImage image(300, 400, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(250, 222, 196));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPoint(150, 150), 70, 82);
-    painter.setBrush(colour.darker(170));
-    painter.drawRoundedRect(QRect(40, 250, 220, 200), 90, 70);
-    painter.setPen(Qt::white);
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(72);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 270, 300, 110), Qt::AlignCenter, mark);
-    painter.end();
-    return image.save(path, "JPG", 92);
-}
 
 template <class T>
 T* activeModal()
@@ -83,7 +64,7 @@ void TestNewUserTrial::addThreePeopleAndDrawThem()
     const QStringList people = {QStringLiteral("陈晓"), QStringLiteral("林雨"), QStringLiteral("周航")};
     const QList<QColor> colours = {QColor(200, 50, 60), QColor(40, 100, 180), QColor(30, 140, 90)};
     for (int i = 0; i < people.size(); ++i)
-        QVERIFY(writePortrait(pictures.filePath(QStringLiteral("%1.jpg").arg(i)), colours.at(i), people.at(i).left(1)));
+        QVERIFY(TestPictures::writePortrait(pictures.filePath(QStringLiteral("%1.jpg").arg(i)), people.at(i), colours.at(i)));
 
     // In the manager: select all, delete (Yes), then add three people, each with a picture file.
     int added = 0;

@@ -8,6 +8,11 @@
 #include "ScriptedDialogService.h"
 #include "SqlTransaction.h"
 #include "TestHome.h"
+#include "TestPictures.h"
+#include "frmCamre.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QImage>
 #include <QSqlQuery>
@@ -76,19 +81,24 @@ public:
         QSqlQuery query(db.db());
         return query.exec(QStringLiteral("SELECT COUNT(*) FROM UserList")) && query.next() ? query.value(0).toLongLong() : -1;
     }
-    // A small picture file of one colour.
     static bool writePicture(const QString& path, const QColor& color, const char* format = nullptr)
     {
-        QImage image(32, 24, QImage::Format_RGB32);
-        image.fill(color);
-        return image.save(path, format);
+        return TestPictures::writePicture(path, color, format);
     }
-    static bool nearColour(const QString& path, const QColor& color)
+    static bool nearColour(const QString& path, const QColor& color) { return TestPictures::nearColour(path, color); }
+    // Answers the camera dialog opened next: take, retake, take again, save.
+    static void takeRetakeAndSaveNextCamera(const QString& expectedCaller)
     {
-        const QImage image(path);
-        if (image.isNull())
-            return false;
-        const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
-        return qAbs(c.red() - color.red()) < 8 && qAbs(c.green() - color.green()) < 8 && qAbs(c.blue() - color.blue()) < 8;
+        QTimer::singleShot(0, [expectedCaller] {
+            auto* camera = qobject_cast<frmCamre*>(QApplication::activeModalWidget());
+            QVERIFY(camera);
+            QCOMPARE(camera->cameraCaller(), expectedCaller);
+            camera->tmConnectTick();
+            camera->cmdOKClick();
+            camera->cmdCancelClick();
+            camera->tmConnectTick();
+            camera->cmdOKClick();
+            camera->cmdOKClick();
+        });
     }
 };

@@ -154,17 +154,7 @@ private slots:
     void cameraPictureIsStored()
     {
         auto w = open();
-        QTimer::singleShot(0, [] {
-            auto* camera = qobject_cast<frmCamre*>(QApplication::activeModalWidget());
-            QVERIFY(camera);
-            QCOMPARE(camera->cameraCaller(), QStringLiteral("frmAddUser"));
-            camera->tmConnectTick();
-            camera->cmdOKClick();
-            camera->cmdCancelClick();
-            camera->tmConnectTick();
-            camera->cmdOKClick();
-            camera->cmdOKClick();
-        });
+        ParticipantsFixture::takeRetakeAndSaveNextCamera(QStringLiteral("frmAddUser"));
         press(*w, "cmdCamera");
         QCOMPARE(w->pendingPhoto(), QStringLiteral("camre"));
         fill(*w, QStringLiteral("甲"), QString());

@@ -60,33 +60,6 @@ QList<QStringList> parseCsv(const QString& text)
     return rows;
 }
 
-// A simple portrait: a coloured backdrop, head and shoulders, the first character of the name.
-bool writePortrait(const QString& path, const QString& name, const QColor& backdrop)
-{
-    QImage image(300, 400, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, 0, 400);
-    gradient.setColorAt(0, backdrop.lighter(130));
-    gradient.setColorAt(1, backdrop.darker(120));
-    painter.fillRect(image.rect(), gradient);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(250, 222, 196));
-    painter.drawEllipse(QPoint(150, 150), 70, 82);
-    painter.setBrush(QColor(40, 40, 60));
-    painter.drawChord(QRect(80, 60, 140, 120), 0, 180 * 16);
-    painter.setBrush(backdrop.darker(170));
-    painter.drawRoundedRect(QRect(40, 250, 220, 200), 90, 70);
-    painter.setPen(Qt::white);
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(64);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 280, 300, 100), Qt::AlignCenter, name.left(1));
-    painter.end();
-    return image.save(path, "JPG", 92);
-}
-
 } // namespace
 
 class TestFrmAdminUser final : public QObject
@@ -523,17 +496,7 @@ private slots:
         otherStage->clear();
 
         // Take, retake, take, save in the manager's camera.
-        QTimer::singleShot(0, [] {
-            auto* camera = qobject_cast<frmCamre*>(QApplication::activeModalWidget());
-            QVERIFY(camera);
-            QCOMPARE(camera->cameraCaller(), QStringLiteral("frmAdminUser"));
-            camera->tmConnectTick();
-            camera->cmdOKClick();
-            camera->cmdCancelClick();
-            camera->tmConnectTick();
-            camera->cmdOKClick();
-            camera->cmdOKClick();
-        });
+        ParticipantsFixture::takeRetakeAndSaveNextCamera(QStringLiteral("frmAdminUser"));
         child<QToolButton>(*w, "cmdCamera")->click();
         const QString temporary = frmCamre::temporaryPicture(f->home.path());
         QCOMPARE(w->pendingPhoto(), QStringLiteral("camre"));
@@ -587,7 +550,7 @@ private slots:
         for (int i = 0; i < names.size(); ++i) {
             const QString photo = i % 3 == 2 ? QString() : QStringLiteral("Photos/U%1.jpg").arg(i + 1);
             if (!photo.isEmpty())
-                QVERIFY(writePortrait(f->home.path() + photo, names.at(i), colours.at(i % colours.size())));
+                QVERIFY(TestPictures::writePortrait(f->home.path() + photo, names.at(i), colours.at(i % colours.size())));
             QVERIFY(f->add(i + 1, names.at(i), parts.at(i % parts.size()), photo, i == 3 || i == 7 ? 3 : (i == 10 ? 1 : 0)));
         }
         QSqlQuery(f->db.db()).exec(QStringLiteral("UPDATE UserList SET DiffNum = ID % 3"));
@@ -606,7 +569,7 @@ private slots:
         add.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("林小雨"));
         add.findChild<QLineEdit*>(QStringLiteral("txtPart"))->setText(QStringLiteral("设计部"));
         const QString chosen = f->home.path() + QStringLiteral("new.jpg");
-        QVERIFY(writePortrait(chosen, QStringLiteral("林小雨"), QColor(150, 60, 170)));
+        QVERIFY(TestPictures::writePortrait(chosen, QStringLiteral("林小雨"), QColor(150, 60, 170)));
         f->dialogs.answerFile(chosen);
         add.findChild<QAbstractButton*>(QStringLiteral("cmdPicture"))->click();
         add.show();
