@@ -149,7 +149,7 @@ void TestFrmJP::refusedEditStoresNothing()
     QCOMPARE(f->dialogs.shown.size(), 1);
     QCOMPARE(f->dialogs.last()->title, QStringLiteral("提示"));
     QCOMPARE(f->dialogs.last()->text, QStringLiteral("区分编号范围值错误"));
-    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*m_window, "txtRangeNum2"));
+    QCOMPARE(m_window->focusWidget(), child<QLineEdit>(*m_window, "txtRangeNum2"));
     QCOMPARE(f->value("SELECT JXNum FROM JPList WHERE ID = 1").toInt(), 3);
 
     setText("txtRangeNum2", QStringLiteral("6"));
