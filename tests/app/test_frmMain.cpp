@@ -66,6 +66,7 @@ private slots:
     void resetDeclinedChangesNothing();
     void laterWindowsAreVisiblyUnavailable();
     void winnersListOpensFromToolStrip();
+    void prizeLinkOpensPrizeSettingsAndRefreshesStatistics();
 };
 
 void TestFrmMain::windowFrame()
@@ -235,13 +236,13 @@ void TestFrmMain::laterWindowsAreVisiblyUnavailable()
 {
     MainWindowFixture f;
     frmMain& w = f.window();
-    for (const char* name : {"labAdminUser", "labExcel", "labTxt", "labPhotos", "labNumbers", "labAdminJp",
+    for (const char* name : {"labAdminUser", "labExcel", "labTxt", "labPhotos", "labNumbers",
                              "toolKeys", "toolMusic", "toolGuide", "toolPassword"}) {
         auto* widget = w.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(widget, name);
         QVERIFY2(!widget->isEnabled(), name);
     }
-    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList"})
+    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList", "labAdminJp"})
         QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
 }
 
@@ -259,6 +260,24 @@ void TestFrmMain::winnersListOpensFromToolStrip()
     auto* link = w.findChild<QWidget*>(QStringLiteral("labLuckList"));
     QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(opened, QStringLiteral("frmLuckList"));
+}
+
+void TestFrmMain::prizeLinkOpensPrizeSettingsAndRefreshesStatistics()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            QSqlQuery q(f.db.db());
+            q.exec(QStringLiteral("DELETE FROM JPList WHERE ID <> 1"));
+            modal->close();
+        }
+    });
+    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("labAdminJp")), Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("frmJP"));
+    QCOMPARE(f.label(QStringLiteral("labTj2")), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestFrmMain)
