@@ -45,7 +45,7 @@ frmJP::frmJP(MainDatabase& db, MainSettings& settings, const QString& home, Dial
 {
     setObjectName(QStringLiteral("frmJP"));
     setWindowTitle(QStringLiteral("奖项设置"));
-    resize(980, 560);
+    resize(1100, 560);
     setStyleSheet(PrizeStyle::sheet());
 
     auto* toolbar = new QToolBar(this);
@@ -84,7 +84,7 @@ frmJP::frmJP(MainDatabase& db, MainSettings& settings, const QString& home, Dial
                              QStringLiteral("奖品图片"), QStringLiteral("重复中奖"), QStringLiteral("区分编号范围")});
     QHeaderView* header = m_list->header();
     header->setDefaultAlignment(Qt::AlignCenter);
-    header->setStretchLastSection(false);
+    header->setStretchLastSection(true);
     const int widths[ColCount] = {44, 44, 110, 54, 44, 110, 120, 66, 130};
     for (int column = 0; column < ColCount; ++column)
         m_list->setColumnWidth(column, widths[column]);

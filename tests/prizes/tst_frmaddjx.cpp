@@ -20,6 +20,7 @@ private slots:
     void newPrizeGoesToTheEnd();
     void withoutPrizesOnlyTheSecondTabSaves();
     void controlsCarryTheirNames();
+    void picture();
 
 private:
     void open();
@@ -174,6 +175,23 @@ void TestFrmAddJX::controlsCarryTheirNames()
     verifyAccessibleNames(*m_dialog);
     QCOMPARE(child<QWidget>(*m_dialog, "txtNum")->accessibleName(), QStringLiteral("追加"));
     QCOMPARE(child<QWidget>(*m_dialog, "txtJxGroup")->accessibleName(), QStringLiteral("分几次抽"));
+}
+
+void TestFrmAddJX::picture()
+{
+    if (qEnvironmentVariable("ORVANTA_PRIZE_SHOTS").isEmpty())
+        QSKIP("pictures only on request");
+    f->addPrize(1, QStringLiteral("三等奖"), 1, 10, 3);
+    f->addPrize(2, QStringLiteral("一等奖"), 2, 2, 1);
+    open();
+    setText("txtNum", QStringLiteral("2"));
+    QVERIFY(savePicture(*m_dialog, QStringLiteral("supplementary-prize.png")));
+    tabs()->setCurrentIndex(1);
+    setText("txtJxName", QStringLiteral("老板加码奖"));
+    setText("txtJxNum", QStringLiteral("5"));
+    setText("txtJxGroup", QStringLiteral("1"));
+    setText("txtJpName", QStringLiteral("现金红包"));
+    QVERIFY(savePicture(*m_dialog, QStringLiteral("supplementary-prize-new.png")));
 }
 
 QTEST_MAIN(TestFrmAddJX)

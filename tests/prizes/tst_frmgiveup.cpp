@@ -22,6 +22,7 @@ private slots:
     void forfeitNeedsATickAndAYes();
     void forfeitIsStoredAtOnce();
     void controlsCarryTheirNames();
+    void picture();
 
 private:
     void open();
@@ -209,6 +210,19 @@ void TestFrmGiveUp::controlsCarryTheirNames()
     verifyAccessibleNames(*m_dialog);
     QCOMPARE(child<QWidget>(*m_dialog, "cmdClearKey")->accessibleName(), QStringLiteral("清除查询关键字"));
     QCOMPARE(child<QWidget>(*m_dialog, "txtKey")->accessibleName(), QStringLiteral("请输入查询关键字"));
+}
+
+void TestFrmGiveUp::picture()
+{
+    if (qEnvironmentVariable("ORVANTA_PRIZE_SHOTS").isEmpty())
+        QSKIP("pictures only on request");
+    const QStringList people = {"王志强", "李秀英", "张建华", "刘丽娟", "陈伟", "杨晓明", "黄海燕", "赵俊杰"};
+    for (int i = 0; i < people.size(); ++i)
+        f->addParticipant(i + 1, people[i], i == 2 ? QStringLiteral("无") : (i < 4 ? QStringLiteral("|7|") : QStringLiteral("|3|")),
+                          i == 2 ? 1 : 3, QStringLiteral("2027-01-22 21:%1:00").arg(10 + i));
+    open();
+    list()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    QVERIFY(savePicture(*m_dialog, QStringLiteral("forfeit.png")));
 }
 
 QTEST_MAIN(TestFrmGiveUp)

@@ -31,6 +31,7 @@ private slots:
     void namesRoundTripVerbatim();
     void emptyListDisablesThePanel();
     void controlsCarryTheirNames();
+    void picture();
 
 private:
     std::unique_ptr<frmJP> open();
@@ -365,6 +366,25 @@ void TestFrmJP::controlsCarryTheirNames()
     QCOMPARE(winners->text(), QStringLiteral("123"));
     QTest::keyClicks(winners, QStringLiteral("4567"));
     QCOMPARE(winners->text(), QStringLiteral("123456"));
+}
+
+void TestFrmJP::picture()
+{
+    if (qEnvironmentVariable("ORVANTA_PRIZE_SHOTS").isEmpty())
+        QSKIP("pictures only on request");
+    const QStringList names = {"特等奖", "一等奖", "二等奖", "三等奖"};
+    const QStringList prizes = {"新能源汽车", "笔记本电脑", "蓝牙耳机", "保温杯"};
+    const QList<QColor> colours = {QColor(200, 30, 45), QColor(214, 120, 20), QColor(40, 110, 190), QColor(30, 140, 80)};
+    for (int i = 0; i < 4; ++i) {
+        const QString photo = QStringLiteral("Photos/JP%1.png").arg(i + 1);
+        writeGiftPicture(f->home.file(photo), colours[i]);
+        f->addPrize(i + 1, names[i], i + 1, i * 3 + 1, i + 1, i == 3 ? 0 : 1, i == 2 ? 4 : (i == 1 ? 1 : 0), 2, 9, photo);
+        exec(f->db, QStringLiteral("UPDATE JPList SET JPName = ? WHERE ID = ?"), {prizes[i], i + 1});
+    }
+    m_window = std::make_unique<frmJP>(f->db, f->settings, f->home.path(), f->dialogs);
+    m_window->show();
+    select(1);
+    QVERIFY(savePicture(*m_window, QStringLiteral("prize-settings.png")));
 }
 
 QTEST_MAIN(TestFrmJP)
