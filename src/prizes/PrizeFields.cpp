@@ -2,6 +2,7 @@
 
 #include "DigitBox.h"
 #include "PrizeQueries.h"
+#include "PrizeStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,14 +13,6 @@
 #include <QLineEdit>
 
 namespace {
-
-QLabel* labelFor(const QString& text, QWidget* field, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(field);
-    field->setAccessibleName(QString(text).remove(QStringLiteral("：")));
-    return label;
-}
 
 QLabel* hint(const QString& text, QWidget* parent)
 {
@@ -52,14 +45,14 @@ PrizeFields::PrizeFields(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(7);
-    grid->addWidget(labelFor(QStringLiteral("奖项名称："), m_awardName, this), 0, 0);
+    grid->addWidget(PrizeStyle::buddyLabel(QStringLiteral("奖项名称："), m_awardName, this), 0, 0);
     grid->addWidget(m_awardName, 0, 1, 1, 2);
-    grid->addWidget(labelFor(QStringLiteral("奖品名额："), m_winners, this), 1, 0);
+    grid->addWidget(PrizeStyle::buddyLabel(QStringLiteral("奖品名额："), m_winners, this), 1, 0);
     grid->addWidget(m_winners, 1, 1);
-    grid->addWidget(labelFor(QStringLiteral("抽奖批次："), m_batches, this), 2, 0);
+    grid->addWidget(PrizeStyle::buddyLabel(QStringLiteral("抽奖批次："), m_batches, this), 2, 0);
     grid->addWidget(m_batches, 2, 1);
     grid->addWidget(hint(QStringLiteral("(分几次抽取)"), this), 2, 2);
-    grid->addWidget(labelFor(QStringLiteral("奖品名称："), m_prizeName, this), 3, 0);
+    grid->addWidget(PrizeStyle::buddyLabel(QStringLiteral("奖品名称："), m_prizeName, this), 3, 0);
     grid->addWidget(m_prizeName, 3, 1, 1, 2);
     grid->addWidget(m_exclude, 4, 1);
     grid->addWidget(hint(QStringLiteral("(禁止重复中奖)"), this), 4, 2);
@@ -113,9 +106,18 @@ PrizeForm::Input PrizeFields::input(bool hasPicture) const
     return in;
 }
 
-bool PrizeFields::excludesWinners() const
+PrizeRecord PrizeFields::record(const PrizeForm::Values& values) const
 {
-    return m_exclude->isChecked();
+    PrizeRecord prize;
+    prize.jxName = values.awardName;
+    prize.jxNum = values.winners;
+    prize.jxGroup = values.batches;
+    prize.jpName = values.prizeName;
+    prize.isReLuck = m_exclude->isChecked() ? 1 : 0;
+    prize.rangeType = values.rangeType;
+    prize.rangeNum1 = values.bound1;
+    prize.rangeNum2 = values.bound2;
+    return prize;
 }
 
 void PrizeFields::setRecord(const PrizeRecord& prize)

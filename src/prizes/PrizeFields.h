@@ -20,8 +20,8 @@ public:
     explicit PrizeFields(QWidget* parent = nullptr);
 
     PrizeForm::Input input(bool hasPicture) const;
-    // "排除已中奖的人": isReLuck 1.
-    bool excludesWinners() const;
+    // The prize to store from checked values and the check box (ID and picture are the caller's).
+    PrizeRecord record(const PrizeForm::Values& values) const;
     void setRecord(const PrizeRecord& prize);
     // Names empty, winners and batches "0", no range.
     void reset();

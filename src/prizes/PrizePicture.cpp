@@ -22,8 +22,11 @@ bool insidePhotos(const QString& home, const QString& absolute)
     return QDir::cleanPath(QFileInfo(absolute).absoluteFilePath()).startsWith(folder);
 }
 
+// The same path, or the same file reached another way; a missing stored picture is still its own.
 bool sameFile(const QString& a, const QString& b)
 {
+    if (QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath()))
+        return true;
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }

@@ -97,6 +97,18 @@ void PrizePictureBox::setToolsEnabled(bool enabled)
         tool->setEnabled(enabled);
 }
 
+std::optional<QString> PrizePictureBox::storePending(const QString& home, qint64 id, bool deleteOldOnNone)
+{
+    const PrizePicture::Stored picture = PrizePicture::store(home, id, m_pending, deleteOldOnNone);
+    if (!picture.ok) {
+        m_dialogs.error(picture.error);
+        return std::nullopt;
+    }
+    if (picture.cameraFailed)
+        m_dialogs.warning(QStringLiteral("因拍摄照片失败,照片保存未成功!"));
+    return picture.relativePath;
+}
+
 void PrizePictureBox::takePicture()
 {
     if (!m_camera) {

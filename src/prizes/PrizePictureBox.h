@@ -3,6 +3,7 @@
 #include "PrizePicture.h"
 
 #include <QWidget>
+#include <optional>
 
 class DialogService;
 class QToolButton;
@@ -23,6 +24,9 @@ public:
     // Shows the picture (or none) and makes it the pending one.
     void setPending(const PendingPicture& pending);
     void setToolsEnabled(bool enabled);
+    // Puts the pending picture in place for prize id (PrizePicture::store) and tells the operator what went
+    // wrong; the JPPhoto to store, or nullopt when the picture could not be copied.
+    std::optional<QString> storePending(const QString& home, qint64 id, bool deleteOldOnNone);
 
     void takePicture();
     void choosePicture();

@@ -1,5 +1,7 @@
 #include "PrizeStyle.h"
 
+#include <QLabel>
+
 namespace PrizeStyle {
 
 QString sheet()
@@ -21,6 +23,14 @@ QString sheet()
         "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }"
         "QTabWidget::pane { border: 1px solid #e2b3b5; background: #fffaf7; }"
         "#picPhoto { background: #f4f4f4; border: 1px solid #d8d8d8; }");
+}
+
+QLabel* buddyLabel(const QString& text, QWidget* field, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(field);
+    field->setAccessibleName(QString(text).remove(QStringLiteral("：")).trimmed());
+    return label;
 }
 
 }

@@ -89,28 +89,15 @@ void frmAddJP::add()
     }
 
     PrizeQueries queries(m_db);
-    PrizeRecord prize;
+    PrizeRecord prize = m_fields->record(values);
     if (!queries.nextId(prize.id)) {
         m_dialogs.error(queries.lastError());
         return;
     }
-    const PrizePicture::Stored picture = PrizePicture::store(m_home, prize.id, m_picture->pending(), false);
-    if (!picture.ok) {
-        m_dialogs.error(picture.error);
+    const std::optional<QString> picture = m_picture->storePending(m_home, prize.id, false);
+    if (!picture)
         return;
-    }
-    if (picture.cameraFailed)
-        m_dialogs.warning(QStringLiteral("因拍摄照片失败,照片保存未成功!"));
-
-    prize.jxName = values.awardName;
-    prize.jxNum = values.winners;
-    prize.jxGroup = values.batches;
-    prize.jpName = values.prizeName;
-    prize.jpPhoto = picture.relativePath;
-    prize.isReLuck = m_fields->excludesWinners() ? 1 : 0;
-    prize.rangeType = values.rangeType;
-    prize.rangeNum1 = values.bound1;
-    prize.rangeNum2 = values.bound2;
+    prize.jpPhoto = *picture;
     if (!queries.add(prize)) {
         m_dialogs.error(queries.lastError());
         return;

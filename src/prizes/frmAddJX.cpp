@@ -20,14 +20,6 @@
 
 namespace {
 
-QLabel* labelFor(const QString& text, QWidget* field, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(field);
-    field->setAccessibleName(QString(text).remove(QStringLiteral("：")).trimmed());
-    return label;
-}
-
 QWidget* framed(const QString& title, QLayout* content, QWidget* parent)
 {
     auto* page = new QWidget(parent);
@@ -61,8 +53,8 @@ frmAddJX::frmAddJX(MainDatabase& db, DialogService& dialogs, QWidget* parent)
     placesRow->addWidget(new QLabel(QStringLiteral("(名额)"), this));
     placesRow->addStretch();
     auto* quick = new QFormLayout;
-    quick->addRow(labelFor(QStringLiteral("奖项："), m_combo, this), m_combo);
-    quick->addRow(labelFor(QStringLiteral("追加："), m_places, this), placesRow);
+    quick->addRow(PrizeStyle::buddyLabel(QStringLiteral("奖项："), m_combo, this), m_combo);
+    quick->addRow(PrizeStyle::buddyLabel(QStringLiteral("追加："), m_places, this), placesRow);
     auto* note = new QLabel(QStringLiteral("追加奖项名额必须为正整数!!"), this);
     note->setStyleSheet(QStringLiteral("color: #c0392b;"));
     quick->addRow(note);
@@ -88,10 +80,10 @@ frmAddJX::frmAddJX(MainDatabase& db, DialogService& dialogs, QWidget* parent)
     excludeRow->addWidget(new QLabel(QStringLiteral("(禁止重复中奖)"), this));
     excludeRow->addStretch();
     auto* fresh = new QFormLayout;
-    fresh->addRow(labelFor(QStringLiteral("奖项名称："), m_awardName, this), m_awardName);
-    fresh->addRow(labelFor(QStringLiteral("奖品名额："), m_winners, this), m_winners);
-    fresh->addRow(labelFor(QStringLiteral("分几次抽："), m_batches, this), m_batches);
-    fresh->addRow(labelFor(QStringLiteral("奖品名称："), m_prizeName, this), m_prizeName);
+    fresh->addRow(PrizeStyle::buddyLabel(QStringLiteral("奖项名称："), m_awardName, this), m_awardName);
+    fresh->addRow(PrizeStyle::buddyLabel(QStringLiteral("奖品名额："), m_winners, this), m_winners);
+    fresh->addRow(PrizeStyle::buddyLabel(QStringLiteral("分几次抽："), m_batches, this), m_batches);
+    fresh->addRow(PrizeStyle::buddyLabel(QStringLiteral("奖品名称："), m_prizeName, this), m_prizeName);
     fresh->addRow(QString(), excludeRow);
     m_tabs->addTab(framed(QStringLiteral("奖项设置"), fresh, this), QStringLiteral("新增全新奖品"));
     m_tabs->tabBar()->setAccessibleName(QStringLiteral("补奖方式"));

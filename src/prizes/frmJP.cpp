@@ -254,25 +254,12 @@ void frmJP::saveEdit()
                                               "确认要编辑么?")))
         return;
 
-    const PrizePicture::Stored picture = PrizePicture::store(m_home, id, m_picture->pending(), true);
-    if (!picture.ok) {
-        m_dialogs.error(picture.error);
+    const std::optional<QString> picture = m_picture->storePending(m_home, id, true);
+    if (!picture)
         return;
-    }
-    if (picture.cameraFailed)
-        m_dialogs.warning(QStringLiteral("因拍摄照片失败,照片保存未成功!"));
-
-    PrizeRecord prize;
+    PrizeRecord prize = m_fields->record(values);
     prize.id = id;
-    prize.jxName = values.awardName;
-    prize.jxNum = values.winners;
-    prize.jxGroup = values.batches;
-    prize.jpName = values.prizeName;
-    prize.jpPhoto = picture.relativePath;
-    prize.isReLuck = m_fields->excludesWinners() ? 1 : 0;
-    prize.rangeType = values.rangeType;
-    prize.rangeNum1 = values.bound1;
-    prize.rangeNum2 = values.bound2;
+    prize.jpPhoto = *picture;
     if (!m_queries.save(prize, hasWinners)) {
         m_dialogs.error(m_queries.lastError());
         return;

@@ -1,13 +1,19 @@
 #include "DrawFixture.h"
 #include "IniFile.h"
+#include "RecordingStage.h"
+#include "WinnersExport.h"
+#include "frmAddJP.h"
 #include "frmAddJX.h"
 #include "frmGiveUp.h"
+#include "frmJP.h"
 #include "frmStart.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -32,6 +38,7 @@ private slots:
     void topUpMakesThePrizeCurrent();
     void newPrizeBecomesCurrent();
     void notWhileNamesScroll();
+    void eveningWalkThrough();
 
 private:
     // Presses a Stage button that opens a modal dialog and lets drive work that dialog; false when none opened.
@@ -51,6 +58,14 @@ private:
         f->stage.raise(QStringLiteral("btnclick"), button);
         QCoreApplication::processEvents();
         return opened;
+    }
+    template <typename Dialog>
+    static void whenModal(QObject* context, const std::function<void(Dialog&)>& drive)
+    {
+        QTimer::singleShot(0, context, [drive] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+                drive(*dialog);
+        });
     }
     void drawOneBatch();
     QList<qint64> winnersOf(qint64 prizeId);
@@ -213,6 +228,83 @@ void TestDrawPrizes::notWhileNamesScroll()
     QVERIFY(!press<frmAddJX>(QStringLiteral("btnAdd"), [](frmAddJX&) {}));
     QVERIFY(!press<frmGiveUp>(QStringLiteral("btnGiveUp"), [](frmGiveUp&) {}));
     QCOMPARE(window->engine().drawState(), DrawEngine::Drawing);
+}
+
+// As an organiser would: four prizes with pictures set up in the prize settings, the draw run to the end
+// with one winner forfeited and a prize added on stage, then the winners exported.
+void TestDrawPrizes::eveningWalkThrough()
+{
+    const QStringList awards = {"特等奖", "一等奖", "二等奖", "三等奖"};
+    const QStringList items = {"汽车", "电脑", "耳机", "水杯"};
+    {
+        RecordingStage preview;
+        frmJP prizes(f->db, f->settings, f->home.path(), f->dialogs, &preview);
+        prizes.show();
+        for (int i = 0; i < 4; ++i) {
+            const QString picture = f->home.file(QStringLiteral("gift%1.png").arg(i));
+            QVERIFY(QImage(16, 16, QImage::Format_RGB32).save(picture));
+            whenModal<frmAddJP>(this, [&, i, picture](frmAddJP& dialog) {
+                dialog.findChild<QLineEdit*>(QStringLiteral("txtJxName"))->setText(awards[i]);
+                dialog.findChild<QLineEdit*>(QStringLiteral("txtJxNum"))->setText(QString::number(i + 1));
+                dialog.findChild<QLineEdit*>(QStringLiteral("txtJxGroup"))->setText(QStringLiteral("1"));
+                dialog.findChild<QLineEdit*>(QStringLiteral("txtJpName"))->setText(items[i]);
+                f->dialogs.answerFile(picture);
+                dialog.findChild<QAbstractButton*>(QStringLiteral("toolPick"))->click();
+                dialog.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+            });
+            prizes.addPrize();
+        }
+        // The smallest prize is drawn last: 特等奖 moves from the top to the bottom.
+        prizes.rdJXLst(QStringLiteral("K1"));
+        for (int i = 0; i < 3; ++i)
+            prizes.moveDown();
+        auto* list = prizes.findChild<QTreeWidget*>(QStringLiteral("lstJX"));
+        QCOMPARE(list->topLevelItemCount(), 4);
+        QCOMPARE(list->topLevelItem(3)->text(2), QStringLiteral("特等奖"));
+        QCOMPARE(list->topLevelItem(3)->text(6), QStringLiteral("Photos/JP1.png"));
+    }
+    for (int id = 1; id <= 4; ++id)
+        QVERIFY(QFile::exists(f->home.file(QStringLiteral("Photos/JP%1.png").arg(id))));
+
+    QSignalSpy finished(window.data(), &frmStart::allPrizesDrawn);
+    window->defulteJx(true);
+    QCOMPARE(window->engine().currentPrize().jxName, QStringLiteral("一等奖"));
+    drawOneBatch();
+    QCOMPARE(winnersOf(2).size(), 2);
+    // One winner is absent.
+    QVERIFY(press<frmGiveUp>(QStringLiteral("btnGiveUp"), [&](frmGiveUp& dialog) {
+        dialog.findChild<QTreeWidget*>(QStringLiteral("lstUser"))->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        f->dialogs.answerQuestion(true);
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdDelLuck"))->click();
+    }));
+    QCOMPARE(window->engine().batchSize(), 1);
+    // The boss adds a prize on stage.
+    QVERIFY(press<frmAddJX>(QStringLiteral("btnAdd"), [](frmAddJX& dialog) {
+        dialog.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtJxName"))->setText(QStringLiteral("董事长特别奖"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtJxNum"))->setText(QStringLiteral("2"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtJxGroup"))->setText(QStringLiteral("1"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtJpName"))->setText(QStringLiteral("红包"));
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+    }));
+    QCOMPARE(window->engine().currentPrize().jxName, QStringLiteral("董事长特别奖"));
+
+    // Start and Stop until every prize is full; a full prize moves on by itself at Start.
+    for (int presses = 0; finished.isEmpty() && presses < 40; ++presses)
+        drawOneBatch();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(winnersOf(2).size(), 2);
+    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM UserList WHERE UserStatus = 3")).toInt(), 12);
+    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM UserList WHERE UserStatus = 1")).toInt(), 1);
+
+    const QString csv = f->home.file(QStringLiteral("record/winners.csv"));
+    QVERIFY(WinnersExport::exportWinners(f->db, f->dialogs, f->home.path(), csv, true));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QCOMPARE(text.count(QStringLiteral("\r\n")), 1 + 12);
+    QVERIFY(text.contains(QStringLiteral("董事长特别奖")));
+    QVERIFY(text.contains(QStringLiteral("特等奖")));
 }
 
 QTEST_MAIN(TestDrawPrizes)

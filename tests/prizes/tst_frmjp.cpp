@@ -283,9 +283,15 @@ void TestFrmJP::picturesFromFileAndClear()
     QVERIFY(QFile::exists(source));
     QCOMPARE(list()->topLevelItem(0)->text(6), QStringLiteral("Photos/JP5.png"));
 
-    // Saved again unchanged, the picture is its own source and stays.
+    // Saved again unchanged, the picture is its own source and stays; a stored picture that went missing
+    // does not block the edit.
     save();
     QVERIFY(QFile::exists(f->home.file("Photos/JP5.png")));
+    QVERIFY(QFile::remove(f->home.file("Photos/JP5.png")));
+    setText("txtJxNum", QStringLiteral("6"));
+    save();
+    QCOMPARE(f->dialogs.last()->text, QStringLiteral("奖项数据更新成功！"));
+    QCOMPARE(f->value("SELECT JXNum FROM JPList WHERE ID = 5").toInt(), 6);
 
     // Without a picture and without a prize name the prize is refused; with a name it is stored bare.
     child<QAbstractButton>(*m_window, "toolClear")->click();
