@@ -17,6 +17,7 @@
 #include "QtCameraDevice.h"
 #include "frmAdminUser.h"
 #include "frmAskEnd.h"
+#include "frmJP.h"
 #include "frmLuckList.h"
 #include "frmStart.h"
 
@@ -327,7 +328,7 @@ QWidget* frmMain::buildPrizesPage()
     manage->setProperty("bigLink", true);
     manage->adjustSize();
     manage->move((757 - manage->width()) / 2, 150);
-    markUnavailable(manage);
+    connect(manage, &LinkLabel::clicked, this, &frmMain::openPrizeSettings);
     return page;
 }
 
@@ -447,6 +448,13 @@ void frmMain::showWinnersList()
 {
     frmLuckList list(m_context.db, m_context.settings, m_context.home, m_context.dialogs, m_context.printer, this);
     list.exec();
+}
+
+void frmMain::openPrizeSettings()
+{
+    frmJP prizes(m_context.db, m_context.settings, m_context.home, m_context.dialogs, nullptr, this);
+    prizes.exec();
+    tjJX();
 }
 
 frmStart* frmMain::drawScreen() const

@@ -47,6 +47,8 @@ public:
     void resetAllResults();
     // "查看中奖详情": the winners list, modal.
     void showWinnersList();
+    // "管理我的奖项": the prize settings, modal; the prize statistics follow when it closes.
+    void openPrizeSettings();
     // The start button: hides this window and opens the draw screen; shown again when it closes.
     void openDrawScreen();
 

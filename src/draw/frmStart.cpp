@@ -13,6 +13,8 @@
 #include "StageCodec.h"
 #include "StopProtection.h"
 #include "TemplateDatabase.h"
+#include "frmAddJX.h"
+#include "frmGiveUp.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -167,6 +169,8 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     connect(m_controls.get(), &DrawControls::forfeitRequested, this, &frmStart::forfeitRequested);
     connect(m_controls.get(), &DrawControls::supplementRequested, this, &frmStart::supplementRequested);
     connect(m_controls.get(), &DrawControls::printRequested, this, &frmStart::printRequested);
+    connect(m_controls.get(), &DrawControls::supplementRequested, this, &frmStart::openSupplement);
+    connect(m_controls.get(), &DrawControls::forfeitRequested, this, &frmStart::openForfeit);
     connect(m_stage, &Stage::fsCommand, this, &frmStart::handleStageCommand);
 
     setScreenMode(true);
@@ -214,6 +218,28 @@ void frmStart::vbCallPlay(const QString& text)
 void frmStart::SubKey(int keyCode)
 {
     m_controls->SubKey(keyCode);
+}
+
+void frmStart::openSupplement()
+{
+    // Not while names scroll: the winners of that Start are already chosen.
+    if (m_engine->drawState() == DrawEngine::Drawing)
+        return;
+    frmAddJX dialog(m_db, m_dialogs, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_engine->loadJx(dialog.savedPrizeId(), true);
+}
+
+void frmStart::openForfeit()
+{
+    if (m_engine->drawState() == DrawEngine::Drawing)
+        return;
+    frmGiveUp dialog(m_db, m_dialogs, this);
+    connect(&dialog, &frmGiveUp::forfeited, this, [this] {
+        if (m_engine->currentPrizeId() > 0)
+            m_engine->reFrashJx(true, true);
+    });
+    dialog.exec();
 }
 
 bool frmStart::isNoticeVisible() const

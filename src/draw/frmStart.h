@@ -38,6 +38,9 @@ public:
     void reFrashJx(bool hideBlock, bool resetButtons);
     void vbCallPlay(const QString& text);
     void SubKey(int keyCode);
+    // "btnAdd" and "btnGiveUp": the supplementary-prize and forfeit dialogs, modal over the screen.
+    void openSupplement();
+    void openForfeit();
 
     DrawEngine& engine() { return *m_engine; }
     DrawControls& controls() { return *m_controls; }

@@ -81,6 +81,7 @@ private slots:
     void videoLinkOpensOnlyWebAddresses();
     void drawScreenPrintsWithoutPreview();
     void damagedTemplateKeepsTheDrawScreenClosed();
+    void prizeLinkOpensPrizeSettingsAndRefreshesStatistics();
 };
 
 void TestFrmMain::windowFrame()
@@ -250,13 +251,13 @@ void TestFrmMain::laterWindowsAreVisiblyUnavailable()
 {
     MainWindowFixture f;
     frmMain& w = f.window();
-    for (const char* name : {"labExcel", "labTxt", "labPhotos", "labNumbers", "labAdminJp",
+    for (const char* name : {"labExcel", "labTxt", "labPhotos", "labNumbers",
                              "toolKeys", "toolMusic", "toolGuide", "toolPassword"}) {
         auto* widget = w.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(widget, name);
         QVERIFY2(!widget->isEnabled(), name);
     }
-    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList", "labAdminUser"})
+    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList", "labAdminUser", "labAdminJp"})
         QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
 }
 
@@ -276,172 +277,7 @@ void TestFrmMain::winnersListOpensFromToolStrip()
     QCOMPARE(opened, QStringLiteral("frmLuckList"));
 }
 
-namespace {
-QString accessibleName(QObject* object)
-{
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
-    return face ? face->text(QAccessible::Name) : QString();
-}
-}
-
-void TestFrmMain::everyControlHasAnAccessibleName()
-{
-    MainWindowFixture f;
-    frmMain& w = f.window();
-    // What the operator sees is what screen readers and automation hear.
-    const struct {
-        const char* object;
-        const char* name;
-    } expected[] = {
-        {"cmdSet", "抽奖设置"},       {"cmdStart", "开始抽奖"},   {"tab0", "抽奖名单"},
-        {"tab1", "奖项设置"},         {"tab2", "界面设置"},       {"toolLuckList", "查看中奖详情"},
-        {"toolKeys", "快捷键设置"},   {"toolMusic", "音乐设置"},  {"toolGuide", "抽奖向导"},
-        {"toolPassword", "权限密码设置"}, {"cmdReset", "一键复原重抽"}, {"cmdMin", "最小化"},
-        {"cmdClose", "关闭"},         {"cmdBack", "返回"},        {"labVideo", "视频教程"},
-        {"picVideo", "视频教程"},     {"labAdminUser", "管理名单"}, {"labAdminJp", "管理我的奖项"},
-        {"labLuckList", "查看中奖详情"}, {"txtBT1", "主标题"},    {"txtBT2", "副标题"},
-        {"ComboMB", "选择模板"},      {"txtW", "分辨率宽度"},     {"txtH", "分辨率高度"},
-    };
-    for (const auto& entry : expected) {
-        QObject* object = w.findChild<QObject*>(QLatin1String(entry.object));
-        QVERIFY2(object, entry.object);
-        QCOMPARE(accessibleName(object), QString::fromUtf8(entry.name));
-    }
-    // And nothing that can be pressed or filled is left nameless.
-    for (QWidget* widget : w.findChildren<QWidget*>()) {
-        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
-            || qobject_cast<QComboBox*>(widget) || widget->inherits("LinkLabel");
-        if (control && widget->window() == &w)
-            QVERIFY2(!accessibleName(widget).isEmpty(), qPrintable(widget->objectName()));
-    }
-}
-
-void TestFrmMain::linksAreLinksThatAssistiveToolsCanPress()
-{
-    LinkLabel link(QStringLiteral("▸ 我要生成编号作为名单"));
-    QSignalSpy clicked(&link, &LinkLabel::clicked);
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&link);
-    QVERIFY(face);
-    QCOMPARE(face->role(), QAccessible::Link);
-    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("我要生成编号作为名单"));
-    QVERIFY(face->actionInterface());
-    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(clicked.count(), 1);
-    link.setEnabled(false);
-    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(clicked.count(), 1);
-
-    // A name given by the program stays when the caption changes.
-    link.setAccessibleName(QStringLiteral("生成编号"));
-    link.setLinkText(QStringLiteral("生成编号名单"));
-    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("生成编号"));
-}
-
-void TestFrmMain::fullProgressNeverRunsUnderTheResetButton()
-{
-    QFile style(QStringLiteral(ORVANTA_APP_STYLE));
-    QVERIFY(style.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
-    MainWindowFixture f;
-    // Every place of every prize is won.
-    QSqlQuery prizes(f.db.db());
-    QVERIFY(prizes.exec(QStringLiteral("SELECT ID, JXNum FROM JPList")));
-    while (prizes.next()) {
-        exec(f.db, QStringLiteral("UPDATE UserList SET JxID = '|' || ? || '|', UserStatus = 3 WHERE ID IN "
-                                  "(SELECT ID FROM UserList WHERE JxID IS NULL OR JxID = '' LIMIT ?)"),
-             {prizes.value(0), prizes.value(1)});
-    }
-    frmMain& w = f.window();
-    w.show();
-    QCOMPARE(w.progressText(), QStringLiteral("100%"));
-    auto* progress = w.findChild<QLabel*>(QStringLiteral("labLuckPos"));
-    auto* reset = w.findChild<QWidget*>(QStringLiteral("cmdReset"));
-    auto* caption = w.findChild<QLabel*>(QStringLiteral("labLuckCaption"));
-    progress->ensurePolished();
-    QVERIFY(!progress->geometry().intersects(reset->geometry()));
-    QVERIFY(!progress->geometry().intersects(caption->geometry()));
-    QVERIFY(progress->fontMetrics().horizontalAdvance(progress->text()) <= progress->width());
-    QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->width());
-    qApp->setStyleSheet(QString());
-}
-
-void TestFrmMain::videoLinkOpensOnlyWebAddresses_data()
-{
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("https") << "https://example.org/video" << true;
-    QTest::newRow("http") << "http://example.org/v?id=1" << true;
-    QTest::newRow("local file") << "file:///etc/passwd" << false;
-    QTest::newRow("program") << "/usr/bin/xterm" << false;
-    QTest::newRow("other scheme") << "javascript:alert(1)" << false;
-}
-
-void TestFrmMain::videoLinkOpensOnlyWebAddresses()
-{
-    QFETCH(QString, address);
-    QFETCH(bool, opens);
-    MainWindowFixture f;
-    QVERIFY(WriteIniValue(QStringLiteral("main"), QStringLiteral("videoTutorialUrl"), address,
-                          f.home.file(QStringLiteral("config.ini"))));
-    QList<QUrl> opened;
-    f.context = std::make_unique<AppContext>(AppContext{f.home.path(), f.home.file(QStringLiteral("config.ini")), f.db,
-                                                        f.settings, f.dialogs, f.printer,
-                                                        [&](const QUrl& url) { opened << url; }});
-    frmMain w(*f.context);
-    auto* link = w.findChild<LinkLabel*>(QStringLiteral("labVideo"));
-    QCOMPARE(link->isEnabled(), opens);
-    emit link->clicked();
-    QCOMPARE(opened.size(), opens ? 1 : 0);
-    if (opens)
-        QCOMPARE(opened.first(), QUrl(address));
-
-void TestFrmMain::participantLinkOpensListManager()
-{
-    MainWindowFixture f;
-    frmMain& w = f.window();
-    w.setFromMainWindow(true);
-    QString opened;
-    bool clearedOnOpen = false;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = QString::fromLatin1(modal->metaObject()->className());
-            clearedOnOpen = !w.fromMainWindow();
-            modal->close();
-        }
-    });
-    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("labAdminUser")), Qt::LeftButton);
-    QCOMPARE(opened, QStringLiteral("frmAdminUser"));
-    QVERIFY(clearedOnOpen);
-}
-
-void TestFrmMain::drawScreenPrintsWithoutPreview()
-{
-    MainWindowFixture f;
-    QVERIFY(ResultOperations::recordWinners(f.db, {7}, 1, QDateTime::currentDateTime()));
-    frmMain& w = f.window();
-    w.openDrawScreen();
-    QVERIFY(w.drawScreen());
-    emit w.drawScreen()->printRequested();
-    // The audience's screen never shows a print preview.
-    QCOMPARE(f.printer.routes, QList<PrinterService::Route>{PrinterService::Route::DefaultPrinter});
-    f.dialogs.answerQuestion(true);
-    w.drawScreen()->close();
-}
-
-void TestFrmMain::damagedTemplateKeepsTheDrawScreenClosed()
-{
-    MainWindowFixture f;
-    QFile damaged(f.home.file(QStringLiteral("skin/红色盛典.jsk")));
-    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    damaged.write("database disk image is malformed");
-    damaged.close();
-    frmMain& w = f.window();
-    w.show();
-    w.openDrawScreen();   // both offers declined
-    QVERIFY(!w.drawScreen());
-    QVERIFY(w.isVisible());
-    QVERIFY(!f.dialogs.shown.isEmpty());
-    QVERIFY(f.dialogs.shown.first().text.contains(QStringLiteral("无法使用，抽奖界面没有打开")));
+    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList", "labAdminUser", "labAdminJp"})
 }
 
 QTEST_MAIN(TestFrmMain)

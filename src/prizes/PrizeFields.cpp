@@ -1,0 +1,161 @@
+#include "PrizeFields.h"
+
+#include "DigitBox.h"
+#include "PrizeQueries.h"
+#include "PrizeStyle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QLabel* hint(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: #8c6d6e;"));
+    return label;
+}
+
+}
+
+PrizeFields::PrizeFields(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PrizeFields"));
+    m_awardName = new QLineEdit(this);
+    m_awardName->setObjectName(QStringLiteral("txtJxName"));
+    m_awardName->setMaxLength(100);
+    m_winners = new DigitBox(PrizeForm::countDigits, QStringLiteral("0"), this);
+    m_winners->setObjectName(QStringLiteral("txtJxNum"));
+    m_batches = new DigitBox(PrizeForm::countDigits, QStringLiteral("0"), this);
+    m_batches->setObjectName(QStringLiteral("txtJxGroup"));
+    m_prizeName = new QLineEdit(this);
+    m_prizeName->setObjectName(QStringLiteral("txtJpName"));
+    m_prizeName->setMaxLength(100);
+    m_exclude = new QCheckBox(QStringLiteral("排除已中奖的人"), this);
+    m_exclude->setObjectName(QStringLiteral("chkIsReLuck"));
+    m_exclude->setAccessibleName(m_exclude->text());
+    m_exclude->setChecked(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(7);
+    grid->addWidget(PrizeStyle::buddyLabel(QStringLiteral("奖项名称："), m_awardName, this), 0, 0);
+    grid->addWidget(m_awardName, 0, 1, 1, 2);
+    grid->addWidget(PrizeStyle::buddyLabel(QStringLiteral("奖品名额："), m_winners, this), 1, 0);
+    grid->addWidget(m_winners, 1, 1);
+    grid->addWidget(PrizeStyle::buddyLabel(QStringLiteral("抽奖批次："), m_batches, this), 2, 0);
+    grid->addWidget(m_batches, 2, 1);
+    grid->addWidget(hint(QStringLiteral("(分几次抽取)"), this), 2, 2);
+    grid->addWidget(PrizeStyle::buddyLabel(QStringLiteral("奖品名称："), m_prizeName, this), 3, 0);
+    grid->addWidget(m_prizeName, 3, 1, 1, 2);
+    grid->addWidget(m_exclude, 4, 1);
+    grid->addWidget(hint(QStringLiteral("(禁止重复中奖)"), this), 4, 2);
+
+    auto* rangeFrame = new QGroupBox(QStringLiteral("抽奖范围设置"), this);
+    rangeFrame->setObjectName(QStringLiteral("fraRange"));
+    m_range = new QComboBox(rangeFrame);
+    m_range->setObjectName(QStringLiteral("comboRange"));
+    m_range->addItems(PrizeForm::rangeEntries());
+    m_range->setAccessibleName(QStringLiteral("抽奖范围设置"));
+    m_bound1 = new DigitBox(PrizeForm::countDigits, QStringLiteral("0"), rangeFrame);
+    m_bound1->setObjectName(QStringLiteral("txtRangeNum1"));
+    m_bound1->setAccessibleName(QStringLiteral("区分编号范围值"));
+    m_bound1->setFixedWidth(64);
+    m_boundDash = new QLabel(QStringLiteral("-"), rangeFrame);
+    m_bound2 = new DigitBox(PrizeForm::countDigits, QStringLiteral("0"), rangeFrame);
+    m_bound2->setObjectName(QStringLiteral("txtRangeNum2"));
+    m_bound2->setAccessibleName(QStringLiteral("区分编号范围上限"));
+    m_bound2->setFixedWidth(64);
+    auto* rangeRow = new QHBoxLayout(rangeFrame);
+    rangeRow->addWidget(m_range, 1);
+    rangeRow->addWidget(m_bound1);
+    rangeRow->addWidget(m_boundDash);
+    rangeRow->addWidget(m_bound2);
+    grid->addWidget(rangeFrame, 5, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+
+    connect(m_range, &QComboBox::currentIndexChanged, this, &PrizeFields::showBounds);
+    showBounds();
+}
+
+void PrizeFields::showBounds()
+{
+    const int count = PrizeForm::boundCount(m_range->currentIndex());
+    m_bound1->setVisible(count >= 1);
+    m_boundDash->setVisible(count == 2);
+    m_bound2->setVisible(count == 2);
+}
+
+PrizeForm::Input PrizeFields::input(bool hasPicture) const
+{
+    PrizeForm::Input in;
+    in.awardName = m_awardName->text();
+    in.winners = m_winners->text();
+    in.batches = m_batches->text();
+    in.prizeName = m_prizeName->text();
+    in.hasPicture = hasPicture;
+    in.rangeType = m_range->currentIndex();
+    in.bound1 = m_bound1->text();
+    in.bound2 = m_bound2->text();
+    return in;
+}
+
+PrizeRecord PrizeFields::record(const PrizeForm::Values& values) const
+{
+    PrizeRecord prize;
+    prize.jxName = values.awardName;
+    prize.jxNum = values.winners;
+    prize.jxGroup = values.batches;
+    prize.jpName = values.prizeName;
+    prize.isReLuck = m_exclude->isChecked() ? 1 : 0;
+    prize.rangeType = values.rangeType;
+    prize.rangeNum1 = values.bound1;
+    prize.rangeNum2 = values.bound2;
+    return prize;
+}
+
+void PrizeFields::setRecord(const PrizeRecord& prize)
+{
+    m_awardName->setText(prize.jxName.trimmed());
+    m_winners->setText(QString::number(prize.jxNum));
+    m_batches->setText(QString::number(prize.jxGroup));
+    m_prizeName->setText(prize.jpName);
+    m_exclude->setChecked(prize.isReLuck != 0);
+    m_range->setCurrentIndex(prize.rangeType >= 0 && prize.rangeType <= 4 ? prize.rangeType : 0);
+    m_bound1->setText(QString::number(prize.rangeNum1));
+    m_bound2->setText(QString::number(prize.rangeNum2));
+    showBounds();
+}
+
+void PrizeFields::reset()
+{
+    m_awardName->clear();
+    m_winners->setText(QStringLiteral("0"));
+    m_batches->setText(QStringLiteral("0"));
+    m_prizeName->clear();
+    m_exclude->setChecked(true);
+    m_range->setCurrentIndex(0);
+    m_bound1->setText(QStringLiteral("0"));
+    m_bound2->setText(QStringLiteral("0"));
+    showBounds();
+}
+
+void PrizeFields::focusField(PrizeForm::Field field)
+{
+    QLineEdit* box = m_awardName;
+    switch (field) {
+    case PrizeForm::Field::AwardName: box = m_awardName; break;
+    case PrizeForm::Field::Winners: box = m_winners; break;
+    case PrizeForm::Field::Batches: box = m_batches; break;
+    case PrizeForm::Field::PrizeName: box = m_prizeName; break;
+    case PrizeForm::Field::Bound2: box = m_bound2; break;
+    }
+    box->setFocus();
+    box->selectAll();
+}

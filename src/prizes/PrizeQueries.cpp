@@ -1,0 +1,229 @@
+#include "PrizeQueries.h"
+
+#include "MainDatabase.h"
+#include "ResultOperations.h"
+#include "SqlTransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString columns = QStringLiteral(
+    "ID, OrderNum, JXName, JXNum, JXGroup, JPName, JPPhoto, isReLuck, RangeType, RangeNum1, RangeNum2");
+
+PrizeRecord readRecord(const QSqlQuery& query)
+{
+    PrizeRecord prize;
+    prize.id = query.value(0).toLongLong();
+    prize.orderNum = query.value(1).toLongLong();
+    prize.jxName = query.value(2).toString();
+    prize.jxNum = query.value(3).toLongLong();
+    prize.jxGroup = query.value(4).toLongLong();
+    prize.jpName = query.value(5).toString();
+    prize.jpPhoto = query.value(6).toString();
+    prize.isReLuck = query.value(7).toInt();
+    prize.rangeType = query.value(8).toInt();
+    prize.rangeNum1 = query.value(9).toLongLong();
+    prize.rangeNum2 = query.value(10).toLongLong();
+    return prize;
+}
+
+} // namespace
+
+PrizeQueries::PrizeQueries(MainDatabase& db)
+    : m_db(db)
+{
+}
+
+bool PrizeQueries::fail(const QString& error)
+{
+    m_lastError = error;
+    return false;
+}
+
+bool PrizeQueries::run(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery query(m_db.db());
+    if (!query.prepare(sql))
+        return fail(query.lastError().text());
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    if (!query.exec())
+        return fail(query.lastError().text());
+    return true;
+}
+
+bool PrizeQueries::list(QList<PrizeRecord>& out)
+{
+    out.clear();
+    QSqlQuery query(m_db.db());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT %1 FROM JPList ORDER BY OrderNum ASC, ID ASC").arg(columns)))
+        return fail(query.lastError().text());
+    while (query.next())
+        out << readRecord(query);
+    return true;
+}
+
+bool PrizeQueries::find(qint64 id, std::optional<PrizeRecord>& out)
+{
+    out.reset();
+    QSqlQuery query(m_db.db());
+    query.prepare(QStringLiteral("SELECT %1 FROM JPList WHERE ID = ?").arg(columns));
+    query.addBindValue(id);
+    if (!query.exec())
+        return fail(query.lastError().text());
+    if (query.next())
+        out = readRecord(query);
+    return true;
+}
+
+bool PrizeQueries::hasWinners(qint64 id, bool& out)
+{
+    QSqlQuery query(m_db.db());
+    query.prepare(QStringLiteral("SELECT 1 FROM UserList WHERE instr(JxID, ?) > 0 LIMIT 1"));
+    query.addBindValue(WonPrizeList::entry(id));
+    if (!query.exec())
+        return fail(query.lastError().text());
+    out = query.next();
+    return true;
+}
+
+bool PrizeQueries::clearWinnersOf(qint64 id)
+{
+    // Entries are delimited on both sides, so replace() removes exactly this prize's entries.
+    const QString entry = WonPrizeList::entry(id);
+    return run(QStringLiteral("UPDATE UserList SET JxID = replace(JxID, ?, ''), "
+                              "UserStatus = CASE WHEN replace(JxID, ?, '') = '' THEN 0 ELSE UserStatus END "
+                              "WHERE instr(JxID, ?) > 0"),
+               {entry, entry, entry});
+}
+
+bool PrizeQueries::save(const PrizeRecord& prize, bool clearWinners)
+{
+    SqlTransaction transaction(m_db.db());
+    if (!transaction.isActive())
+        return fail(m_db.db().lastError().text());
+    if (clearWinners && !clearWinnersOf(prize.id))
+        return false;
+    if (!run(QStringLiteral("UPDATE JPList SET JXName = ?, JXNum = ?, JXGroup = ?, JXHave = 0, JPName = ?, "
+                            "JPPhoto = ?, isReLuck = ?, RangeType = ?, RangeNum1 = ?, RangeNum2 = ? WHERE ID = ?"),
+             {prize.jxName, prize.jxNum, prize.jxGroup, prize.jpName, prize.jpPhoto, prize.isReLuck,
+              prize.rangeType, prize.rangeNum1, prize.rangeNum2, prize.id}))
+        return false;
+    if (!transaction.commit())
+        return fail(m_db.db().lastError().text());
+    return true;
+}
+
+bool PrizeQueries::nextId(qint64& out)
+{
+    const std::optional<qint64> id = m_db.NextFreeId(QStringLiteral("JPList"), QStringLiteral("ID"));
+    if (!id)
+        return fail(m_db.lastError());
+    out = *id;
+    return true;
+}
+
+bool PrizeQueries::add(PrizeRecord& prize, bool withRange)
+{
+    SqlTransaction transaction(m_db.db());
+    if (!transaction.isActive())
+        return fail(m_db.db().lastError().text());
+    const std::optional<qint64> order = m_db.NextFreeId(QStringLiteral("JPList"), QStringLiteral("OrderNum"));
+    if (!order)
+        return fail(m_db.lastError());
+    prize.orderNum = *order;
+    bool ok = false;
+    if (withRange) {
+        ok = run(QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, isReLuck, "
+                                "RangeType, RangeNum1, RangeNum2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {prize.id, prize.jxName, prize.jxNum, prize.jxGroup, prize.jpName, prize.jpPhoto, prize.orderNum,
+                  prize.isReLuck, prize.rangeType, prize.rangeNum1, prize.rangeNum2});
+    } else {
+        ok = run(QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, isReLuck) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {prize.id, prize.jxName, prize.jxNum, prize.jxGroup, prize.jpName, prize.jpPhoto, prize.orderNum,
+                  prize.isReLuck});
+    }
+    if (!ok)
+        return false;
+    if (!transaction.commit())
+        return fail(m_db.db().lastError().text());
+    return true;
+}
+
+bool PrizeQueries::remove(const QList<qint64>& ids)
+{
+    QList<PrizeRecord> remaining;
+    SqlTransaction transaction(m_db.db());
+    if (!transaction.isActive())
+        return fail(m_db.db().lastError().text());
+    for (qint64 id : ids) {
+        if (id <= 0)
+            continue;
+        if (!clearWinnersOf(id) || !run(QStringLiteral("DELETE FROM JPList WHERE ID = ?"), {id}))
+            return false;
+    }
+    if (!list(remaining))
+        return false;
+    for (qsizetype i = 0; i < remaining.size(); ++i) {
+        if (remaining.at(i).orderNum != i + 1
+            && !run(QStringLiteral("UPDATE JPList SET OrderNum = ? WHERE ID = ?"), {i + 1, remaining.at(i).id}))
+            return false;
+    }
+    if (!transaction.commit())
+        return fail(m_db.db().lastError().text());
+    return true;
+}
+
+bool PrizeQueries::move(qint64 id, bool down, bool& moved)
+{
+    moved = false;
+    std::optional<PrizeRecord> prize;
+    if (!find(id, prize))
+        return false;
+    if (!prize)
+        return true;
+    const qint64 target = prize->orderNum + (down ? 1 : -1);
+    QSqlQuery query(m_db.db());
+    query.prepare(QStringLiteral("SELECT ID FROM JPList WHERE OrderNum = ? LIMIT 1"));
+    query.addBindValue(target);
+    if (!query.exec())
+        return fail(query.lastError().text());
+    if (!query.next())
+        return true;
+    const qint64 neighbour = query.value(0).toLongLong();
+    query.finish();
+
+    SqlTransaction transaction(m_db.db());
+    if (!transaction.isActive())
+        return fail(m_db.db().lastError().text());
+    if (!run(QStringLiteral("UPDATE JPList SET OrderNum = ? WHERE ID = ?"), {prize->orderNum, neighbour})
+        || !run(QStringLiteral("UPDATE JPList SET OrderNum = ? WHERE ID = ?"), {target, id}))
+        return false;
+    if (!transaction.commit())
+        return fail(m_db.db().lastError().text());
+    moved = true;
+    return true;
+}
+
+bool PrizeQueries::topUp(qint64 id, qint64 places, qint64 maxCount)
+{
+    std::optional<PrizeRecord> prize;
+    if (!find(id, prize))
+        return false;
+    if (!prize)
+        return fail(QStringLiteral("找不到指定的奖项!"));
+    if (prize->jxNum + places > maxCount)
+        return fail(QStringLiteral("追加后的名额超过%1个,请减少追加的名额!").arg(maxCount));
+    SqlTransaction transaction(m_db.db());
+    if (!transaction.isActive())
+        return fail(m_db.db().lastError().text());
+    if (!run(QStringLiteral("UPDATE JPList SET JXNum = JXNum + ? WHERE ID = ?"), {places, id}))
+        return false;
+    if (!transaction.commit())
+        return fail(m_db.db().lastError().text());
+    return true;
+}
