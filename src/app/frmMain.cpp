@@ -17,6 +17,7 @@
 #include "QtCameraDevice.h"
 #include "frmAdminUser.h"
 #include "frmAskEnd.h"
+#include "frmCamre.h"
 #include "frmJP.h"
 #include "frmLuckList.h"
 #include "frmStart.h"
@@ -453,6 +454,10 @@ void frmMain::showWinnersList()
 void frmMain::openPrizeSettings()
 {
     frmJP prizes(m_context.db, m_context.settings, m_context.home, m_context.dialogs, nullptr, this);
+    prizes.setCamera([this](QWidget* parent) {
+        return frmCamre::takePicture(m_context.dialogs, m_context.home, QtCameraDevice::factory(),
+                                     QStringLiteral("frmJP"), parent);
+    });
     prizes.exec();
     tjJX();
 }
