@@ -79,7 +79,7 @@ QString keyDisplayName(int code)
 
 bool isSupportedKey(int code)
 {
-    return keyDisplayName(code) != QLatin1String("不支持该键");
+    return keyDisplayName(code) != QStringLiteral("不支持该键");
 }
 
 }

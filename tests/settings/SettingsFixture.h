@@ -1,0 +1,63 @@
+#pragma once
+
+#include "IniFile.h"
+#include "MainDatabase.h"
+#include "MainSettings.h"
+#include "ScriptedDialogService.h"
+#include "TestHome.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+#include <QWidget>
+
+// A fresh default home with its database and section main loaded, for the settings windows.
+class SettingsFixture
+{
+public:
+    TestHome home;
+    MainDatabase db;
+    MainSettings settings;
+    ScriptedDialogService dialogs;
+
+    bool init()
+    {
+        return home.isValid() && db.open(home.path()) && MainSettings::load(iniPath(), settings, nullptr);
+    }
+    QString iniPath() const { return home.file(QStringLiteral("config.ini")); }
+    QString ini(const QString& section, const QString& key) const { return ReadIniValue(section, key, iniPath()); }
+    QString iniText() const
+    {
+        QFile file(iniPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // The settings file can no longer be written, as on a read-only or full disk (a folder takes its
+    // place, which stops a writer even when the tests run as root).
+    bool blockSettingsFile()
+    {
+        return QFile::remove(iniPath()) && QDir().mkdir(iniPath());
+    }
+    // Every write to the database fails from now on.
+    bool blockDatabase()
+    {
+        QSqlQuery query(db.db());
+        return query.exec(QStringLiteral("PRAGMA query_only = ON"));
+    }
+
+    QStringList texts() const { return dialogs.texts(); }
+};
+
+// Every control of window a user can press or fill has an accessible name.
+inline void verifyAccessibleNames(QWidget* window, const QStringList& objectNames)
+{
+    for (const QString& name : objectNames) {
+        auto* control = window->findChild<QWidget*>(name);
+        QVERIFY2(control, qPrintable(name));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(face, qPrintable(name));
+        QVERIFY2(!face->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(name));
+    }
+}
