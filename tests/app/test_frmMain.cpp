@@ -9,10 +9,15 @@
 #include "TestHome.h"
 #include "TestSql.h"
 #include "frmMain.h"
+#include "frmStart.h"
 
 #include <QDir>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
 #include <QTimer>
 #include <QSqlQuery>
 #include <QtTest>
@@ -66,7 +71,51 @@ private slots:
     void resetDeclinedChangesNothing();
     void laterWindowsAreVisiblyUnavailable();
     void winnersListOpensFromToolStrip();
+    void toolIconsOpenTheirDialogs_data();
+    void toolIconsOpenTheirDialogs();
+    void settingsButtonAsksForThePasswordWhenOn();
+    void passwordIconLeadsToPasswordSettings();
+    void startButtonShowsTheWizardFirst();
 };
+
+namespace {
+using ModalStep = std::function<void(QDialog*)>;
+
+// Acts on the modal dialogs of the program as they open, one step per dialog, and records their classes.
+void handleModals(QList<ModalStep> steps, QStringList* opened, QDialog* previous = nullptr, int attempts = 0)
+{
+    QTimer::singleShot(0, [steps, opened, previous, attempts]() mutable {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || modal == previous) {
+            if (attempts < 200)
+                handleModals(steps, opened, previous, attempts + 1);
+            return;
+        }
+        opened->append(QString::fromLatin1(modal->metaObject()->className()));
+        const ModalStep step = steps.takeFirst();
+        if (!steps.isEmpty())
+            handleModals(steps, opened, modal);
+        step(modal);
+    });
+}
+
+void clickButton(QDialog* dialog, const char* name)
+{
+    auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+ModalStep enterPassword(const QString& password)
+{
+    return [password](QDialog* login) {
+        login->findChild<QLineEdit*>(QStringLiteral("txtPwd"))->setText(password);
+        clickButton(login, "cmdOK");
+    };
+}
+
+const ModalStep closeDialog = [](QDialog* dialog) { dialog->reject(); };
+}
 
 void TestFrmMain::windowFrame()
 {
@@ -235,14 +284,17 @@ void TestFrmMain::laterWindowsAreVisiblyUnavailable()
 {
     MainWindowFixture f;
     frmMain& w = f.window();
-    for (const char* name : {"labAdminUser", "labExcel", "labTxt", "labPhotos", "labNumbers", "labAdminJp",
-                             "toolKeys", "toolMusic", "toolGuide", "toolPassword"}) {
+    for (const char* name : {"labAdminUser", "labExcel", "labTxt", "labPhotos", "labNumbers", "labAdminJp"}) {
         auto* widget = w.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(widget, name);
         QVERIFY2(!widget->isEnabled(), name);
     }
-    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList"})
-        QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
+    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList", "toolKeys", "toolMusic", "toolGuide",
+                             "toolPassword"}) {
+        auto* widget = w.findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY2(widget->isEnabled(), name);
+        QVERIFY2(!widget->toolTip().contains(QStringLiteral("即将开放")), name);
+    }
 }
 
 void TestFrmMain::winnersListOpensFromToolStrip()
@@ -259,6 +311,105 @@ void TestFrmMain::winnersListOpensFromToolStrip()
     auto* link = w.findChild<QWidget*>(QStringLiteral("labLuckList"));
     QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(opened, QStringLiteral("frmLuckList"));
+}
+
+void TestFrmMain::toolIconsOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("hotkeys") << "toolKeys" << "frmKeyBoard";
+    QTest::newRow("music") << "toolMusic" << "frmMusic";
+    QTest::newRow("wizard") << "toolGuide" << "frmGuide";
+    QTest::newRow("password, protection off") << "toolPassword" << "frmPass";
+}
+
+void TestFrmMain::toolIconsOpenTheirDialogs()
+{
+    QFETCH(QString, icon);
+    QFETCH(QString, dialog);
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    QStringList opened;
+    handleModals({closeDialog}, &opened);
+    QTest::mouseClick(w.findChild<QWidget*>(icon), Qt::LeftButton);
+    QCOMPARE(opened, QStringList{dialog});
+    QVERIFY(!w.drawScreen());
+}
+
+void TestFrmMain::settingsButtonAsksForThePasswordWhenOn()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    auto* settingsButton = w.findChild<QWidget*>(QStringLiteral("cmdSet"));
+    QStringList opened;
+    QTest::mouseClick(settingsButton, Qt::LeftButton);   // protection off: straight to the settings page
+    QVERIFY(opened.isEmpty());
+    QVERIFY(w.isPanelMoving());
+    while (w.isPanelMoving())
+        w.panelTick();
+    w.hideSet();
+    while (w.isPanelMoving())
+        w.panelTick();
+
+    exec(f.db, QStringLiteral("UPDATE UPassWord SET isPassWord = 1 WHERE ID = 1"));
+    // A wrong password keeps the prompt open; the operator then leaves it.
+    handleModals({[](QDialog* login) {
+                      enterPassword(QStringLiteral("111111"))(login);
+                      QVERIFY(login->isVisible());
+                      login->reject();
+                  }},
+                 &opened);
+    QTest::mouseClick(settingsButton, Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("frmLogin")});
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("密码错误")});
+    QVERIFY(!w.isPanelMoving());
+
+    opened.clear();
+    f.dialogs.clear();
+    handleModals({closeDialog}, &opened);
+    QTest::mouseClick(settingsButton, Qt::LeftButton);
+    QVERIFY(!w.isPanelMoving());
+
+    handleModals({enterPassword(QStringLiteral("580724"))}, &opened);
+    QTest::mouseClick(settingsButton, Qt::LeftButton);
+    QVERIFY(f.dialogs.shown.isEmpty());
+    QVERIFY(w.isPanelMoving());
+}
+
+void TestFrmMain::passwordIconLeadsToPasswordSettings()
+{
+    MainWindowFixture f;
+    exec(f.db, QStringLiteral("UPDATE UPassWord SET isPassWord = 1 WHERE ID = 1"));
+    frmMain& w = f.window();
+    QStringList opened;
+    handleModals({enterPassword(QStringLiteral("580724")), closeDialog}, &opened);
+    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("toolPassword")), Qt::LeftButton);
+    QCOMPARE(opened, (QStringList{QStringLiteral("frmLogin"), QStringLiteral("frmPass")}));
+    QVERIFY(!w.isPanelMoving());
+}
+
+void TestFrmMain::startButtonShowsTheWizardFirst()
+{
+    MainWindowFixture f;
+    f.settings.guideHide = 0;
+    frmMain& w = f.window();
+    w.show();
+    auto* startButton = w.findChild<QWidget*>(QStringLiteral("cmdStart"));
+    QStringList opened;
+    handleModals({[](QDialog* guide) { clickButton(guide, "cmdExit"); }}, &opened);
+    QTest::mouseClick(startButton, Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("frmGuide")});
+    QVERIFY(!w.drawScreen());
+
+    // Saved from the start button, the wizard hands over to the draw screen.
+    handleModals({[](QDialog* guide) { clickButton(guide, "cmdOK"); }}, &opened);
+    QTest::mouseClick(startButton, Qt::LeftButton);
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(f.dialogs.shown.isEmpty());
+    QVERIFY(w.drawScreen());
+    QVERIFY(w.drawScreen()->isVisible());
+    QVERIFY(!w.isVisible());
+    delete w.drawScreen();
 }
 
 QTEST_MAIN(TestFrmMain)

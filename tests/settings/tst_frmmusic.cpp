@@ -210,6 +210,7 @@ void TestFrmMusic::savingUnchangedRewritesOnlySwitches()
 {
     putInMusic(QStringLiteral("bg.mp3"));
     QVERIFY(WriteIniValue(section, QStringLiteral("BgMusicFile"), QStringLiteral("bg.mp3"), f->iniPath()));
+    QVERIFY(WriteIniValue(section, QStringLiteral("isBgMusic"), QStringLiteral("1"), f->iniPath()));
     const QString before = f->iniText();
     open();
     // A file chosen from inside Music/ leaves the key as it was.

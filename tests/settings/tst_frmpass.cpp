@@ -63,7 +63,7 @@ void TestFrmPass::loadReflectsTheSwitch()
     QCOMPARE(w.windowTitle(), QStringLiteral("密码设置"));
     QVERIFY(!child<QCheckBox>("chkPass")->isChecked());
     QVERIFY(!child<QLineEdit>("txtPwd1")->isEnabled());
-    QTest::mouseClick(child<QCheckBox>("chkPass"), Qt::LeftButton);
+    child<QCheckBox>("chkPass")->click();
     QVERIFY(child<QLineEdit>("txtPwd1")->isEnabled());
     QVERIFY(child<QLineEdit>("txtPwd2")->isEnabled());
     QCOMPARE(child<QLineEdit>("txtPwd1")->echoMode(), QLineEdit::Password);
@@ -80,7 +80,7 @@ void TestFrmPass::loadReflectsTheSwitch()
 void TestFrmPass::settingANewPassword()
 {
     frmPass& w = open();
-    QTest::mouseClick(child<QCheckBox>("chkPass"), Qt::LeftButton);
+    child<QCheckBox>("chkPass")->click();
     child<QLineEdit>("txtPwd1")->insert(QStringLiteral(" 年会2027"));
     child<QLineEdit>("txtPwd2")->insert(QStringLiteral("年会2027 "));
     confirm();
@@ -93,7 +93,7 @@ void TestFrmPass::settingANewPassword()
 void TestFrmPass::emptyBoxesKeepTheOldPassword()
 {
     open();
-    QTest::mouseClick(child<QCheckBox>("chkPass"), Qt::LeftButton);
+    child<QCheckBox>("chkPass")->click();
     confirm();
     QCOMPARE(row(), qMakePair(1, QStringLiteral("e8b861afd3137c4e")));
 }
@@ -103,7 +103,7 @@ void TestFrmPass::turningItOffKeepsThePassword()
     QVERIFY(PasswordTable::save(f->db, 1, PasswordTable::digest(QStringLiteral("abc")), nullptr));
     open();
     child<QLineEdit>("txtPwd1")->setText(QStringLiteral("x"));
-    QTest::mouseClick(child<QCheckBox>("chkPass"), Qt::LeftButton);
+    child<QCheckBox>("chkPass")->click();
     QVERIFY(!child<QCheckBox>("chkPass")->isChecked());
     confirm();
     QCOMPARE(row(), qMakePair(0, PasswordTable::digest(QStringLiteral("abc"))));
@@ -111,7 +111,7 @@ void TestFrmPass::turningItOffKeepsThePassword()
 
     // Turned on again with both boxes empty: the old password guards again.
     open();
-    QTest::mouseClick(child<QCheckBox>("chkPass"), Qt::LeftButton);
+    child<QCheckBox>("chkPass")->click();
     confirm();
     QCOMPARE(row(), qMakePair(1, PasswordTable::digest(QStringLiteral("abc"))));
 }
@@ -119,7 +119,7 @@ void TestFrmPass::turningItOffKeepsThePassword()
 void TestFrmPass::differentEntriesAreRefused()
 {
     frmPass& w = open();
-    QTest::mouseClick(child<QCheckBox>("chkPass"), Qt::LeftButton);
+    child<QCheckBox>("chkPass")->click();
     QTest::keyClicks(child<QLineEdit>("txtPwd1"), QStringLiteral("1234"));
     QTest::keyClicks(child<QLineEdit>("txtPwd2"), QStringLiteral("1243"));
     child<QLineEdit>("txtPwd2")->setCursorPosition(0);
@@ -134,7 +134,7 @@ void TestFrmPass::differentEntriesAreRefused()
 void TestFrmPass::databaseFailureIsReported()
 {
     frmPass& w = open();
-    QTest::mouseClick(child<QCheckBox>("chkPass"), Qt::LeftButton);
+    child<QCheckBox>("chkPass")->click();
     QVERIFY(f->blockDatabase());
     confirm();
     QCOMPARE(f->dialogs.shown.size(), 1);
