@@ -119,7 +119,7 @@ void frmMusic::buildSlot(int index)
     nameControl(c.stop, caption + QStringLiteral(" 停止"));
     c.stop->setEnabled(false);
     for (QPushButton* button : {c.test, c.stop})
-        button->setFixedWidth(32);
+        button->setProperty("glyph", true);
     for (QPushButton* button : {c.choose, c.clear, c.test, c.stop})
         button->setAutoDefault(false);
 

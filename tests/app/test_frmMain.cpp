@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,7 @@ private slots:
     void settingsButtonAsksForThePasswordWhenOn();
     void passwordIconLeadsToPasswordSettings();
     void startButtonShowsTheWizardFirst();
+    void passwordTurnedOnGuardsAfterRestart();
 };
 
 namespace {
@@ -410,6 +412,34 @@ void TestFrmMain::startButtonShowsTheWizardFirst()
     QVERIFY(w.drawScreen()->isVisible());
     QVERIFY(!w.isVisible());
     delete w.drawScreen();
+}
+
+void TestFrmMain::passwordTurnedOnGuardsAfterRestart()
+{
+    MainWindowFixture f;
+    QStringList opened;
+    handleModals({[](QDialog* pass) {
+                     pass->findChild<QCheckBox*>(QStringLiteral("chkPass"))->click();
+                     pass->findChild<QLineEdit*>(QStringLiteral("txtPwd1"))->setText(QStringLiteral("2027"));
+                     pass->findChild<QLineEdit*>(QStringLiteral("txtPwd2"))->setText(QStringLiteral("2027"));
+                     clickButton(pass, "cmdOK");
+                 }},
+                 &opened);
+    QTest::mouseClick(f.window().findChild<QWidget*>(QStringLiteral("toolPassword")), Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("frmPass")});
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("设置成功!")});
+
+    // The next start reads the switch from the database: the settings button asks for the new password.
+    MainDatabase reopened;
+    QVERIFY(reopened.open(f.home.path()));
+    AppContext context{f.home.path(), f.home.file(QStringLiteral("config.ini")), reopened, f.settings, f.dialogs,
+                       f.printer, {}};
+    frmMain restarted(context);
+    opened.clear();
+    handleModals({enterPassword(QStringLiteral("2027"))}, &opened);
+    QTest::mouseClick(restarted.findChild<QWidget*>(QStringLiteral("cmdSet")), Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("frmLogin")});
+    QVERIFY(restarted.isPanelMoving());
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -7,6 +7,8 @@
 #include "TestHome.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QPixmap>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -49,6 +51,23 @@ public:
 
     QStringList texts() const { return dialogs.texts(); }
 };
+
+// Shows window in the program's style and, when ORVANTA_SHOTS_DIR is set, saves its picture there.
+inline void takeShot(QWidget* window, const QString& name)
+{
+    QFile style(QStringLiteral(ORVANTA_APP_STYLE));
+    if (style.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPixmap picture = window->grab();
+    QVERIFY(!picture.isNull());
+    const QString shots = qEnvironmentVariable("ORVANTA_SHOTS_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QVERIFY(picture.save(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+}
 
 // Every control of window a user can press or fill has an accessible name.
 inline void verifyAccessibleNames(QWidget* window, const QStringList& objectNames)

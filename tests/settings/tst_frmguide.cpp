@@ -34,6 +34,7 @@ private slots:
     void pastedLineBreakCannotAddAKey();
     void failedWriteIsReportedAndEntriesStay();
     void drawScreenMasksAfterSaving();
+    void looksFinished();
 
 private:
     frmGuide& open(const QString& caller);
@@ -316,6 +317,18 @@ void TestFrmGuide::drawScreenMasksAfterSaving()
     click("cmdOK");
     QCOMPARE(draw.engine->masked(QStringLiteral("13912345678")), QStringLiteral("139****5678"));
     QCOMPARE(draw.engine->masked(QStringLiteral("张三")), QStringLiteral("张三"));
+}
+
+void TestFrmGuide::looksFinished()
+{
+    f->settings.luckType = 2;
+    f->settings.isHideName = 1;
+    f->settings.hideLeft = 3;
+    f->settings.hideRight = 4;
+    frmGuide& w = open(QStringLiteral("guidebtn"));
+    takeShot(&w, QStringLiteral("settings-guide-general"));
+    child<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    takeShot(&w, QStringLiteral("settings-guide-masking"));
 }
 
 QTEST_MAIN(TestFrmGuide)

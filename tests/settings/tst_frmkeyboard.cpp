@@ -41,6 +41,7 @@ private slots:
     void stopProtectionIsSaved();
     void databaseFailureIsReported();
     void drawScreenUsesTheChangedKey();
+    void looksFinished();
 
 private:
     frmKeyBoard& open();
@@ -293,6 +294,16 @@ void TestFrmKeyBoard::drawScreenUsesTheChangedKey()
     QVERIFY(draw.stage.variables.isEmpty());
     controls.SubKey(keyS);
     QCOMPARE(draw.stage.lastValueOf(QStringLiteral("vbCallAsStop")), QStringLiteral("yes"));
+}
+
+void TestFrmKeyBoard::looksFinished()
+{
+    frmKeyBoard& w = open();
+    press(1, Qt::Key_S);
+    press(4, Qt::Key_P);
+    press(7, Qt::Key_F5);
+    save();
+    takeShot(&w, QStringLiteral("settings-hotkeys"));
 }
 
 QTEST_MAIN(TestFrmKeyBoard)

@@ -20,6 +20,7 @@ private slots:
     void entries_data();
     void entries();
     void purposeIsKeptForTheOpener();
+    void looksFinished();
 
 private:
     frmLogin& open(const QString& purpose = QStringLiteral("setluck"));
@@ -119,6 +120,13 @@ void TestFrmLogin::purposeIsKeptForTheOpener()
     QCOMPARE(w.loginPurpose(), QStringLiteral("setpass"));
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
     QCOMPARE(w.result(), int(QDialog::Rejected));
+}
+
+void TestFrmLogin::looksFinished()
+{
+    frmLogin& w = open();
+    box()->setText(QStringLiteral("580724"));
+    takeShot(&w, QStringLiteral("settings-login"));
 }
 
 QTEST_MAIN(TestFrmLogin)

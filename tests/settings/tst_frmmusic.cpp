@@ -53,6 +53,7 @@ private slots:
     void listeningOneSlotAtATime();
     void lineBreakInFileNameIsRefused();
     void failedWriteIsReportedAndEntriesStay();
+    void looksFinished();
 
 private:
     frmMusic& open();
@@ -312,6 +313,19 @@ void TestFrmMusic::failedWriteIsReportedAndEntriesStay()
     QVERIFY(!f->texts().contains(QStringLiteral("音乐设置保存成功!")));
     QVERIFY(w.isVisible());
     QCOMPARE(child<QLabel>(QStringLiteral("labMusic1"))->text(), QStringLiteral("bg.mp3"));
+}
+
+void TestFrmMusic::looksFinished()
+{
+    putInMusic(QStringLiteral("新春序曲.mp3"));
+    putInMusic(QStringLiteral("中奖啦.wav"));
+    QVERIFY(WriteIniValue(section, QStringLiteral("BgMusicFile"), QStringLiteral("新春序曲.mp3"), f->iniPath()));
+    QVERIFY(WriteIniValue(section, QStringLiteral("LuckMusicFile"), QStringLiteral("中奖啦.wav"), f->iniPath()));
+    QVERIFY(WriteIniValue(section, QStringLiteral("isBgMusic"), QStringLiteral("1"), f->iniPath()));
+    QVERIFY(WriteIniValue(section, QStringLiteral("isStartMusic"), QStringLiteral("0"), f->iniPath()));
+    frmMusic& w = open();
+    QTest::mouseClick(button("cmdTest", 3), Qt::LeftButton);
+    takeShot(&w, QStringLiteral("settings-music"));
 }
 
 QTEST_MAIN(TestFrmMusic)

@@ -19,6 +19,7 @@ private slots:
     void turningItOffKeepsThePassword();
     void differentEntriesAreRefused();
     void databaseFailureIsReported();
+    void looksFinished();
 
 private:
     frmPass& open();
@@ -149,6 +150,14 @@ void TestFrmPass::databaseFailureIsReported()
     confirm();
     QCOMPARE(f->dialogs.last()->title, QStringLiteral("错误"));
     QVERIFY(w.isVisible());
+}
+
+void TestFrmPass::looksFinished()
+{
+    frmPass& w = open();
+    child<QCheckBox>("chkPass")->click();
+    child<QLineEdit>("txtPwd1")->setText(QStringLiteral("2027"));
+    takeShot(&w, QStringLiteral("settings-password"));
 }
 
 QTEST_MAIN(TestFrmPass)
