@@ -2,7 +2,9 @@
 
 #include "SharedHelpers.h"
 
+#include <QBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent)
 {
@@ -43,4 +45,20 @@ QLabel* SettingsDialog::labelFor(const QString& text, QWidget* control, QWidget*
 void SettingsDialog::nameControl(QWidget* control, const QString& name)
 {
     control->setAccessibleName(name);
+}
+
+QPushButton* SettingsDialog::addButtonRow(QBoxLayout* layout, const QString& okText, const QString& okName)
+{
+    auto* ok = new QPushButton(okText, this);
+    ok->setObjectName(okName);
+    auto* exit = new QPushButton(QStringLiteral("退出"), this);
+    exit->setObjectName(QStringLiteral("cmdExit"));
+    exit->setAutoDefault(false);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(exit);
+    layout->addLayout(row);
+    return ok;
 }

@@ -52,21 +52,11 @@ frmGuide::frmGuide(MainSettings& settings, const QString& iniPath, DialogService
     m_tabs->addTab(buildGeneralTab(), QStringLiteral("常规设置"));
     m_tabs->addTab(buildOtherTab(), QStringLiteral("其它设置"));
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto* exit = new QPushButton(QStringLiteral("退出"), this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
-    connect(ok, &QPushButton::clicked, this, &frmGuide::save);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addLayout(buttons);
+    QPushButton* ok = addButtonRow(layout, QStringLiteral("确定"), QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &frmGuide::save);
 
     loadSettings();
 }

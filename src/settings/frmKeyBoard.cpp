@@ -78,27 +78,16 @@ frmKeyBoard::frmKeyBoard(MainDatabase& db, MainSettings& settings, const QString
             [this](int seconds) { m_labTime->setText(QStringLiteral("%1 秒").arg(seconds)); });
     connect(m_chkTimeProtect, &QCheckBox::clicked, m_sldTime, &QSlider::setEnabled);
 
-    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
-    saveButton->setObjectName(QStringLiteral("cmdSave"));
-    auto* exitButton = new QPushButton(QStringLiteral("退出"), this);
-    exitButton->setObjectName(QStringLiteral("cmdExit"));
-    for (QPushButton* button : {saveButton, exitButton})
-        button->setAutoDefault(false);
-    connect(saveButton, &QPushButton::clicked, this, &frmKeyBoard::save);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-
     auto* slider = new QHBoxLayout;
     slider->addWidget(m_sldTime);
     slider->addWidget(m_labTime);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(exitButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addWidget(m_chkTimeProtect);
     layout->addLayout(slider);
-    layout->addLayout(buttons);
+    QPushButton* saveButton = addButtonRow(layout, QStringLiteral("保存"), QStringLiteral("cmdSave"));
+    saveButton->setAutoDefault(false);
+    connect(saveButton, &QPushButton::clicked, this, &frmKeyBoard::save);
 
     load();
 }

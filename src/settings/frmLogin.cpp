@@ -37,21 +37,11 @@ frmLogin::frmLogin(MainDatabase& db, DialogService& dialogs, const QString& logi
     frameLayout->addWidget(m_txtPwd);
     frameLayout->addWidget(hint);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto* exit = new QPushButton(QStringLiteral("退出"), this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
-    exit->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &frmLogin::confirm);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
-    layout->addLayout(buttons);
+    QPushButton* ok = addButtonRow(layout, QStringLiteral("确定"), QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &frmLogin::confirm);
 }
 
 void frmLogin::confirm()

@@ -54,18 +54,9 @@ frmMusic::frmMusic(const QString& home, const QString& iniPath, DialogService& d
     volume->addWidget(labelFor(QStringLiteral("试听音量∶"), m_sldVolume, this));
     volume->addWidget(m_sldVolume);
 
-    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
-    saveButton->setObjectName(QStringLiteral("cmdSave"));
-    auto* exitButton = new QPushButton(QStringLiteral("退出"), this);
-    exitButton->setObjectName(QStringLiteral("cmdExit"));
-    connect(saveButton, &QPushButton::clicked, this, &frmMusic::save);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(exitButton);
     layout->addLayout(volume);
-    layout->addLayout(buttons);
+    QPushButton* saveButton = addButtonRow(layout, QStringLiteral("保存"), QStringLiteral("cmdSave"));
+    connect(saveButton, &QPushButton::clicked, this, &frmMusic::save);
 
     m_tmTest.setInterval(100);
     connect(&m_tmTest, &QTimer::timeout, this, &frmMusic::tmTestTick);

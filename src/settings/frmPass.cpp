@@ -48,22 +48,12 @@ frmPass::frmPass(MainDatabase& db, DialogService& dialogs, QWidget* parent)
         m_txtPwd2->setEnabled(on);
     });
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto* exit = new QPushButton(QStringLiteral("退出"), this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
-    exit->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &frmPass::confirm);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_chkPass);
     layout->addWidget(frame);
-    layout->addLayout(buttons);
+    QPushButton* ok = addButtonRow(layout, QStringLiteral("确定"), QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &frmPass::confirm);
 
     bool exists = false;
     int isPassWord = 0;
