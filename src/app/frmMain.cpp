@@ -19,6 +19,11 @@
 #include "frmAskEnd.h"
 #include "frmCamre.h"
 #include "frmJP.h"
+#include "frmGuide.h"
+#include "frmKeyBoard.h"
+#include "frmLogin.h"
+#include "frmMusic.h"
+#include "frmPass.h"
 #include "frmLuckList.h"
 #include "frmStart.h"
 
@@ -154,11 +159,7 @@ void frmMain::buildStartPage()
     settingsButton->setGeometry(192, 16, 130, 105);
     settingsButton->setPressedOffset(2);
     settingsButton->setToolTip(QStringLiteral("抽奖设置"));
-    connect(settingsButton, &PictureButton::clicked, this, [this] {
-        if (passwordGuardsSettings())
-            return;
-        showSet();
-    });
+    connect(settingsButton, &PictureButton::clicked, this, &frmMain::settingsButtonPressed);
 
     auto* startButton = new PictureButton(picture(QStringLiteral("big-start.svg")), box);
     startButton->setObjectName(QStringLiteral("cmdStart"));
@@ -166,7 +167,7 @@ void frmMain::buildStartPage()
     startButton->setGeometry(328, 16, 130, 105);
     startButton->setPressedOffset(2);
     startButton->setToolTip(QStringLiteral("开始抽奖"));
-    connect(startButton, &PictureButton::clicked, this, &frmMain::openDrawScreen);
+    connect(startButton, &PictureButton::clicked, this, &frmMain::startButtonPressed);
 
     auto* footer = makeLabel(QStringLiteral("Orvanta 幸运抽奖 · 祝您的盛会圆满成功，好运常伴！"),
                              QStringLiteral("labFooter"), this);
@@ -222,8 +223,14 @@ void frmMain::buildToolStrip()
         icon->setParent(strip);
         if (icon->objectName() == QLatin1String("toolLuckList"))
             connect(icon, &PictureButton::clicked, this, &frmMain::showWinnersList);
-        else
-            markUnavailable(icon);
+        else if (icon->objectName() == QLatin1String("toolKeys"))
+            connect(icon, &PictureButton::clicked, this, &frmMain::showHotkeySettings);
+        else if (icon->objectName() == QLatin1String("toolMusic"))
+            connect(icon, &PictureButton::clicked, this, &frmMain::showMusicSettings);
+        else if (icon->objectName() == QLatin1String("toolGuide"))
+            connect(icon, &PictureButton::clicked, this, [this] { showGuide(QStringLiteral("guidebtn")); });
+        else if (icon->objectName() == QLatin1String("toolPassword"))
+            connect(icon, &PictureButton::clicked, this, &frmMain::showPasswordSettings);
     }
     auto* listLink = new LinkLabel(QStringLiteral("查看中奖详情"), strip);
     listLink->setObjectName(QStringLiteral("labLuckList"));
@@ -500,10 +507,53 @@ void frmMain::openDrawScreen()
     screen->show();
 }
 
-bool frmMain::passwordGuardsSettings()
+bool frmMain::passwordAccepted(const QString& loginPurpose)
 {
-    // The password prompt comes with the password settings; until then a guarded panel stays closed.
-    return PasswordTable::isPasswordOn(m_context.db);
+    if (!PasswordTable::isPasswordOn(m_context.db))
+        return true;
+    frmLogin login(m_context.db, m_context.dialogs, loginPurpose, this);
+    return login.exec() == QDialog::Accepted;
+}
+
+void frmMain::settingsButtonPressed()
+{
+    if (passwordAccepted(QStringLiteral("setluck")))
+        showSet();
+}
+
+void frmMain::showPasswordSettings()
+{
+    if (!passwordAccepted(QStringLiteral("setpass")))
+        return;
+    frmPass pass(m_context.db, m_context.dialogs, this);
+    pass.exec();
+}
+
+void frmMain::startButtonPressed()
+{
+    if (m_context.settings.guideHide == 1)
+        openDrawScreen();
+    else
+        showGuide(QStringLiteral("startbtn"));
+}
+
+void frmMain::showGuide(const QString& wizardCaller)
+{
+    frmGuide guide(m_context.settings, m_context.iniPath, m_context.dialogs, wizardCaller, this);
+    connect(&guide, &frmGuide::drawScreenRequested, this, &frmMain::openDrawScreen);
+    guide.exec();
+}
+
+void frmMain::showHotkeySettings()
+{
+    frmKeyBoard keys(m_context.db, m_context.settings, m_context.iniPath, m_context.dialogs, this);
+    keys.exec();
+}
+
+void frmMain::showMusicSettings()
+{
+    frmMusic music(m_context.home, m_context.iniPath, m_context.dialogs, this);
+    music.exec();
 }
 
 void frmMain::resetAllResults()

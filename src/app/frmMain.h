@@ -51,6 +51,16 @@ public:
     void openPrizeSettings();
     // The start button: hides this window and opens the draw screen; shown again when it closes.
     void openDrawScreen();
+    // The start button: the draw wizard first unless guideHide is 1, then the draw screen.
+    void startButtonPressed();
+    // The settings button: the settings page, behind the password prompt when the password is on.
+    void settingsButtonPressed();
+    // Tool strip dialogs.
+    void showHotkeySettings();
+    void showMusicSettings();
+    // wizardCaller: "guidebtn" (tool strip) or "startbtn" (start button, which then opens the draw screen).
+    void showGuide(const QString& wizardCaller);
+    void showPasswordSettings();
 
     // Set by the shortcut links before they open a bulk participant tool; the list manager clears it when it
     // opens. A tool that finishes while it is set asks for AddUserRefrash.
@@ -73,7 +83,8 @@ private:
     QWidget* buildInterfacePage();
     void layoutStatistics();
     PictureButton* makeToolIcon(const QString& objectName, const QString& picture, const QString& tip, int left);
-    bool passwordGuardsSettings();
+    // The password prompt when the password is on; true when the way is free (loginPurpose "setluck"/"setpass").
+    bool passwordAccepted(const QString& loginPurpose);
 
     AppContext& m_context;
     QWidget* m_panel = nullptr;

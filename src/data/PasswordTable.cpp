@@ -3,6 +3,7 @@
 #include "MainDatabase.h"
 
 #include <QCryptographicHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -24,6 +25,57 @@ QString digest(const QString& password)
     const QByteArray bytes = encoder.encode(password.trimmed());
     const QByteArray hex = QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
     return QString::fromLatin1(hex.mid(8, 16));
+}
+
+namespace {
+bool fail(const QSqlQuery& query, QString* errorText)
+{
+    if (errorText)
+        *errorText = query.lastError().text();
+    return false;
+}
+}
+
+bool readSwitch(MainDatabase& db, bool& rowExists, int& isPassWord, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    if (!query.exec(QStringLiteral("SELECT isPassWord FROM UPassWord WHERE ID = 1")))
+        return fail(query, errorText);
+    rowExists = query.next();
+    isPassWord = rowExists ? query.value(0).toInt() : 0;
+    return true;
+}
+
+bool digestStored(MainDatabase& db, const QString& digest, bool& stored, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM UPassWord WHERE pwd = ?"));
+    query.addBindValue(digest);
+    if (!query.exec() || !query.next())
+        return fail(query, errorText);
+    stored = query.value(0).toLongLong() > 0;
+    return true;
+}
+
+bool save(MainDatabase& db, int isPassWord, const QString& newDigest, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    if (newDigest.isEmpty()) {
+        query.prepare(QStringLiteral("UPDATE UPassWord SET isPassWord = ? WHERE ID = 1"));
+        query.addBindValue(isPassWord);
+    } else {
+        query.prepare(QStringLiteral("UPDATE UPassWord SET isPassWord = ?, pwd = ? WHERE ID = 1"));
+        query.addBindValue(isPassWord);
+        query.addBindValue(newDigest);
+    }
+    if (!query.exec())
+        return fail(query, errorText);
+    if (query.numRowsAffected() == 0) {
+        if (errorText)
+            *errorText = QStringLiteral("数据库中没有密码记录,设置未保存。");
+        return false;
+    }
+    return true;
 }
 
 }

@@ -10,4 +10,10 @@ namespace PasswordTable {
 bool isPasswordOn(MainDatabase& db);
 // The stored form of a password: characters 9 to 24 of the lowercase hexadecimal MD5 of the trimmed text.
 QString digest(const QString& password);
+// Row 1: whether it exists and its isPassWord value.
+bool readSwitch(MainDatabase& db, bool& rowExists, int& isPassWord, QString* errorText);
+// Whether a row holds this digest.
+bool digestStored(MainDatabase& db, const QString& digest, bool& stored, QString* errorText);
+// Sets isPassWord of row 1 and, when newDigest is not empty, its digest; an empty newDigest keeps the password.
+bool save(MainDatabase& db, int isPassWord, const QString& newDigest, QString* errorText);
 }

@@ -11,6 +11,7 @@
 #include "LinkLabel.h"
 #include "frmMain.h"
 #include "frmStart.h"
+#include "frmStart.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -19,7 +20,12 @@
 
 #include <QDir>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <functional>
 #include <QTimer>
 #include <QSqlQuery>
 #include <QtTest>
@@ -71,9 +77,18 @@ private slots:
     void resetWithoutWinsIsSilentAndClearsForfeits();
     void resetWithWinsAsksAndKeepsBackup();
     void resetDeclinedChangesNothing();
-    void laterWindowsAreVisiblyUnavailable();
-    void participantLinkOpensListManager();
+    void noLinkIsLeftUnavailable();
     void winnersListOpensFromToolStrip();
+    void participantLinkOpensListManager();
+    void prizeLinkOpensPrizeSettingsAndRefreshesStatistics();
+    void toolIconsOpenTheirDialogs_data();
+    void toolIconsOpenTheirDialogs();
+    void settingsButtonAsksForThePasswordWhenOn();
+    void passwordIconLeadsToPasswordSettings();
+    void startButtonShowsTheWizardFirst();
+    void passwordTurnedOnGuardsAfterRestart();
+    void importLinksAskForTheFileFirst();
+    void numberLinkOpensTheGenerator();
     void everyControlHasAnAccessibleName();
     void linksAreLinksThatAssistiveToolsCanPress();
     void fullProgressNeverRunsUnderTheResetButton();
@@ -81,8 +96,46 @@ private slots:
     void videoLinkOpensOnlyWebAddresses();
     void drawScreenPrintsWithoutPreview();
     void damagedTemplateKeepsTheDrawScreenClosed();
-    void prizeLinkOpensPrizeSettingsAndRefreshesStatistics();
 };
+
+namespace {
+using ModalStep = std::function<void(QDialog*)>;
+
+// Acts on the modal dialogs of the program as they open, one step per dialog, and records their classes.
+void handleModals(QList<ModalStep> steps, QStringList* opened, QDialog* previous = nullptr, int attempts = 0)
+{
+    QTimer::singleShot(0, [steps, opened, previous, attempts]() mutable {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || modal == previous) {
+            if (attempts < 200)
+                handleModals(steps, opened, previous, attempts + 1);
+            return;
+        }
+        opened->append(QString::fromLatin1(modal->metaObject()->className()));
+        const ModalStep step = steps.takeFirst();
+        if (!steps.isEmpty())
+            handleModals(steps, opened, modal);
+        step(modal);
+    });
+}
+
+void clickButton(QDialog* dialog, const char* name)
+{
+    auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+ModalStep enterPassword(const QString& password)
+{
+    return [password](QDialog* login) {
+        login->findChild<QLineEdit*>(QStringLiteral("txtPwd"))->setText(password);
+        clickButton(login, "cmdOK");
+    };
+}
+
+const ModalStep closeDialog = [](QDialog* dialog) { dialog->reject(); };
+}
 
 void TestFrmMain::windowFrame()
 {
@@ -247,18 +300,18 @@ void TestFrmMain::resetDeclinedChangesNothing()
     QVERIFY(QDir(f.home.file(QStringLiteral("History"))).entryList(QDir::Files).isEmpty());
 }
 
-void TestFrmMain::laterWindowsAreVisiblyUnavailable()
+void TestFrmMain::noLinkIsLeftUnavailable()
 {
     MainWindowFixture f;
     frmMain& w = f.window();
-    for (const char* name : {"labExcel", "labTxt", "labPhotos", "labNumbers",
-                             "toolKeys", "toolMusic", "toolGuide", "toolPassword"}) {
+    for (const char* name : {"cmdSet", "cmdStart", "toolLuckList", "labLuckList", "labAdminUser", "labAdminJp",
+                             "labExcel", "labTxt", "labPhotos", "labNumbers", "toolKeys", "toolMusic", "toolGuide",
+                             "toolPassword"}) {
         auto* widget = w.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(widget, name);
-        QVERIFY2(!widget->isEnabled(), name);
+        QVERIFY2(widget->isEnabled(), name);
+        QVERIFY2(!widget->toolTip().contains(QStringLiteral("即将开放")), name);
     }
-    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList", "labAdminUser", "labAdminJp"})
-        QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
 }
 
 void TestFrmMain::winnersListOpensFromToolStrip()
@@ -277,7 +330,362 @@ void TestFrmMain::winnersListOpensFromToolStrip()
     QCOMPARE(opened, QStringLiteral("frmLuckList"));
 }
 
-    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList", "labAdminUser", "labAdminJp"})
+namespace {
+QString accessibleName(QObject* object)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+}
+
+void TestFrmMain::everyControlHasAnAccessibleName()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    // What the operator sees is what screen readers and automation hear.
+    const struct {
+        const char* object;
+        const char* name;
+    } expected[] = {
+        {"cmdSet", "抽奖设置"},       {"cmdStart", "开始抽奖"},   {"tab0", "抽奖名单"},
+        {"tab1", "奖项设置"},         {"tab2", "界面设置"},       {"toolLuckList", "查看中奖详情"},
+        {"toolKeys", "快捷键设置"},   {"toolMusic", "音乐设置"},  {"toolGuide", "抽奖向导"},
+        {"toolPassword", "权限密码设置"}, {"cmdReset", "一键复原重抽"}, {"cmdMin", "最小化"},
+        {"cmdClose", "关闭"},         {"cmdBack", "返回"},        {"labVideo", "视频教程"},
+        {"picVideo", "视频教程"},     {"labAdminUser", "管理名单"}, {"labAdminJp", "管理我的奖项"},
+        {"labLuckList", "查看中奖详情"}, {"txtBT1", "主标题"},    {"txtBT2", "副标题"},
+        {"ComboMB", "选择模板"},      {"txtW", "分辨率宽度"},     {"txtH", "分辨率高度"},
+    };
+    for (const auto& entry : expected) {
+        QObject* object = w.findChild<QObject*>(QLatin1String(entry.object));
+        QVERIFY2(object, entry.object);
+        QCOMPARE(accessibleName(object), QString::fromUtf8(entry.name));
+    }
+    // And nothing that can be pressed or filled is left nameless.
+    for (QWidget* widget : w.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget)
+            || qobject_cast<QComboBox*>(widget) || widget->inherits("LinkLabel");
+        if (control && widget->window() == &w)
+            QVERIFY2(!accessibleName(widget).isEmpty(), qPrintable(widget->objectName()));
+    }
+}
+
+void TestFrmMain::linksAreLinksThatAssistiveToolsCanPress()
+{
+    LinkLabel link(QStringLiteral("▸ 我要生成编号作为名单"));
+    QSignalSpy clicked(&link, &LinkLabel::clicked);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&link);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Link);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("我要生成编号作为名单"));
+    QVERIFY(face->actionInterface());
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
+    link.setEnabled(false);
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
+
+    // A name given by the program stays when the caption changes.
+    link.setAccessibleName(QStringLiteral("生成编号"));
+    link.setLinkText(QStringLiteral("生成编号名单"));
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("生成编号"));
+}
+
+void TestFrmMain::fullProgressNeverRunsUnderTheResetButton()
+{
+    QFile style(QStringLiteral(ORVANTA_APP_STYLE));
+    QVERIFY(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    MainWindowFixture f;
+    // Every place of every prize is won.
+    QSqlQuery prizes(f.db.db());
+    QVERIFY(prizes.exec(QStringLiteral("SELECT ID, JXNum FROM JPList")));
+    while (prizes.next()) {
+        exec(f.db, QStringLiteral("UPDATE UserList SET JxID = '|' || ? || '|', UserStatus = 3 WHERE ID IN "
+                                  "(SELECT ID FROM UserList WHERE JxID IS NULL OR JxID = '' LIMIT ?)"),
+             {prizes.value(0), prizes.value(1)});
+    }
+    frmMain& w = f.window();
+    w.show();
+    QCOMPARE(w.progressText(), QStringLiteral("100%"));
+    auto* progress = w.findChild<QLabel*>(QStringLiteral("labLuckPos"));
+    auto* reset = w.findChild<QWidget*>(QStringLiteral("cmdReset"));
+    auto* caption = w.findChild<QLabel*>(QStringLiteral("labLuckCaption"));
+    progress->ensurePolished();
+    QVERIFY(!progress->geometry().intersects(reset->geometry()));
+    QVERIFY(!progress->geometry().intersects(caption->geometry()));
+    QVERIFY(progress->fontMetrics().horizontalAdvance(progress->text()) <= progress->width());
+    QVERIFY(caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->width());
+    qApp->setStyleSheet(QString());
+}
+
+void TestFrmMain::videoLinkOpensOnlyWebAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("https") << "https://example.org/video" << true;
+    QTest::newRow("http") << "http://example.org/v?id=1" << true;
+    QTest::newRow("local file") << "file:///etc/passwd" << false;
+    QTest::newRow("program") << "/usr/bin/xterm" << false;
+    QTest::newRow("other scheme") << "javascript:alert(1)" << false;
+}
+
+void TestFrmMain::videoLinkOpensOnlyWebAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opens);
+    MainWindowFixture f;
+    QVERIFY(WriteIniValue(QStringLiteral("main"), QStringLiteral("videoTutorialUrl"), address,
+                          f.home.file(QStringLiteral("config.ini"))));
+    QList<QUrl> opened;
+    f.context = std::make_unique<AppContext>(AppContext{f.home.path(), f.home.file(QStringLiteral("config.ini")), f.db,
+                                                        f.settings, f.dialogs, f.printer,
+                                                        [&](const QUrl& url) { opened << url; }});
+    frmMain w(*f.context);
+    auto* link = w.findChild<LinkLabel*>(QStringLiteral("labVideo"));
+    QCOMPARE(link->isEnabled(), opens);
+    emit link->clicked();
+    QCOMPARE(opened.size(), opens ? 1 : 0);
+    if (opens)
+        QCOMPARE(opened.first(), QUrl(address));
+}
+
+void TestFrmMain::drawScreenPrintsWithoutPreview()
+{
+    MainWindowFixture f;
+    QVERIFY(ResultOperations::recordWinners(f.db, {7}, 1, QDateTime::currentDateTime()));
+    frmMain& w = f.window();
+    w.openDrawScreen();
+    QVERIFY(w.drawScreen());
+    emit w.drawScreen()->printRequested();
+    // The audience's screen never shows a print preview.
+    QCOMPARE(f.printer.routes, QList<PrinterService::Route>{PrinterService::Route::DefaultPrinter});
+    f.dialogs.answerQuestion(true);
+    w.drawScreen()->close();
+}
+
+void TestFrmMain::damagedTemplateKeepsTheDrawScreenClosed()
+{
+    MainWindowFixture f;
+    QFile damaged(f.home.file(QStringLiteral("skin/红色盛典.jsk")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("database disk image is malformed");
+    damaged.close();
+    frmMain& w = f.window();
+    w.show();
+    w.openDrawScreen();   // both offers declined
+    QVERIFY(!w.drawScreen());
+    QVERIFY(w.isVisible());
+    QVERIFY(!f.dialogs.shown.isEmpty());
+    QVERIFY(f.dialogs.shown.first().text.contains(QStringLiteral("无法使用，抽奖界面没有打开")));
+}
+
+void TestFrmMain::participantLinkOpensListManager()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    w.setFromMainWindow(true);
+    QString opened;
+    bool clearedOnOpen = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            clearedOnOpen = !w.fromMainWindow();
+            modal->close();
+        }
+    });
+    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("labAdminUser")), Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("frmAdminUser"));
+    QVERIFY(clearedOnOpen);
+}
+
+void TestFrmMain::prizeLinkOpensPrizeSettingsAndRefreshesStatistics()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            QSqlQuery q(f.db.db());
+            q.exec(QStringLiteral("DELETE FROM JPList WHERE ID <> 1"));
+            modal->close();
+        }
+    });
+    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("labAdminJp")), Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("frmJP"));
+    QCOMPARE(f.label(QStringLiteral("labTj2")), QStringLiteral("1"));
+}
+
+void TestFrmMain::toolIconsOpenTheirDialogs_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("hotkeys") << "toolKeys" << "frmKeyBoard";
+    QTest::newRow("music") << "toolMusic" << "frmMusic";
+    QTest::newRow("wizard") << "toolGuide" << "frmGuide";
+    QTest::newRow("password, protection off") << "toolPassword" << "frmPass";
+}
+
+void TestFrmMain::toolIconsOpenTheirDialogs()
+{
+    QFETCH(QString, icon);
+    QFETCH(QString, dialog);
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    QStringList opened;
+    handleModals({closeDialog}, &opened);
+    QTest::mouseClick(w.findChild<QWidget*>(icon), Qt::LeftButton);
+    QCOMPARE(opened, QStringList{dialog});
+    QVERIFY(!w.drawScreen());
+}
+
+void TestFrmMain::settingsButtonAsksForThePasswordWhenOn()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    auto* settingsButton = w.findChild<QWidget*>(QStringLiteral("cmdSet"));
+    QStringList opened;
+    QTest::mouseClick(settingsButton, Qt::LeftButton);   // protection off: straight to the settings page
+    QVERIFY(opened.isEmpty());
+    QVERIFY(w.isPanelMoving());
+    while (w.isPanelMoving())
+        w.panelTick();
+    w.hideSet();
+    while (w.isPanelMoving())
+        w.panelTick();
+
+    exec(f.db, QStringLiteral("UPDATE UPassWord SET isPassWord = 1 WHERE ID = 1"));
+    // A wrong password keeps the prompt open; the operator then leaves it.
+    handleModals({[](QDialog* login) {
+                      enterPassword(QStringLiteral("111111"))(login);
+                      QVERIFY(login->isVisible());
+                      login->reject();
+                  }},
+                 &opened);
+    QTest::mouseClick(settingsButton, Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("frmLogin")});
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("密码错误")});
+    QVERIFY(!w.isPanelMoving());
+
+    opened.clear();
+    f.dialogs.clear();
+    handleModals({closeDialog}, &opened);
+    QTest::mouseClick(settingsButton, Qt::LeftButton);
+    QVERIFY(!w.isPanelMoving());
+
+    handleModals({enterPassword(QStringLiteral("580724"))}, &opened);
+    QTest::mouseClick(settingsButton, Qt::LeftButton);
+    QVERIFY(f.dialogs.shown.isEmpty());
+    QVERIFY(w.isPanelMoving());
+}
+
+void TestFrmMain::passwordIconLeadsToPasswordSettings()
+{
+    MainWindowFixture f;
+    exec(f.db, QStringLiteral("UPDATE UPassWord SET isPassWord = 1 WHERE ID = 1"));
+    frmMain& w = f.window();
+    QStringList opened;
+    handleModals({enterPassword(QStringLiteral("580724")), closeDialog}, &opened);
+    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("toolPassword")), Qt::LeftButton);
+    QCOMPARE(opened, (QStringList{QStringLiteral("frmLogin"), QStringLiteral("frmPass")}));
+    QVERIFY(!w.isPanelMoving());
+}
+
+void TestFrmMain::startButtonShowsTheWizardFirst()
+{
+    MainWindowFixture f;
+    f.settings.guideHide = 0;
+    frmMain& w = f.window();
+    w.show();
+    auto* startButton = w.findChild<QWidget*>(QStringLiteral("cmdStart"));
+    QStringList opened;
+    handleModals({[](QDialog* guide) { clickButton(guide, "cmdExit"); }}, &opened);
+    QTest::mouseClick(startButton, Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("frmGuide")});
+    QVERIFY(!w.drawScreen());
+
+    // Saved from the start button, the wizard hands over to the draw screen.
+    handleModals({[](QDialog* guide) { clickButton(guide, "cmdOK"); }}, &opened);
+    QTest::mouseClick(startButton, Qt::LeftButton);
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(f.dialogs.shown.isEmpty());
+    QVERIFY(w.drawScreen());
+    QVERIFY(w.drawScreen()->isVisible());
+    QVERIFY(!w.isVisible());
+    delete w.drawScreen();
+}
+
+void TestFrmMain::passwordTurnedOnGuardsAfterRestart()
+{
+    MainWindowFixture f;
+    QStringList opened;
+    handleModals({[](QDialog* pass) {
+                     pass->findChild<QCheckBox*>(QStringLiteral("chkPass"))->click();
+                     pass->findChild<QLineEdit*>(QStringLiteral("txtPwd1"))->setText(QStringLiteral("2027"));
+                     pass->findChild<QLineEdit*>(QStringLiteral("txtPwd2"))->setText(QStringLiteral("2027"));
+                     clickButton(pass, "cmdOK");
+                 }},
+                 &opened);
+    QTest::mouseClick(f.window().findChild<QWidget*>(QStringLiteral("toolPassword")), Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("frmPass")});
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("设置成功!")});
+
+    // The next start reads the switch from the database: the settings button asks for the new password.
+    MainDatabase reopened;
+    QVERIFY(reopened.open(f.home.path()));
+    AppContext context{f.home.path(), f.home.file(QStringLiteral("config.ini")), reopened, f.settings, f.dialogs,
+                       f.printer, {}};
+    frmMain restarted(context);
+    opened.clear();
+    handleModals({enterPassword(QStringLiteral("2027"))}, &opened);
+    QTest::mouseClick(restarted.findChild<QWidget*>(QStringLiteral("cmdSet")), Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("frmLogin")});
+    QVERIFY(restarted.isPanelMoving());
+}
+
+void TestFrmMain::importLinksAskForTheFileFirst()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    w.importFromExcel();   // cancelled: no window opens
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("openFile"));
+    QCOMPARE(f.dialogs.shown.first().title, QStringLiteral("导入Excel文件"));
+    QVERIFY(f.dialogs.shown.first().text.startsWith(QStringLiteral("Excel文件|*.xls;*.xlsx")));
+    w.importFromTxt();
+    QCOMPARE(f.dialogs.shown.last().title, QStringLiteral("导入Txt文件"));
+    QCOMPARE(f.dialogs.shown.last().text, QStringLiteral("文本文件(*.txt)|*.txt;*.TXT"));
+
+    // A chosen text file opens its import window, which imports into the list.
+    const QString path = f.home.file(QStringLiteral("名单.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("新人甲,一组\r\n新人乙,二组\r\n").toUtf8());
+    file.close();
+    f.dialogs.answerFile(path);
+    QTimer::singleShot(0, [] {
+        QWidget* tool = QApplication::activeModalWidget();
+        QVERIFY(tool && tool->objectName() == QStringLiteral("frmTxtToUser"));
+        QMetaObject::invokeMethod(tool, "accept");
+    });
+    w.importFromTxt();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestFrmMain::numberLinkOpensTheGenerator()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        QWidget* tool = QApplication::activeModalWidget();
+        opened = tool ? tool->objectName() : QString();
+        if (tool)
+            QMetaObject::invokeMethod(tool, "reject");
+    });
+    w.generateNumbers();
+    QCOMPARE(opened, QStringLiteral("frmNumTools"));
 }
 
 QTEST_MAIN(TestFrmMain)
