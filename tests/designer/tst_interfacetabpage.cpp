@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(m_stage->lastValueOf("vbSetScale"), QStringLiteral("13.38542"));
         QCOMPARE(control<QLineEdit>("txtW")->text(), QStringLiteral("1920"));
         QCOMPARE(control<QLineEdit>("txtH")->text(), QStringLiteral("1080"));
-        QVERIFY(!control<QPushButton>("cmdEditSkin")->isEnabled());
+        QVERIFY(control<QPushButton>("cmdEditSkin")->isEnabled());
 
         // Another template: fitted by its height, remembered in the settings.
         m_stage->clear();
