@@ -106,6 +106,22 @@ frmDesign::~frmDesign() = default;
 
 void frmDesign::buildWindow()
 {
+    // The page area and its Stage come first: the style panels send their previews to it.
+    m_pageArea = new QWidget(this);
+    m_pageArea->setObjectName(QStringLiteral("picPageDesign"));
+    m_pageArea->setAutoFillBackground(true);
+    QPalette grey = m_pageArea->palette();
+    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    m_pageArea->setPalette(grey);
+    m_pageArea->installEventFilter(this);
+    if (!m_stage) {
+        auto* quick = new QuickStage(QuickStage::Movie::Designer, m_pageArea);
+        m_stage = quick;
+        m_stageWidget = quick->widget();
+        m_stageWidget->setObjectName(QStringLiteral("DesignStage"));
+        m_stageWidget->hide();
+        m_stageWidget->installEventFilter(this);
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -220,13 +236,6 @@ void frmDesign::buildWindow()
 
     auto* pageGrid = new QGridLayout;
     pageGrid->setSpacing(0);
-    m_pageArea = new QWidget(this);
-    m_pageArea->setObjectName(QStringLiteral("picPageDesign"));
-    m_pageArea->setAutoFillBackground(true);
-    QPalette grey = m_pageArea->palette();
-    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    m_pageArea->setPalette(grey);
-    m_pageArea->installEventFilter(this);
     m_loadingBox = new QLabel(QStringLiteral("读取数据文件..."), m_pageArea);
     m_loadingBox->setObjectName(QStringLiteral("labLoading"));
     m_loadingBox->setAlignment(Qt::AlignCenter);
@@ -269,14 +278,6 @@ void frmDesign::buildWindow()
 
     connect(m_tabs, &QTabBar::currentChanged, this, &frmDesign::switchTab);
 
-    if (!m_stage) {
-        auto* quick = new QuickStage(QuickStage::Movie::Designer, m_pageArea);
-        m_stage = quick;
-        m_stageWidget = quick->widget();
-        m_stageWidget->setObjectName(QStringLiteral("DesignStage"));
-        m_stageWidget->hide();
-        m_stageWidget->installEventFilter(this);
-    }
     connect(m_stage, &Stage::fsCommand, this, &frmDesign::onStageCommand);
 }
 
