@@ -178,6 +178,13 @@ void FontStyleBar::setAlignment(const QString& align)
     (a == QLatin1String("left") ? m_left : a == QLatin1String("right") ? m_right : m_center)->setChecked(true);
 }
 
+namespace {
+int SizeOfText(QString text)
+{
+    return text.remove(QLatin1String("px")).trimmed().toInt();
+}
+}
+
 QLabel* CaptionFor(const QString& text, QWidget* control, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -209,13 +216,19 @@ QComboBox* MakeSizeList(const QString& objectName, const QList<int>& sizes, QWid
 
 void SelectSize(QComboBox* combo, int size)
 {
-    const int index = combo->findText(QStringLiteral("%1px").arg(size));
-    combo->setCurrentIndex(index >= 0 ? index : 0);
+    const QString text = QStringLiteral("%1px").arg(size);
+    int index = combo->findText(text);
+    // A size the list does not offer is added in its place, so opening and saving never changes it.
+    if (index < 0 && size > 0) {
+        index = 0;
+        while (index < combo->count() && SizeOfText(combo->itemText(index)) < size)
+            ++index;
+        combo->insertItem(index, text);
+    }
+    combo->setCurrentIndex(std::max(0, index));
 }
 
 int SizeOf(const QComboBox* combo)
 {
-    QString text = combo->currentText();
-    text.remove(QLatin1String("px"));
-    return text.trimmed().toInt();
+    return SizeOfText(combo->currentText());
 }

@@ -80,7 +80,7 @@ private:
 // A caption label placed left of a control and named after it for assistive tools.
 QLabel* CaptionFor(const QString& text, QWidget* control, QWidget* parent);
 QSlider* MakeSlider(const QString& objectName, int minimum, int maximum, QWidget* parent);
-// "10px" ... from a list of sizes; the stored size + "px" is selected, else the first.
+// "10px" ... from a list of sizes; the stored size + "px" is selected (added first when the list lacks it).
 QComboBox* MakeSizeList(const QString& objectName, const QList<int>& sizes, QWidget* parent);
 void SelectSize(QComboBox* combo, int size);
 int SizeOf(const QComboBox* combo);

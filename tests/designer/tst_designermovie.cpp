@@ -169,9 +169,10 @@ private slots:
         if (qEnvironmentVariable("ORVANTA_STAGE_SHOTS").isEmpty())
             QSKIP("pictures only on request");
         open(name);
-        m_designer->findChild<QComboBox*>(QStringLiteral("comboSize"))->setCurrentIndex(name == QLatin1String("红色盛典") ? 2 : 0);
-        drag(rectOf(QStringLiteral("txt_jxname")).center() / (name == QLatin1String("红色盛典") ? 2 : 1),
-             rectOf(QStringLiteral("txt_jxname")).center() / (name == QLatin1String("红色盛典") ? 2 : 1));
+        const bool large = name == QStringLiteral("红色盛典");
+        m_designer->findChild<QComboBox*>(QStringLiteral("comboSize"))->setCurrentIndex(large ? 2 : 0);
+        const QPointF centre = rectOf(QStringLiteral("txt_jxname")).center() / (large ? 2 : 1);
+        drag(centre, centre);
         shoot(m_designer.get(), QStringLiteral("designer-%1.png").arg(name));
     }
 
