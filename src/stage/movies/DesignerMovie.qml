@@ -136,6 +136,7 @@ Item {
             if (!s || !pressed || movie.mode !== "page")
                 return
             var px = m.x / movie.zoom, py = m.y / movie.zoom
+            var before = [s.x, s.y, s.width, s.height].join()
             if (edgeX !== 0 || edgeY !== 0) {
                 var dx = px - grabOffset.x, dy = py - grabOffset.y
                 var x = startRect.x, y = startRect.y, w = startRect.width, h = startRect.height
@@ -150,7 +151,7 @@ Item {
                 s.x = Math.round(px - grabOffset.x)
                 s.y = Math.round(py - grabOffset.y)
             }
-            moved = true
+            moved = moved || [s.x, s.y, s.width, s.height].join() !== before
         }
         onReleased: {
             if (moved && movie.selected)
