@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -231,4 +234,19 @@ void SelectSize(QComboBox* combo, int size)
 int SizeOf(const QComboBox* combo)
 {
     return SizeOfText(combo->currentText());
+}
+
+QPushButton* AddSaveCancelButtons(QDialog* dialog, QBoxLayout* layout)
+{
+    auto* save = new QPushButton(QStringLiteral("保存"), dialog);
+    save->setObjectName(QStringLiteral("cmdSave"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return save;
 }

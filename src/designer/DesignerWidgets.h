@@ -6,7 +6,10 @@
 
 class DialogService;
 class QAction;
+class QBoxLayout;
 class QComboBox;
+class QDialog;
+class QPushButton;
 class QSlider;
 
 // Colour text of the templates: "0x" and six upper-case hexadecimal digits red, green, blue.
@@ -84,3 +87,5 @@ QSlider* MakeSlider(const QString& objectName, int minimum, int maximum, QWidget
 QComboBox* MakeSizeList(const QString& objectName, const QList<int>& sizes, QWidget* parent);
 void SelectSize(QComboBox* combo, int size);
 int SizeOf(const QComboBox* combo);
+// The "保存" and "取消" buttons at the foot of a dialog; "取消" closes it, "保存" is returned to be connected.
+QPushButton* AddSaveCancelButtons(QDialog* dialog, QBoxLayout* layout);

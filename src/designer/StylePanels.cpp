@@ -44,6 +44,14 @@ QPushButton* fontButton(const QString& objectName, const QString& text, QWidget*
     return button;
 }
 
+// The font dialog on one style row, placed its own size right of and below the designer's corner; true when saved.
+bool editFont(const StyleContext& ctx, const QString& row, QWidget* designer)
+{
+    frmSetFont dialog(ctx.db, row, ctx.dialogs, designer);
+    dialog.move(designer->pos() + QPoint(dialog.sizeHint().width(), dialog.sizeHint().height()));
+    return dialog.load() && dialog.exec() == QDialog::Accepted;
+}
+
 // A row of the grid: caption, control, and an optional unit after it.
 void addRow(QGridLayout* grid, const QString& caption, QWidget* control, const QString& unit = {})
 {
@@ -207,11 +215,7 @@ void BlockStylePanel::sendPreview()
 
 void BlockStylePanel::openFont()
 {
-    frmSetFont dialog(m_ctx.db, blockRow, m_ctx.dialogs, window());
-    dialog.move(window()->pos() + QPoint(dialog.sizeHint().width(), dialog.sizeHint().height()));
-    if (!dialog.load())
-        return;
-    if (dialog.exec() == QDialog::Accepted) {
+    if (editFont(m_ctx, blockRow, window())) {
         sendPreview();
         emit edited();
     }
@@ -425,11 +429,7 @@ void PlayStylePanel::sendScroll()
 
 void PlayStylePanel::openFont(const QString& row)
 {
-    frmSetFont dialog(m_ctx.db, row, m_ctx.dialogs, window());
-    dialog.move(window()->pos() + QPoint(dialog.sizeHint().width(), dialog.sizeHint().height()));
-    if (!dialog.load())
-        return;
-    if (dialog.exec() == QDialog::Accepted) {
+    if (editFont(m_ctx, row, window())) {
         sendPreview();
         emit edited();
     }

@@ -61,17 +61,8 @@ TextEditorBase::TextEditorBase(TemplateDatabase& db, const QString& name, Dialog
 
 void TextEditorBase::addButtons()
 {
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("cmdSave"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
+    QPushButton* save = AddSaveCancelButtons(this, static_cast<QVBoxLayout*>(layout()));
     connect(save, &QPushButton::clicked, this, &TextEditorBase::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // The content box shows the text as the element will: its font at 3/4 of the pixel size, its colour, a dark

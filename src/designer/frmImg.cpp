@@ -27,19 +27,10 @@ frmImg::frmImg(TemplateDatabase& db, const QString& name, DialogService& dialogs
     grid->addWidget(CaptionFor(QStringLiteral("图片透明："), m_alpha, frame), 0, 0);
     grid->addWidget(m_alpha, 0, 1);
     grid->addWidget(m_chkFilter, 1, 0, 1, 2);
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("cmdSave"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
-    layout->addLayout(buttons);
+    QPushButton* save = AddSaveCancelButtons(this, layout);
     connect(save, &QPushButton::clicked, this, &frmImg::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool frmImg::load()

@@ -51,19 +51,10 @@ frmSetFont::frmSetFont(TemplateDatabase& db, const QString& fontRow, DialogServi
     grid->addWidget(m_fontSize, 3, 3);
     grid->addWidget(m_chkFilter, 4, 0, 1, 4);
 
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("cmdSave"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
-    layout->addLayout(buttons);
+    QPushButton* save = AddSaveCancelButtons(this, layout);
     connect(save, &QPushButton::clicked, this, &frmSetFont::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool frmSetFont::load()

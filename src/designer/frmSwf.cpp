@@ -33,20 +33,11 @@ frmSwf::frmSwf(TemplateDatabase& db, const QString& name, DialogService& dialogs
     grid->addWidget(new QLabel(QStringLiteral("(像素)"), frame), 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("(默认请设置为0)"), frame), 2, 0, 1, 2);
     grid->addWidget(reset, 2, 2);
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("cmdSave"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
-    layout->addLayout(buttons);
+    QPushButton* save = AddSaveCancelButtons(this, layout);
     connect(reset, &QPushButton::clicked, this, &frmSwf::defaultSize);
     connect(save, &QPushButton::clicked, this, &frmSwf::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmSwf::defaultSize()
