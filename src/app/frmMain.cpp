@@ -343,6 +343,7 @@ QWidget* frmMain::buildPrizesPage()
 QWidget* frmMain::buildInterfacePage()
 {
     m_interfaceTab = new InterfaceTabPage(m_context.settings, m_context.home, m_context.dialogs);
+    m_interfaceTab->setMainDatabase(&m_context.db);
     return m_interfaceTab;
 }
 

@@ -1,5 +1,6 @@
 #include "InterfaceTabPage.h"
 
+#include "DesignerLauncher.h"
 #include "DialogService.h"
 #include "MainSettings.h"
 #include "PageRenderer.h"
@@ -93,7 +94,6 @@ InterfaceTabPage::InterfaceTabPage(MainSettings& settings, const QString& home, 
     m_cmdEditSkin = new QPushButton(QStringLiteral("编辑模板"), this);
     m_cmdEditSkin->setObjectName(QStringLiteral("cmdEditSkin"));
     m_cmdEditSkin->setGeometry(left + 306, 39, 110, 28);
-    m_cmdEditSkin->setEnabled(false);   // the designer is not part of this build yet
 
     QLabel* titleCaption = caption(QStringLiteral("主标题∶"), this, left, 80);
     m_txtBT1 = new QLineEdit(this);
@@ -139,8 +139,7 @@ InterfaceTabPage::InterfaceTabPage(MainSettings& settings, const QString& home, 
     connect(m_labJmSet, &QLabel::linkActivated, this, [this] { changeBackground(); });
     connect(m_labHF, &QLabel::linkActivated, this, [this] { restorePicture(); });
     connect(m_cmdSave, &QPushButton::clicked, this, [this] { saveSettings(); });
-    connect(m_cmdEditSkin, &QPushButton::clicked, this,
-            [this] { emit editTemplateRequested(templatePath(m_comboMB->currentText())); });
+    connect(m_cmdEditSkin, &QPushButton::clicked, this, &InterfaceTabPage::editTemplate);
     if (m_preview)
         connect(m_preview, &Stage::fsCommand, this, &InterfaceTabPage::onPreviewCommand);
 }
@@ -340,4 +339,16 @@ void InterfaceTabPage::saveSettings()
 void InterfaceTabPage::reFrashObj()
 {
     chooseTemplate(false);
+}
+
+void InterfaceTabPage::editTemplate()
+{
+    if (m_comboMB->currentIndex() < 0)
+        return;
+    const QString path = templatePath(m_comboMB->currentText());
+    emit editTemplateRequested(path);
+    const bool shown = m_editor ? m_editor(path)
+                                : DesignerLauncher::editTemplate(window(), m_home, path, m_settings, m_dialogs, m_mainDb);
+    if (shown)
+        reFrashObj();
 }

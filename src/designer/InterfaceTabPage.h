@@ -3,8 +3,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class DialogService;
+class MainDatabase;
 class MainSettings;
 class QComboBox;
 class QFrame;
@@ -40,6 +42,14 @@ public:
     void saveSettings();
     // Refreshes the preview without writing selSkinName (after the designer closed).
     void reFrashObj();
+    // "编辑模板": opens the designer on the selected template, then refreshes the preview.
+    void editTemplate();
+
+    // The participants give the designer's block preview its sample name.
+    void setMainDatabase(MainDatabase* db) { m_mainDb = db; }
+    // Opens the designer on a template file; true when it was shown. Replaced by tests.
+    using TemplateEditor = std::function<bool(const QString& templatePath)>;
+    void setTemplateEditor(TemplateEditor editor) { m_editor = std::move(editor); }
 
     int pageWidth() const { return m_pageW; }
     int pageHeight() const { return m_pageH; }
@@ -64,6 +74,8 @@ private:
     int m_pageW = 0;
     int m_pageH = 0;
     QString m_pendingBackground;
+    MainDatabase* m_mainDb = nullptr;
+    TemplateEditor m_editor;
 
     QComboBox* m_comboMB = nullptr;
     QFrame* m_picFlashBox = nullptr;

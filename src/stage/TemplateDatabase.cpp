@@ -167,6 +167,20 @@ std::optional<TemplateElement> TemplateDatabase::visibleElement(const QString& n
     return elementOf(q);
 }
 
+std::optional<TemplateElement> TemplateDatabase::element(const QString& name)
+{
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT * FROM LuckObj WHERE ObjName=?"));
+    q.addBindValue(name);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    return elementOf(q);
+}
+
 std::optional<TemplateStyle> TemplateDatabase::style(const QString& name)
 {
     QSqlQuery q(db());

@@ -90,6 +90,8 @@ public:
     // Visible elements by ascending depth; rows of equal depth in the table's order.
     QList<TemplateElement> visibleElements();
     std::optional<TemplateElement> visibleElement(const QString& name);
+    // The element of that name, shown or hidden.
+    std::optional<TemplateElement> element(const QString& name);
     std::optional<TemplateStyle> style(const QString& name);
 
     // Sets the page size of every LuckBg row and, when given, the background picture path.

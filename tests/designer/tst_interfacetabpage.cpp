@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,7 +90,7 @@ private slots:
         QCOMPARE(m_stage->lastValueOf("vbSetScale"), QStringLiteral("13.38542"));
         QCOMPARE(control<QLineEdit>("txtW")->text(), QStringLiteral("1920"));
         QCOMPARE(control<QLineEdit>("txtH")->text(), QStringLiteral("1080"));
-        QVERIFY(!control<QPushButton>("cmdEditSkin")->isEnabled());
+        QVERIFY(control<QPushButton>("cmdEditSkin")->isEnabled());
 
         // Another template: fitted by its height, remembered in the settings.
         m_stage->clear();
@@ -109,6 +110,50 @@ private slots:
         for (const QString& v : m_stage->valuesOf("vbAddTxt"))
             found = found || (v.contains(QStringLiteral("|txt_zbt|")) && StageCodec::splitFields(v).at(10) == QStringLiteral("未保存的标题"));
         QVERIFY(found);
+    }
+
+    void editTemplateOpensTheDesignerAndRefreshes()
+    {
+        startTab();
+        QStringList opened;
+        m_page->setTemplateEditor([&opened](const QString& path) {
+            opened << path;
+            return true;
+        });
+        QVERIFY(WriteIniValue(QStringLiteral("main"), QStringLiteral("selSkinName"), QStringLiteral("x"), m_home->file(QStringLiteral("config.ini"))));
+        m_stage->clear();
+        QTest::mouseClick(control<QPushButton>("cmdEditSkin"), Qt::LeftButton);
+        QCOMPARE(opened, QStringList{m_home->file(QStringLiteral("skin/红色盛典.jsk"))});
+        QVERIFY(m_stage->names().contains(QStringLiteral("ClsPage")));
+        QCOMPARE(ini("selSkinName"), QStringLiteral("x"));
+    }
+
+    void damagedTemplateIsNamedAndFactoryCopyOffered_data()
+    {
+        QTest::addColumn<bool>("withFactoryCopy");
+        QTest::newRow("factory copy offered") << true;
+        QTest::newRow("no factory copy") << false;
+    }
+    void damagedTemplateIsNamedAndFactoryCopyOffered()
+    {
+        QFETCH(bool, withFactoryCopy);
+        startTab();
+        const QString path = m_home->file(QStringLiteral("skin/红色盛典.jsk"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("damaged");
+        file.close();
+        if (!withFactoryCopy)
+            QVERIFY(QFile::remove(m_home->file(QStringLiteral("skin/bak/红色盛典.jsk"))));
+        m_dialogs.clear();
+        m_dialogs.answerQuestion(false);
+        m_page->editTemplate();
+        QVERIFY(m_dialogs.last());
+        QCOMPARE(m_dialogs.last()->kind, withFactoryCopy ? QStringLiteral("question") : QStringLiteral("message"));
+        QCOMPARE(m_dialogs.last()->title, QStringLiteral("错误"));
+        QVERIFY(m_dialogs.last()->text.contains(QStringLiteral("红色盛典.jsk")));
+        QVERIFY(!QFileInfo::exists(m_home->file(QStringLiteral("skin/sdb.tmp"))));
+        QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), QByteArray("damaged"));
     }
 
     void refreshDoesNotRememberTemplate()
