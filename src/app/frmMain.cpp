@@ -4,6 +4,10 @@
 #include "IniFile.h"
 #include "InterfaceTabPage.h"
 #include "LinkLabel.h"
+#include "frmExcelToUser.h"
+#include "frmNumTools.h"
+#include "frmPhotoToUser.h"
+#include "frmTxtToUser.h"
 #include "MainSettings.h"
 #include "PasswordTable.h"
 #include "PictureButton.h"
@@ -257,17 +261,21 @@ QWidget* frmMain::buildParticipantsPage()
     const struct {
         const char* name;
         const char* text;
+        void (frmMain::*action)();
     } links[] = {
-        {"labAdminUser", "管理名单"},
-        {"labExcel", "我要从Excel文件中导入名单"},
-        {"labTxt", "我要从txt文件中导入名单"},
-        {"labPhotos", "我要批量导入图片作为名单"},
-        {"labNumbers", "我要生成编号作为名单"},
+        {"labAdminUser", "管理名单", nullptr},
+        {"labExcel", "我要从Excel文件中导入名单", &frmMain::importFromExcel},
+        {"labTxt", "我要从txt文件中导入名单", &frmMain::importFromTxt},
+        {"labPhotos", "我要批量导入图片作为名单", &frmMain::importPhotos},
+        {"labNumbers", "我要生成编号作为名单", &frmMain::generateNumbers},
     };
     for (const auto& link : links) {
         auto* label = new LinkLabel(QStringLiteral("▸ ") + QString::fromUtf8(link.text), page);
         label->setObjectName(QString::fromLatin1(link.name));
-        markUnavailable(label);
+        if (link.action)
+            connect(label, &LinkLabel::clicked, this, link.action);
+        else
+            markUnavailable(label);
         layout->addWidget(label);
     }
     layout->addStretch();
@@ -352,6 +360,44 @@ void frmMain::getLuckPos()
 void frmMain::AddUserRefrash()
 {
     // The participant list manager opens here once it exists.
+}
+
+void frmMain::runBulkTool(BulkToolDialog& tool)
+{
+    // fromMainWindow: on "确定" the tool's participants are shown in the list manager.
+    tool.setFromMainWindow(true);
+    if (tool.exec() == QDialog::Accepted)
+        AddUserRefrash();
+}
+
+void frmMain::importFromExcel()
+{
+    const QString path = m_context.dialogs.openFileName(frmExcelToUser::fileDialogTitle(), frmExcelToUser::fileDialogFilter());
+    if (path.trimmed().isEmpty())
+        return;
+    frmExcelToUser tool(m_context.db, m_context.home, m_context.dialogs, path, this);
+    runBulkTool(tool);
+}
+
+void frmMain::importFromTxt()
+{
+    const QString path = m_context.dialogs.openFileName(frmTxtToUser::fileDialogTitle(), frmTxtToUser::fileDialogFilter());
+    if (path.trimmed().isEmpty())
+        return;
+    frmTxtToUser tool(m_context.db, m_context.home, m_context.dialogs, path, this);
+    runBulkTool(tool);
+}
+
+void frmMain::importPhotos()
+{
+    frmPhotoToUser tool(m_context.db, m_context.home, m_context.dialogs, this);
+    runBulkTool(tool);
+}
+
+void frmMain::generateNumbers()
+{
+    frmNumTools tool(m_context.db, m_context.home, m_context.dialogs, this);
+    runBulkTool(tool);
 }
 
 void frmMain::reFrashObj()

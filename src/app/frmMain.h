@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class BulkToolDialog;
 class QLabel;
 class InterfaceTabPage;
 class LinkLabel;
@@ -50,6 +51,12 @@ public:
     // The start button: hides this window and opens the draw screen; shown again when it closes.
     void openDrawScreen();
 
+    // Shortcut links of the participants tab to the bulk participant tools.
+    void importFromExcel();
+    void importFromTxt();
+    void importPhotos();
+    void generateNumbers();
+
     QString progressText() const { return m_progress; }
     qint64 totalQuota() const { return m_totalQuota; }
 
@@ -67,6 +74,7 @@ private:
     void layoutStatistics();
     PictureButton* makeToolIcon(const QString& objectName, const QString& picture, const QString& tip, int left);
     bool passwordGuardsSettings();
+    void runBulkTool(BulkToolDialog& tool);
 
     AppContext& m_context;
     QWidget* m_panel = nullptr;

@@ -4,36 +4,22 @@
 #include <QList>
 #include <QString>
 
+#include "WinnersCsv.h"
+
 class MainDatabase;
 class DialogService;
 
-// All results walked the same way by the winners list, the export and the printout: every prize in
-// OrderNum order, and for each its winners newest first. A winner of two prizes is listed twice.
+// The walk over all results and its comma-separated form live in WinnersCsv (the data layer), so the
+// participant imports can write the same backup; the prize windows keep using these names.
 namespace WinnersExport {
-struct Row {
-    int number = 0;          // running number from 1 across all prizes
-    qint64 prizeId = 0;
-    QString jxName;
-    QString jpName;
-    qint64 userId = 0;
-    QString userName;
-    QString userPart;
-    int userStatus = 0;
-};
-struct Results {
-    bool hasPrize = false;
-    qint64 totalQuota = 0;   // SUM(JXNum)
-    QList<Row> rows;
-};
-bool collect(MainDatabase& db, Results& out, QString* errorText = nullptr);
+using WinnersCsv::Row;
+using WinnersCsv::Results;
+using WinnersCsv::collect;
+using WinnersCsv::backupPath;
+using WinnersCsv::csvText;
 
 // record/中奖记录 + yyyy M d h m + .csv (no leading zeros, no separators) under home.
 QString defaultExportPath(const QString& home, const QDateTime& now);
-// History/ + yyyy M d h m + .tmp under home.
-QString backupPath(const QString& home, const QDateTime& now);
-// The comma-separated file text (heading line and one line per row, CR LF); values holding a comma,
-// quote or line break are quoted.
-QString csvText(const Results& results);
 
 // Exports to path (the default path under home when empty), creating the folder when missing.
 // Messages: "没有奖项导出失败!" without prizes, "导出名单完毕" when showMessage, errors titled "错误".

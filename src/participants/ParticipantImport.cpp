@@ -1,0 +1,171 @@
+#include "ParticipantImport.h"
+
+#include "MainDatabase.h"
+#include "SharedHelpers.h"
+#include "SqlTransaction.h"
+#include "WinnersCsv.h"
+
+#include <QSqlError>
+
+namespace {
+
+const QChar keySeparator(0x1F);
+const QString nullRemark = QStringLiteral("Null");
+
+// The database's NOCASE collation folds only the letters A to Z.
+QString fold(const QString& text)
+{
+    QString folded = text;
+    for (QChar& c : folded) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return folded;
+}
+
+}
+
+ParticipantImport::ParticipantImport(MainDatabase& db, QString home)
+    : m_db(db), m_home(std::move(home))
+{
+}
+
+ParticipantImport::~ParticipantImport()
+{
+    commit();
+}
+
+QString ParticipantImport::key(const QString& name, const QString& remark)
+{
+    return fold(name) + keySeparator + fold(remark);
+}
+
+bool ParticipantImport::hasResults(MainDatabase& db, QString* errorText)
+{
+    QSqlQuery query(db.db());
+    if (!query.exec(QStringLiteral("SELECT 1 FROM UserList WHERE UserStatus IN (1, 2, 3) "
+                                   "OR (JxID IS NOT NULL AND JxID <> '') LIMIT 1"))) {
+        if (errorText)
+            *errorText = query.lastError().text();
+        return false;
+    }
+    return query.next();
+}
+
+bool ParticipantImport::replaceAll(QString* errorText, const QDateTime& now)
+{
+    QString error;
+    const bool results = hasResults(m_db, &error);
+    if (!error.isEmpty()) {
+        if (errorText)
+            *errorText = error;
+        return false;
+    }
+    if (results && !WinnersCsv::writeBackup(m_db, m_home, now, &error, &m_backupPath)) {
+        if (errorText)
+            *errorText = QStringLiteral("中奖记录备份失败，原有名单未做任何改动。\n") + error;
+        return false;
+    }
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("DELETE FROM UserList"))) {
+        if (errorText)
+            *errorText = query.lastError().text();
+        return false;
+    }
+    DeletePhotoFiles(m_home + QStringLiteral("Photos/"));
+    return true;
+}
+
+bool ParticipantImport::start(QString* errorText)
+{
+    m_pairs.clear();
+    m_names.clear();
+    QSqlQuery query(m_db.db());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT MAX(ID) FROM UserList")) || !query.next()) {
+        if (errorText)
+            *errorText = query.lastError().text();
+        return false;
+    }
+    m_nextId = query.value(0).isNull() ? 1 : query.value(0).toLongLong() + 1;
+    if (!query.exec(QStringLiteral("SELECT UserName, UserPart FROM UserList"))) {
+        if (errorText)
+            *errorText = query.lastError().text();
+        return false;
+    }
+    while (query.next()) {
+        const QVariant name = query.value(0);
+        const QVariant remark = query.value(1);
+        if (name.isNull())
+            continue;
+        m_names.insert(fold(name.toString()));
+        // A null remark equals no text, so only the name-only test can meet it.
+        if (!remark.isNull())
+            m_pairs.insert(key(name.toString(), remark.toString()));
+    }
+    m_insert = std::make_unique<QSqlQuery>(m_db.db());
+    if (!m_insert->prepare(QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, UserPhoto) VALUES (?, ?, ?, ?)"))) {
+        if (errorText)
+            *errorText = m_insert->lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool ParticipantImport::isDuplicate(const QString& name, const QString& remark) const
+{
+    if (remark == nullRemark)
+        return m_names.contains(fold(name));
+    return m_pairs.contains(key(name, remark));
+}
+
+ParticipantImport::Outcome ParticipantImport::add(const QString& name, const QString& remark, const QString& photo)
+{
+    if (name.trimmed().isEmpty()) {
+        ++m_blanks;
+        return Outcome::Blank;
+    }
+    if (isDuplicate(name, remark)) {
+        ++m_duplicates;
+        return Outcome::Duplicate;
+    }
+    if (!m_insert) {
+        m_lastError = QStringLiteral("导入尚未开始。");
+        return Outcome::Failed;
+    }
+    if (!m_transaction) {
+        m_transaction = std::make_unique<SqlTransaction>(m_db.db());
+        if (!m_transaction->isActive()) {
+            m_lastError = m_db.db().lastError().text();
+            m_transaction.reset();
+            return Outcome::Failed;
+        }
+    }
+    m_insert->bindValue(0, m_nextId);
+    m_insert->bindValue(1, name);
+    m_insert->bindValue(2, remark);
+    m_insert->bindValue(3, photo);
+    if (!m_insert->exec()) {
+        m_lastError = m_insert->lastError().text();
+        return Outcome::Failed;
+    }
+    ++m_nextId;
+    ++m_imported;
+    m_names.insert(fold(name));
+    m_pairs.insert(key(name, remark));
+    if (++m_inBatch >= batchSize && !commit())
+        return Outcome::Failed;
+    return Outcome::Imported;
+}
+
+bool ParticipantImport::commit()
+{
+    m_inBatch = 0;
+    if (!m_transaction)
+        return true;
+    const bool committed = m_transaction->commit();
+    if (!committed)
+        m_lastError = m_db.db().lastError().text();
+    m_transaction.reset();
+    return committed;
+}
