@@ -141,10 +141,11 @@ ParticipantImport::Outcome ParticipantImport::add(const QString& name, const QSt
             return Outcome::Failed;
         }
     }
+    // An absent remark or photo is stored as empty text, never NULL: NULL would not compare equal to ''.
     m_insert->bindValue(0, m_nextId);
     m_insert->bindValue(1, name);
-    m_insert->bindValue(2, remark);
-    m_insert->bindValue(3, photo);
+    m_insert->bindValue(2, remark.isNull() ? QStringLiteral("") : remark);
+    m_insert->bindValue(3, photo.isNull() ? QStringLiteral("") : photo);
     if (!m_insert->exec()) {
         m_lastError = m_insert->lastError().text();
         return Outcome::Failed;

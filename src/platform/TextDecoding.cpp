@@ -13,7 +13,7 @@ Encoding detect(const QByteArray& bytes)
     if (bytes.startsWith("\xFE\xFF"))
         return Encoding::Utf16BE;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(bytes);
+    [[maybe_unused]] const QString decoded = utf8.decode(bytes);   // decoding happens on conversion
     return utf8.hasError() ? Encoding::Gb18030 : Encoding::Utf8;
 }
 

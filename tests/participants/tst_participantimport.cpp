@@ -77,8 +77,12 @@ private slots:
         ParticipantImport import(m_db, m_home.path());
         QVERIFY(import.start(nullptr));
         QCOMPARE(import.add(odd, odd), ParticipantImport::Outcome::Imported);
+        QCOMPARE(import.add("无备注", QString()), ParticipantImport::Outcome::Imported);
         QVERIFY(import.commit());
-        QCOMPARE(ImportFixture::rows(m_db), QStringList{odd + '|' + odd});
+        QCOMPARE(ImportFixture::rows(m_db), (QStringList{odd + '|' + odd, "无备注|"}));
+        QSqlQuery nulls(m_db.db());
+        QVERIFY(nulls.exec("SELECT COUNT(*) FROM UserList WHERE UserPart IS NULL OR UserPhoto IS NULL") && nulls.next());
+        QCOMPARE(nulls.value(0).toInt(), 0);   // an absent remark is '' and meets the duplicate test
     }
 
     void replaceWritesBackupFirst()

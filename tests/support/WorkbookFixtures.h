@@ -12,6 +12,8 @@ bool writeStandardXlsx(const QString& path);
 // A sheet of the given rows (cells as text) in one .xlsx; inlineStrings writes strings inline instead of
 // shared (libxlsxwriter's constant-memory mode).
 bool writeXlsx(const QString& path, const QList<QStringList>& rows, bool inlineStrings = false);
+// rows x 3 columns: names, departments and staff numbers (numbers), for the benchmarks.
+bool writePeopleXlsx(const QString& path, int rows);
 // An .ods package whose content.xml body (inside <office:spreadsheet>) is given.
 bool writeOds(const QString& path, const QString& spreadsheetXml);
 bool writeFile(const QString& path, const QByteArray& bytes);
