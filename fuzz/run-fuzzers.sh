@@ -9,6 +9,7 @@ shift 2 || true
 readers=${*:-xlsx xls csv text}
 work=${FUZZ_WORK:-/tmp/orvanta-fuzz}
 mkdir -p "$work"
+export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt
 
 seed() {   # reader
     local dir=$work/$1-corpus

@@ -53,7 +53,7 @@ qint64 repeatCount(const QXmlStreamAttributes& attributes, QLatin1String name, q
 void appendParagraph(QXmlStreamReader& xml, QString& text)
 {
     int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
+    while (depth > 0 && !xml.atEnd() && !xml.hasError()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
             text += xml.text();
@@ -84,7 +84,7 @@ QString readCell(QXmlStreamReader& xml)
     const QStringView type = a.value(QLatin1String("office:value-type"));
     QString display;
     bool firstParagraph = true;
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (xml.isEndElement() && (xml.name() == QLatin1String("table-cell") || xml.name() == QLatin1String("covered-table-cell")))
             break;
@@ -124,7 +124,7 @@ QString readCell(QXmlStreamReader& xml)
 bool seekTable(QXmlStreamReader& xml, int index)
 {
     int seen = -1;
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("table") && xml.namespaceUri().endsWith(QLatin1String(":table:1.0"))) {
             if (++seen == index)
@@ -174,7 +174,7 @@ private:
     bool readRow()
     {
         QXmlStreamReader& xml = m_stream.xml();
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isEndElement() && xml.name() == QLatin1String("table"))
                 break;
@@ -202,7 +202,7 @@ private:
         cells.clear();
         QXmlStreamReader& xml = m_stream.xml();
         qint64 pendingEmpty = 0;
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isEndElement() && xml.name() == QLatin1String("table-row"))
                 return;
@@ -275,7 +275,7 @@ bool OdsWorkbook::load(QString* errorText)
         return false;
     }
     QXmlStreamReader& xml = content.xml();
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("table") && xml.namespaceUri().endsWith(QLatin1String(":table:1.0"))) {
             m_names << xml.attributes().value(QLatin1String("table:name")).toString();

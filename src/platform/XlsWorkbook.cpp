@@ -89,8 +89,8 @@ std::unique_ptr<WorkbookReader> XlsWorkbook::open(const QString& path, QString* 
         return nullptr;
     };
     std::unique_ptr<XlsWorkbook> book(new XlsWorkbook);
+    // The handle is closed by the destructor even when opening fails: freexl allocates before it fails.
     if (freexl_open(QFile::encodeName(path).constData(), &book->m_handle) != FREEXL_OK) {
-        book->m_handle = nullptr;
         if (isEncryptedPackage(path))
             return fail(QStringLiteral("工作簿设有密码保护，请先在表格程序中取消密码后再导入。"));
         return fail(QStringLiteral("文件不是完整的 .xls 工作簿，或已经损坏。"));

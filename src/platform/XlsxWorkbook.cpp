@@ -47,7 +47,7 @@ QString readStringItem(QXmlStreamReader& xml)
     const QStringView end = xml.name();
     const QString endName = end.toString();
     int phonetic = 0;
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == QLatin1String("rPh"))
@@ -141,7 +141,7 @@ private:
         if (!m_error.isEmpty() || m_done)
             return false;
         QXmlStreamReader& xml = m_stream.xml();
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (!xml.isStartElement() || xml.name() != QLatin1String("row"))
                 continue;
@@ -173,7 +173,7 @@ private:
         cells.clear();
         QXmlStreamReader& xml = m_stream.xml();
         int nextColumn = 0;
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isEndElement() && xml.name() == QLatin1String("row"))
                 return;
@@ -202,7 +202,7 @@ private:
         QString value;
         QString inlineText;
         bool hasInline = false;
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isEndElement() && xml.name() == QLatin1String("c"))
                 break;
@@ -294,7 +294,7 @@ bool XlsxWorkbook::load(QString* errorText)
         if (!rels.isOpen())
             return fail(QStringLiteral("工作簿缺少工作表目录，文件可能已损坏。"));
         QXmlStreamReader& xml = rels.xml();
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship"))
                 continue;
@@ -315,7 +315,7 @@ bool XlsxWorkbook::load(QString* errorText)
         if (!workbook.isOpen())
             return fail(QStringLiteral("工作簿缺少内容，文件可能已损坏。"));
         QXmlStreamReader& xml = workbook.xml();
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;
@@ -343,7 +343,7 @@ bool XlsxWorkbook::load(QString* errorText)
             QXmlStreamReader& xml = styles.xml();
             QHash<int, bool> customDates;
             bool inCellXfs = false;
-            while (!xml.atEnd()) {
+            while (!xml.atEnd() && !xml.hasError()) {
                 xml.readNext();
                 if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs"))
                     inCellXfs = false;
@@ -368,7 +368,7 @@ bool XlsxWorkbook::load(QString* errorText)
         PartStream shared(m_zip.get(), sharedPart);
         if (shared.isOpen()) {
             QXmlStreamReader& xml = shared.xml();
-            while (!xml.atEnd()) {
+            while (!xml.atEnd() && !xml.hasError()) {
                 xml.readNext();
                 if (xml.isStartElement() && xml.name() == QLatin1String("si"))
                     m_shared.strings << readStringItem(xml);
@@ -400,7 +400,7 @@ bool XlsxWorkbook::measure(Sheet& sheet, QString* errorText)
             return false;
         }
         QXmlStreamReader& xml = part.xml();
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;

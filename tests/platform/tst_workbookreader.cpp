@@ -57,6 +57,21 @@ private slots:
         QVERIFY(allRows(*book, 2).isEmpty());
     }
 
+    // two-sheets.xls is a small BIFF8 workbook written by data/make-two-sheets-xls.py.
+    void xlsSheetsAndCells()
+    {
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/two-sheets.xls"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->format(), WorkbookReader::Format::Xls);
+        QCOMPARE(book->sheetNames(), (QStringList{"名单", "销售 部's"}));
+        QCOMPARE(book->columnCount(0), 3);
+        QCOMPARE(allRows(*book, 0, &error),
+                 (QList<QStringList>{{"姓名", "部门"}, {"张三", "销售部"}, {"李四", "", "13800138000"}, {"2.5"}}));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(allRows(*book, 1), QList<QStringList>{{"赵六"}});
+    }
+
     void xlsxInlineStrings()
     {
         QVERIFY(WorkbookFixtures::writeXlsx(path("inline.xlsx"), {{"甲", "", "乙"}, {"丙"}}, true));
@@ -164,6 +179,18 @@ private slots:
         } else {
             QVERIFY(error.contains("cut.xlsx"));
         }
+    }
+
+    // A damaged compressed stream inside the package once kept the reader waiting for more data forever.
+    void damagedStreamEndsWithError()
+    {
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/corrupt-stream.xlsx"), &error);
+        if (book) {
+            for (int sheet = 0; sheet < book->sheetNames().size(); ++sheet)
+                allRows(*book, sheet, &error);
+        }
+        QVERIFY(!error.isEmpty());
     }
 
     void cellTexts_data()
