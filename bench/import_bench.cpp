@@ -30,7 +30,16 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 qint64 residentKb(const char* field)
 {
@@ -83,6 +92,7 @@ int runOne(const QString& kind, const QString& home, const QString& file, int li
     const qint64 idle = residentKb("VmRSS:");
     QElapsedTimer timer;
     QString result;
+    const double cpuBefore = cpuSeconds();
     timer.start();
     if (kind == QLatin1String("xlsx") || kind == QLatin1String("csv")) {
         frmExcelToUser dialog(db, home, dialogs, file);
@@ -128,8 +138,9 @@ int runOne(const QString& kind, const QString& home, const QString& file, int li
         result = QStringLiteral("%1 行").arg(literalRows);
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
     const qint64 peak = residentKb("VmHWM:");
-    std::printf("%.3f %lld %lld %s\n", seconds, static_cast<long long>(peak - idle),
+    std::printf("%.3f %.3f %lld %lld %s\n", seconds, cpu, static_cast<long long>(peak - idle),
                 static_cast<long long>(count(db) - before), qPrintable(result));
     return 0;
 }
@@ -178,6 +189,7 @@ bool writePhotos(const QString& folder, int count)
 
 struct Figures {
     double seconds = -1;
+    double cpu = -1;
     qint64 peakKb = -1;
     QString rest;
 };
@@ -191,10 +203,11 @@ Figures measure(const QString& kind, const QString& home, const QString& file, i
     child.waitForFinished(-1);
     const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
     Figures figures;
-    if (parts.size() >= 3) {
+    if (parts.size() >= 4) {
         figures.seconds = parts.at(0).toDouble();
-        figures.peakKb = parts.at(1).toLongLong();
-        figures.rest = QString::fromUtf8(parts.mid(2).join(' '));
+        figures.cpu = parts.at(1).toDouble();
+        figures.peakKb = parts.at(2).toLongLong();
+        figures.rest = QString::fromUtf8(parts.mid(3).join(' '));
     }
     return figures;
 }
@@ -235,21 +248,26 @@ int main(int argc, char** argv)
     std::printf("inputs: %d rows x 3 columns written in %.1f s (.xlsx %lld KB)\n", rows, timer.elapsed() / 1000.0,
                 static_cast<long long>(QFileInfo(xlsx).size() / 1024));
     std::printf("each import appends %d rows to a table of 100000 with the duplicate test\n\n", rows);
-    std::printf("%-34s %10s %16s  %s\n", "import", "seconds", "peak MB > idle", "result");
+    std::printf("Wall-clock seconds depend on what else the machine runs; CPU seconds are this process's own.\n");
+    std::printf("%-34s %9s %9s %15s  %s\n", "import", "wall s", "CPU s", "peak MB > idle", "imported, result");
 
     const Figures literal = measure(QStringLiteral("literal"), home, xlsx, literalRows);
     const double literalFull = literal.seconds / literalRows * rows;
+    const double literalFullCpu = literal.cpu / literalRows * rows;
     auto line = [&](const char* title, const Figures& figures) {
-        std::printf("%-34s %10.3f %16.1f  %s", title, figures.seconds, figures.peakKb / 1024.0, qPrintable(figures.rest));
-        if (figures.seconds > 0)
-            std::printf("  (%.0fx the per-row form)", literalFull / figures.seconds);
+        std::printf("%-34s %9.3f %9.3f %15.1f  %s", title, figures.seconds, figures.cpu, figures.peakKb / 1024.0,
+                    qPrintable(figures.rest));
+        if (figures.seconds > 0 && figures.cpu > 0)
+            std::printf("  (per-row form: %.0fx the wall time, %.0fx the CPU time)", literalFull / figures.seconds,
+                        literalFullCpu / figures.cpu);
         std::printf("\n");
     };
     line(".xlsx through frmExcelToUser", measure(QStringLiteral("xlsx"), home, xlsx, 0));
     line(".csv through frmExcelToUser", measure(QStringLiteral("csv"), home, temporary.path() + QStringLiteral("/people.csv"), 0));
     line(".txt through frmTxtToUser", measure(QStringLiteral("txt"), home, temporary.path() + QStringLiteral("/people.txt"), 0));
-    std::printf("%-34s %10.3f %16.1f  %s -> %.1f s for %d rows at that rate\n", "per-row form, .xlsx", literal.seconds,
-                literal.peakKb / 1024.0, qPrintable(literal.rest), literalFull, rows);
+    std::printf("%-34s %9.3f %9.3f %15.1f  %s -> %.1f s wall, %.1f s CPU for %d rows at that rate\n",
+                "per-row form, .xlsx", literal.seconds, literal.cpu, literal.peakKb / 1024.0, qPrintable(literal.rest),
+                literalFull, literalFullCpu, rows);
 
     if (photos > 0) {
         const QString folder = temporary.path() + QStringLiteral("/photos");
@@ -259,8 +277,9 @@ int main(int argc, char** argv)
             return 1;
         }
         const Figures figures = measure(QStringLiteral("photos"), home, folder, 0);
-        std::printf("%-34s %10.3f %16.1f  %d JPEG 4000x3000, shrunk to 800x600 (%.1f ms each)\n", "photos through frmPhotoToUser",
-                    figures.seconds, figures.peakKb / 1024.0, photos, figures.seconds * 1000 / photos);
+        std::printf("%-34s %9.3f %9.3f %15.1f  %d JPEG 4000x3000 shrunk to 800x600 (%.1f ms wall, %.1f ms CPU each)\n",
+                    "photos through frmPhotoToUser", figures.seconds, figures.cpu, figures.peakKb / 1024.0, photos,
+                    figures.seconds * 1000 / photos, figures.cpu * 1000 / photos);
     }
     return 0;
 }

@@ -79,7 +79,6 @@ bool ParticipantImport::replaceAll(QString* errorText, const QDateTime& now)
 bool ParticipantImport::start(QString* errorText)
 {
     m_pairs.clear();
-    m_names.clear();
     QSqlQuery query(m_db.db());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT MAX(ID) FROM UserList")) || !query.next()) {
@@ -94,14 +93,9 @@ bool ParticipantImport::start(QString* errorText)
         return false;
     }
     while (query.next()) {
-        const QVariant name = query.value(0);
-        const QVariant remark = query.value(1);
-        if (name.isNull())
-            continue;
-        m_names.insert(fold(name.toString()));
-        // A null remark equals no text, so only the name-only test can meet it.
-        if (!remark.isNull())
-            m_pairs.insert(key(name.toString(), remark.toString()));
+        // A null name or remark equals no text.
+        if (!query.isNull(0) && !query.isNull(1))
+            m_pairs.insert(key(query.value(0).toString(), query.value(1).toString()));
     }
     m_insert = std::make_unique<QSqlQuery>(m_db.db());
     if (!m_insert->prepare(QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, UserPhoto) VALUES (?, ?, ?, ?)"))) {
@@ -114,8 +108,9 @@ bool ParticipantImport::start(QString* errorText)
 
 bool ParticipantImport::isDuplicate(const QString& name, const QString& remark) const
 {
+    // The remark "Null" compares the name only: rare, so the database answers (this import's rows included).
     if (remark == nullRemark)
-        return m_names.contains(fold(name));
+        return m_db.RecordExists(QStringLiteral("UserList"), QStringLiteral("UserName"), QStringLiteral("UserPart"), name, remark, 0);
     return m_pairs.contains(key(name, remark));
 }
 
@@ -152,7 +147,6 @@ ParticipantImport::Outcome ParticipantImport::add(const QString& name, const QSt
     }
     ++m_nextId;
     ++m_imported;
-    m_names.insert(fold(name));
     m_pairs.insert(key(name, remark));
     if (++m_inBatch >= batchSize && !commit())
         return Outcome::Failed;

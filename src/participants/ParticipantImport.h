@@ -56,7 +56,6 @@ private:
     QString m_home;
     QString m_backupPath;
     QSet<QString> m_pairs;   // folded name + separator + folded remark
-    QSet<QString> m_names;   // folded names, for the remark "Null" that compares the name only
     std::unique_ptr<SqlTransaction> m_transaction;
     std::unique_ptr<QSqlQuery> m_insert;
     int m_inBatch = 0;

@@ -274,18 +274,20 @@ void frmExcelToUser::startImport()
     const QList<bool> ticked = tickedColumns();
     const QString joinText = m_txtJoin->text();
 
-    // The whole sheet is read once before anything changes: a damaged or cut-off file is refused intact.
+    // The sheet's stored data is checked before anything changes: a damaged or cut-off file is refused
+    // with the participants untouched.
+    QString why;
+    if (!m_book->verify(m_sheet, &why)) {
+        m_dialogs.error(QStringLiteral("无法读取文件“%1”的工作表“%2”：%3\n名单没有任何改动。")
+                            .arg(QFileInfo(m_path).fileName(), sheetName, why));
+        return;
+    }
     qint64 rowCount = 0;
     {
-        std::unique_ptr<SheetCursor> check = m_book->rows(m_sheet);
+        std::unique_ptr<SheetCursor> first = m_book->rows(m_sheet);
         QStringList cells;
-        while (check->next(cells))
-            ++rowCount;
-        if (!check->error().isEmpty()) {
-            m_dialogs.error(QStringLiteral("无法读取文件“%1”的工作表“%2”：%3\n名单没有任何改动。")
-                                .arg(QFileInfo(m_path).fileName(), sheetName, check->error()));
-            return;
-        }
+        if (first->next(cells))
+            rowCount = std::max<qint64>(1, m_book->rowCountHint(m_sheet));
     }
 
     ParticipantImport import(m_db, m_home);

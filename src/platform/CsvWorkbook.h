@@ -14,6 +14,8 @@ public:
     QStringList sheetNames() const override { return {m_name}; }
     int columnCount(int sheet, QString* errorText = nullptr) override;
     qint64 rowCountHint(int sheet) override;
+    // The whole file was read when it was opened.
+    bool verify(int, QString* = nullptr) override { return true; }
     std::unique_ptr<SheetCursor> rows(int sheet) override;
 
     static constexpr int maxColumns = 16384;

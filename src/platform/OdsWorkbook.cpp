@@ -330,3 +330,13 @@ std::unique_ptr<SheetCursor> OdsWorkbook::rows(int sheet)
 {
     return std::make_unique<OdsCursor>(m_zip.get(), sheet);
 }
+
+bool OdsWorkbook::verify(int sheet, QString* errorText)
+{
+    if (sheet < 0 || sheet >= m_names.size()) {
+        if (errorText)
+            *errorText = QStringLiteral("工作表无法打开。");
+        return false;
+    }
+    return verifyZipEntry(*m_zip, QStringLiteral("content.xml"), errorText);
+}

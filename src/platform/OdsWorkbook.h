@@ -19,6 +19,7 @@ public:
     QStringList sheetNames() const override { return m_names; }
     int columnCount(int sheet, QString* errorText = nullptr) override;
     qint64 rowCountHint(int sheet) override;
+    bool verify(int sheet, QString* errorText = nullptr) override;
     std::unique_ptr<SheetCursor> rows(int sheet) override;
 
     static constexpr int maxColumns = 16384;

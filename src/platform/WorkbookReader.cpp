@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <quazip.h>
+#include <quazipfile.h>
 
 #include <cmath>
 
@@ -90,6 +91,28 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString& path, QStrin
     if (!reader)
         return fail(why);
     return reader;
+}
+
+bool verifyZipEntry(QuaZip& zip, const QString& entry, QString* errorText)
+{
+    auto fail = [errorText] {
+        if (errorText)
+            *errorText = QStringLiteral("工作表的数据已损坏或不完整，文件可能已被截断。");
+        return false;
+    };
+    if (!zip.setCurrentFile(entry, QuaZip::csInsensitive))
+        return fail();
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail();
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    qint64 got = 0;
+    while ((got = file.read(buffer.data(), buffer.size())) > 0) {
+    }
+    file.close();
+    if (got < 0 || file.getZipError() != UNZ_OK)
+        return fail();
+    return true;
 }
 
 namespace CellText {

@@ -35,6 +35,9 @@ public:
     virtual int columnCount(int sheet, QString* errorText = nullptr) = 0;
     // Number of rows, for progress; an estimate the cursor may exceed. -1 when unknown.
     virtual qint64 rowCountHint(int sheet) = 0;
+    // Checks that the sheet's stored data is whole (for zip packages: decompresses it and checks its CRC)
+    // without parsing it; a cheap test before anything is changed. False with a description otherwise.
+    virtual bool verify(int sheet, QString* errorText = nullptr) = 0;
     // A cursor over the sheet's rows; only one cursor of a workbook is in use at a time.
     virtual std::unique_ptr<SheetCursor> rows(int sheet) = 0;
 
@@ -45,6 +48,10 @@ public:
     // "F1", "F2", ... for the zero-based column index.
     static QString columnName(int index) { return QStringLiteral("F%1").arg(index + 1); }
 };
+
+class QuaZip;
+// Reads one entry of a zip package to its end and checks its CRC; false with a description otherwise.
+bool verifyZipEntry(QuaZip& zip, const QString& entry, QString* errorText);
 
 // Cell texts shared by the readers.
 namespace CellText {

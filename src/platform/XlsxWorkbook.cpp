@@ -461,3 +461,13 @@ std::unique_ptr<SheetCursor> XlsxWorkbook::rows(int sheet)
     const QString part = sheet >= 0 && sheet < m_sheets.size() ? m_sheets.at(sheet).part : QString();
     return std::make_unique<XlsxCursor>(m_zip.get(), part, m_shared);
 }
+
+bool XlsxWorkbook::verify(int sheet, QString* errorText)
+{
+    if (sheet < 0 || sheet >= m_sheets.size()) {
+        if (errorText)
+            *errorText = QStringLiteral("工作表无法打开。");
+        return false;
+    }
+    return verifyZipEntry(*m_zip, m_sheets.at(sheet).part, errorText);
+}

@@ -25,6 +25,7 @@ public:
     QStringList sheetNames() const override;
     int columnCount(int sheet, QString* errorText = nullptr) override;
     qint64 rowCountHint(int sheet) override;
+    bool verify(int sheet, QString* errorText = nullptr) override;
     std::unique_ptr<SheetCursor> rows(int sheet) override;
 
     // Largest sheet the reader expands: the limits of the spreadsheet programs.

@@ -65,6 +65,8 @@ private slots:
     void resetWithWinsAsksAndKeepsBackup();
     void resetDeclinedChangesNothing();
     void laterWindowsAreVisiblyUnavailable();
+    void importLinksAskForTheFileFirst();
+    void numberLinkOpensTheGenerator();
     void winnersListOpensFromToolStrip();
 };
 
@@ -235,14 +237,57 @@ void TestFrmMain::laterWindowsAreVisiblyUnavailable()
 {
     MainWindowFixture f;
     frmMain& w = f.window();
-    for (const char* name : {"labAdminUser", "labExcel", "labTxt", "labPhotos", "labNumbers", "labAdminJp",
-                             "toolKeys", "toolMusic", "toolGuide", "toolPassword"}) {
+    for (const char* name : {"labAdminUser", "labAdminJp", "toolKeys", "toolMusic", "toolGuide", "toolPassword"}) {
         auto* widget = w.findChild<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(widget, name);
         QVERIFY2(!widget->isEnabled(), name);
     }
-    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList"})
+    for (const char* name : {"cmdSet", "toolLuckList", "labLuckList", "labExcel", "labTxt", "labPhotos", "labNumbers"})
         QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
+}
+
+void TestFrmMain::importLinksAskForTheFileFirst()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    w.importFromExcel();   // cancelled: no window opens
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    QCOMPARE(f.dialogs.shown.first().kind, QStringLiteral("openFile"));
+    QCOMPARE(f.dialogs.shown.first().title, QStringLiteral("导入Excel文件"));
+    QVERIFY(f.dialogs.shown.first().text.startsWith(QStringLiteral("Excel文件|*.xls;*.xlsx")));
+    w.importFromTxt();
+    QCOMPARE(f.dialogs.shown.last().title, QStringLiteral("导入Txt文件"));
+    QCOMPARE(f.dialogs.shown.last().text, QStringLiteral("文本文件(*.txt)|*.txt;*.TXT"));
+
+    // A chosen text file opens its import window, which imports into the list.
+    const QString path = f.home.file(QStringLiteral("名单.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("新人甲,一组\r\n新人乙,二组\r\n").toUtf8());
+    file.close();
+    f.dialogs.answerFile(path);
+    QTimer::singleShot(0, [] {
+        QWidget* tool = QApplication::activeModalWidget();
+        QVERIFY(tool && tool->objectName() == QStringLiteral("frmTxtToUser"));
+        QMetaObject::invokeMethod(tool, "accept");
+    });
+    w.importFromTxt();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestFrmMain::numberLinkOpensTheGenerator()
+{
+    MainWindowFixture f;
+    frmMain& w = f.window();
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        QWidget* tool = QApplication::activeModalWidget();
+        opened = tool ? tool->objectName() : QString();
+        if (tool)
+            QMetaObject::invokeMethod(tool, "reject");
+    });
+    w.generateNumbers();
+    QCOMPARE(opened, QStringLiteral("frmNumTools"));
 }
 
 void TestFrmMain::winnersListOpensFromToolStrip()
