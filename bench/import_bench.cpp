@@ -6,12 +6,14 @@
 // with shrinking. Each import runs in a process of its own, so its memory peak is measured against its idle.
 //
 //   import_bench [--rows N] [--literal-rows N] [--photos N]
+//   import_bench --screenshots DIR      pictures of the four windows, as a user sees them
 #include "HomeFolder.h"
 #include "ImportRules.h"
 #include "MainDatabase.h"
 #include "SilentDialogs.h"
 #include "WorkbookReader.h"
 #include "frmExcelToUser.h"
+#include "frmNumTools.h"
 #include "frmPhotoToUser.h"
 #include "frmTxtToUser.h"
 
@@ -212,6 +214,46 @@ Figures measure(const QString& kind, const QString& home, const QString& file, i
     return figures;
 }
 
+int screenshots(const QString& folder)
+{
+    QTemporaryDir temporary;
+    const QString home = temporary.path() + QStringLiteral("/home/");
+    QString error;
+    MainDatabase db;
+    if (!HomeFolder::writeDefaults(home, &error) || !db.open(home, &error))
+        return 1;
+    SilentDialogs dialogs;
+    QDir().mkpath(folder);
+    const QString xlsx = temporary.path() + QStringLiteral("/员工名单.xlsx");
+    if (QProcess::execute(QStringLiteral(ORVANTA_XLSX_WRITER), {QStringLiteral("people"), xlsx, QStringLiteral("500")}) != 0)
+        return 1;
+    {
+        frmExcelToUser dialog(db, home, dialogs, xlsx);
+        dialog.setColumnTicked(0, true);
+        dialog.show();
+        dialog.grab().save(folder + QStringLiteral("/import-excel.png"));
+        dialog.findChild<QRadioButton*>(QStringLiteral("optAppend"))->setChecked(true);
+        dialog.startImport();
+        dialog.grab().save(folder + QStringLiteral("/import-excel-done.png"));
+    }
+    {
+        frmTxtToUser dialog(db, home, dialogs, temporary.path() + QStringLiteral("/名单.txt"));
+        dialog.show();
+        dialog.grab().save(folder + QStringLiteral("/import-txt.png"));
+    }
+    {
+        frmPhotoToUser dialog(db, home, dialogs);
+        dialog.show();
+        dialog.grab().save(folder + QStringLiteral("/import-photos.png"));
+    }
+    {
+        frmNumTools dialog(db, home, dialogs);
+        dialog.show();
+        dialog.grab().save(folder + QStringLiteral("/number-generator.png"));
+    }
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -219,6 +261,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.value(1) == QLatin1String("--screenshots"))
+        return screenshots(arguments.value(2));
     if (arguments.value(1) == QLatin1String("--one"))
         return runOne(arguments.value(2), arguments.value(3), arguments.value(4), arguments.value(5).toInt());
 
