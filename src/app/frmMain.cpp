@@ -366,7 +366,10 @@ void frmMain::runBulkTool(BulkToolDialog& tool)
 {
     // fromMainWindow: on "确定" the tool's participants are shown in the list manager.
     tool.setFromMainWindow(true);
-    if (tool.exec() == QDialog::Accepted)
+    const int result = tool.exec();
+    if (tool.rowsChanged())
+        getLuckPos();   // a replacing import or the number generator may have erased results
+    if (result == QDialog::Accepted)
         AddUserRefrash();
 }
 

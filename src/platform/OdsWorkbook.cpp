@@ -1,37 +1,12 @@
 #include "OdsWorkbook.h"
 
+#include "ZipPartStream.h"
+
 #include <QDateTime>
-#include <QXmlStreamReader>
 
 #include <quazip.h>
-#include <quazipfile.h>
 
 namespace {
-
-class ContentStream
-{
-public:
-    explicit ContentStream(QuaZip* zip)
-        : m_file(zip)
-    {
-        if (zip->setCurrentFile(QStringLiteral("content.xml")) && m_file.open(QIODevice::ReadOnly)) {
-            m_open = true;
-            m_xml.setDevice(&m_file);
-        }
-    }
-    ~ContentStream()
-    {
-        if (m_open)
-            m_file.close();
-    }
-    bool isOpen() const { return m_open; }
-    QXmlStreamReader& xml() { return m_xml; }
-
-private:
-    QuaZipFile m_file;
-    QXmlStreamReader m_xml;
-    bool m_open = false;
-};
 
 QString streamError(const QXmlStreamReader& xml)
 {
@@ -139,7 +114,7 @@ class OdsCursor final : public SheetCursor
 {
 public:
     OdsCursor(QuaZip* zip, int sheet)
-        : m_stream(zip)
+        : m_stream(zip, QStringLiteral("content.xml"))
     {
         if (!m_stream.isOpen() || !seekTable(m_stream.xml(), sheet)) {
             m_error = m_stream.xml().hasError() ? streamError(m_stream.xml()) : QStringLiteral("工作表无法打开。");
@@ -226,7 +201,7 @@ private:
         }
     }
 
-    ContentStream m_stream;
+    ZipPartStream m_stream;
     QStringList m_held;
     qint64 m_heldRepeats = 0;
     qint64 m_pendingEmpty = 0;
@@ -268,7 +243,7 @@ bool OdsWorkbook::load(QString* errorText)
             *errorText = QStringLiteral("文件不是完整的 .ods 工作簿（压缩包无法打开）。");
         return false;
     }
-    ContentStream content(m_zip.get());
+    ZipPartStream content(m_zip.get(), QStringLiteral("content.xml"));
     if (!content.isOpen()) {
         if (errorText)
             *errorText = QStringLiteral("工作簿缺少内容，文件可能已损坏。");

@@ -1,9 +1,6 @@
 #include "XlsxWorkbook.h"
 
-#include <QXmlStreamReader>
-
-#include <quazip.h>
-#include <quazipfile.h>
+#include "ZipPartStream.h"
 
 namespace {
 
@@ -76,33 +73,6 @@ QString resolveTarget(const QString& target)
     }
     return parts.join(QLatin1Char('/'));
 }
-
-// An open part of the package, read as a stream.
-class PartStream
-{
-public:
-    PartStream(QuaZip* zip, const QString& name)
-        : m_file(zip)
-    {
-        if (!zip->setCurrentFile(name, QuaZip::csInsensitive))
-            return;
-        m_open = m_file.open(QIODevice::ReadOnly);
-        if (m_open)
-            m_xml.setDevice(&m_file);
-    }
-    ~PartStream()
-    {
-        if (m_open)
-            m_file.close();
-    }
-    bool isOpen() const { return m_open; }
-    QXmlStreamReader& xml() { return m_xml; }
-
-private:
-    QuaZipFile m_file;
-    QXmlStreamReader m_xml;
-    bool m_open = false;
-};
 
 QString xmlError(const QXmlStreamReader& xml)
 {
@@ -239,7 +209,7 @@ private:
         return CellText::number(number);
     }
 
-    PartStream m_stream;
+    ZipPartStream m_stream;
     const XlsxWorkbook::Shared& m_shared;
     QStringList m_held;
     qint64 m_heldRow = 0;
@@ -290,7 +260,7 @@ bool XlsxWorkbook::load(QString* errorText)
     QString sharedPart = QStringLiteral("xl/sharedStrings.xml");
     QString stylesPart = QStringLiteral("xl/styles.xml");
     {
-        PartStream rels(m_zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"));
+        ZipPartStream rels(m_zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"));
         if (!rels.isOpen())
             return fail(QStringLiteral("工作簿缺少工作表目录，文件可能已损坏。"));
         QXmlStreamReader& xml = rels.xml();
@@ -311,7 +281,7 @@ bool XlsxWorkbook::load(QString* errorText)
             return fail(xmlError(xml));
     }
     {
-        PartStream workbook(m_zip.get(), QStringLiteral("xl/workbook.xml"));
+        ZipPartStream workbook(m_zip.get(), QStringLiteral("xl/workbook.xml"));
         if (!workbook.isOpen())
             return fail(QStringLiteral("工作簿缺少内容，文件可能已损坏。"));
         QXmlStreamReader& xml = workbook.xml();
@@ -338,7 +308,7 @@ bool XlsxWorkbook::load(QString* errorText)
             return fail(xmlError(xml));
     }
     {
-        PartStream styles(m_zip.get(), stylesPart);
+        ZipPartStream styles(m_zip.get(), stylesPart);
         if (styles.isOpen()) {
             QXmlStreamReader& xml = styles.xml();
             QHash<int, bool> customDates;
@@ -365,7 +335,7 @@ bool XlsxWorkbook::load(QString* errorText)
         }
     }
     {
-        PartStream shared(m_zip.get(), sharedPart);
+        ZipPartStream shared(m_zip.get(), sharedPart);
         if (shared.isOpen()) {
             QXmlStreamReader& xml = shared.xml();
             while (!xml.atEnd() && !xml.hasError()) {
@@ -393,7 +363,7 @@ bool XlsxWorkbook::measure(Sheet& sheet, QString* errorText)
     if (sheet.columns >= 0)
         return true;
     {
-        PartStream part(m_zip.get(), sheet.part);
+        ZipPartStream part(m_zip.get(), sheet.part);
         if (!part.isOpen()) {
             if (errorText)
                 *errorText = QStringLiteral("工作表无法打开。");

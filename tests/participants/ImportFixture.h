@@ -3,10 +3,20 @@
 #include "MainDatabase.h"
 
 #include <QSqlQuery>
+#include <QWidget>
 #include <QStringList>
 
-// Reading the participants table back in the import tests.
+// Reading the participants table back, and finding controls, in the import tests.
 namespace ImportFixture {
+
+// The window's control of that name; the test stops when it is missing.
+template <typename T> T* child(QWidget& window, const char* name)
+{
+    T* widget = window.findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qFatal("missing control %s", name);
+    return widget;
+}
 
 inline qint64 count(MainDatabase& db)
 {

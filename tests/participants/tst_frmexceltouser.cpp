@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+using ImportFixture::child;
+
 class tst_frmExcelToUser final : public QObject
 {
     Q_OBJECT
@@ -33,13 +35,6 @@ class tst_frmExcelToUser final : public QObject
         auto dialog = std::make_unique<frmExcelToUser>(m_db, m_home.path(), m_dialogs, path);
         dialog->show();
         return dialog;
-    }
-    template <typename T> static T* child(QWidget& dialog, const char* name)
-    {
-        T* widget = dialog.findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("missing control %s", name);
-        return widget;
     }
     static QStringList preview(frmExcelToUser& dialog)
     {

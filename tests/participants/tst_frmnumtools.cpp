@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using ImportFixture::child;
+
 class tst_frmNumTools final : public QObject
 {
     Q_OBJECT
@@ -20,13 +22,6 @@ class tst_frmNumTools final : public QObject
     MainDatabase m_db;
     ScriptedDialogService m_dialogs;
 
-    template <typename T> static T* child(QWidget& dialog, const char* name)
-    {
-        T* widget = dialog.findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("missing control %s", name);
-        return widget;
-    }
 
 private slots:
     void initTestCase()

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using ImportFixture::child;
+
 class tst_frmPhotoToUser final : public QObject
 {
     Q_OBJECT
@@ -29,13 +31,6 @@ class tst_frmPhotoToUser final : public QObject
     ScriptedDialogService m_dialogs;
     QTemporaryDir m_pictures;
 
-    template <typename T> static T* child(QWidget& dialog, const char* name)
-    {
-        T* widget = dialog.findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("missing control %s", name);
-        return widget;
-    }
     QString picture(const QString& name, const QSize& size, bool transparent = false)
     {
         QImage image(size, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);

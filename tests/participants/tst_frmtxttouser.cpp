@@ -15,6 +15,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+using ImportFixture::child;
+
 class tst_frmTxtToUser final : public QObject
 {
     Q_OBJECT
@@ -23,13 +25,6 @@ class tst_frmTxtToUser final : public QObject
     MainDatabase m_db;
     ScriptedDialogService m_dialogs;
 
-    template <typename T> static T* child(QWidget& dialog, const char* name)
-    {
-        T* widget = dialog.findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("missing control %s", name);
-        return widget;
-    }
     std::unique_ptr<frmTxtToUser> importFile(const QByteArray& bytes, bool append = false, const QString& separator = ",")
     {
         const QString path = m_home.file("名单.txt");
