@@ -6,6 +6,10 @@
 #include "InterfaceTabPage.h"
 #include "LinkLabel.h"
 #include "LoadErrorReport.h"
+#include "frmExcelToUser.h"
+#include "frmNumTools.h"
+#include "frmPhotoToUser.h"
+#include "frmTxtToUser.h"
 #include "MainSettings.h"
 #include "PasswordTable.h"
 #include "PictureButton.h"
@@ -31,6 +35,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace {
 QString picture(const QString& name)
@@ -296,18 +301,21 @@ QWidget* frmMain::buildParticipantsPage()
     const struct {
         const char* name;
         const char* text;
+        void (frmMain::*action)();
     } links[] = {
-        {"labAdminUser", "管理名单"},
-        {"labExcel", "我要从Excel文件中导入名单"},
-        {"labTxt", "我要从txt文件中导入名单"},
-        {"labPhotos", "我要批量导入图片作为名单"},
-        {"labNumbers", "我要生成编号作为名单"},
+        {"labAdminUser", "管理名单", nullptr},
+        {"labExcel", "我要从Excel文件中导入名单", &frmMain::importFromExcel},
+        {"labTxt", "我要从txt文件中导入名单", &frmMain::importFromTxt},
+        {"labPhotos", "我要批量导入图片作为名单", &frmMain::importPhotos},
+        {"labNumbers", "我要生成编号作为名单", &frmMain::generateNumbers},
     };
     for (const auto& link : links) {
         auto* label = new LinkLabel(QStringLiteral("▸ ") + QString::fromUtf8(link.text), page);
         label->setObjectName(QString::fromLatin1(link.name));
         if (qstrcmp(link.name, "labAdminUser") == 0)
             connect(label, &LinkLabel::clicked, this, &frmMain::AddUserRefrash);
+        else if (link.action)
+            connect(label, &LinkLabel::clicked, this, link.action);
         else
             markUnavailable(label);
         layout->addWidget(label);
@@ -398,8 +406,68 @@ void frmMain::AddUserRefrash()
     m_fromMainWindow = false;
     frmAdminUser manager(m_context.db, m_context.settings, m_context.home, m_context.iniPath, m_context.dialogs,
                          QtCameraDevice::factory(), {}, this);
+    manager.setBulkToolHandler([this, &manager](frmAdminUser::BulkTool kind, const QString& path) {
+        std::unique_ptr<BulkToolDialog> tool;
+        switch (kind) {
+        case frmAdminUser::BulkTool::Excel:
+            tool = std::make_unique<frmExcelToUser>(m_context.db, m_context.home, m_context.dialogs, path, &manager);
+            break;
+        case frmAdminUser::BulkTool::Text:
+            tool = std::make_unique<frmTxtToUser>(m_context.db, m_context.home, m_context.dialogs, path, &manager);
+            break;
+        case frmAdminUser::BulkTool::Photos:
+            tool = std::make_unique<frmPhotoToUser>(m_context.db, m_context.home, m_context.dialogs, &manager);
+            break;
+        case frmAdminUser::BulkTool::Numbers:
+            tool = std::make_unique<frmNumTools>(m_context.db, m_context.home, m_context.dialogs, &manager);
+            break;
+        }
+        if (tool->exec() == QDialog::Accepted || tool->rowsChanged())
+            manager.rdUserLst({}, {}, 1);
+    });
     manager.exec();
     getLuckPos();
+}
+
+void frmMain::runBulkTool(BulkToolDialog& tool)
+{
+    // fromMainWindow: on "确定" the tool's participants are shown in the list manager.
+    tool.setFromMainWindow(true);
+    const int result = tool.exec();
+    if (tool.rowsChanged())
+        getLuckPos();   // a replacing import or the number generator may have erased results
+    if (result == QDialog::Accepted)
+        AddUserRefrash();
+}
+
+void frmMain::importFromExcel()
+{
+    const QString path = m_context.dialogs.openFileName(frmExcelToUser::fileDialogTitle(), frmExcelToUser::fileDialogFilter());
+    if (path.trimmed().isEmpty())
+        return;
+    frmExcelToUser tool(m_context.db, m_context.home, m_context.dialogs, path, this);
+    runBulkTool(tool);
+}
+
+void frmMain::importFromTxt()
+{
+    const QString path = m_context.dialogs.openFileName(frmTxtToUser::fileDialogTitle(), frmTxtToUser::fileDialogFilter());
+    if (path.trimmed().isEmpty())
+        return;
+    frmTxtToUser tool(m_context.db, m_context.home, m_context.dialogs, path, this);
+    runBulkTool(tool);
+}
+
+void frmMain::importPhotos()
+{
+    frmPhotoToUser tool(m_context.db, m_context.home, m_context.dialogs, this);
+    runBulkTool(tool);
+}
+
+void frmMain::generateNumbers()
+{
+    frmNumTools tool(m_context.db, m_context.home, m_context.dialogs, this);
+    runBulkTool(tool);
 }
 
 void frmMain::reFrashObj()

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class BulkToolDialog;
 class QLabel;
 class InterfaceTabPage;
 class LinkLabel;
@@ -67,6 +68,12 @@ public:
     bool fromMainWindow() const { return m_fromMainWindow; }
     void setFromMainWindow(bool value) { m_fromMainWindow = value; }
 
+    // Shortcut links of the participants tab to the bulk participant tools.
+    void importFromExcel();
+    void importFromTxt();
+    void importPhotos();
+    void generateNumbers();
+
     QString progressText() const { return m_progress; }
     qint64 totalQuota() const { return m_totalQuota; }
 
@@ -85,6 +92,7 @@ private:
     PictureButton* makeToolIcon(const QString& objectName, const QString& picture, const QString& tip, int left);
     // The password prompt when the password is on; true when the way is free (loginPurpose "setluck"/"setpass").
     bool passwordAccepted(const QString& loginPurpose);
+    void runBulkTool(BulkToolDialog& tool);
 
     AppContext& m_context;
     QWidget* m_panel = nullptr;

@@ -1,5 +1,8 @@
 #include "frmAdminUser.h"
 
+#include "frmExcelToUser.h"
+#include "frmTxtToUser.h"
+
 #include "CsvText.h"
 #include "DialogService.h"
 #include "IniFile.h"
@@ -606,8 +609,8 @@ void frmAdminUser::openBulkTool(BulkTool tool)
     QString path;
     if (tool == BulkTool::Excel || tool == BulkTool::Text) {
         path = tool == BulkTool::Excel
-            ? m_dialogs.openFileName(QStringLiteral("导入Excel文件"), QStringLiteral("Excel文件|*.xls;*.xlsx"))
-            : m_dialogs.openFileName(QStringLiteral("导入Txt文件"), QStringLiteral("文本文件(*.txt)|*.txt"));
+            ? m_dialogs.openFileName(frmExcelToUser::fileDialogTitle(), frmExcelToUser::fileDialogFilter())
+            : m_dialogs.openFileName(frmTxtToUser::fileDialogTitle(), frmTxtToUser::fileDialogFilter());
         if (path.trimmed().isEmpty())
             return;
     }

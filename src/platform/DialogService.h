@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QColor>
 #include <optional>
 
@@ -21,6 +22,12 @@ public:
     virtual bool question(Icon icon, const QString& title, const QString& text) = 0;
     // Filters use the "description|pattern;pattern|description|pattern" form; empty result on cancel.
     virtual QString openFileName(const QString& title, const QString& filter, const QString& startPath = {}) = 0;
+    // Several existing files at once; empty on cancel. The default asks for one file.
+    virtual QStringList openFileNames(const QString& title, const QString& filter, const QString& startPath = {})
+    {
+        const QString one = openFileName(title, filter, startPath);
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    }
     virtual QString saveFileName(const QString& title, const QString& filter, const QString& proposedPath = {}) = 0;
     virtual QString existingFolder(const QString& title, const QString& startPath = {}) = 0;
     virtual std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial = {}) = 0;

@@ -162,6 +162,16 @@ QString QtDialogService::openFileName(const QString& title, const QString& filte
     return dialog.exec() == QDialog::Accepted ? firstSelected(dialog) : QString();
 }
 
+QStringList QtDialogService::openFileNames(const QString& title, const QString& filter, const QString& startPath)
+{
+    Centred<QFileDialog> dialog(m_mainWindow, owner(), title, QString(), toQtFilter(filter));
+    prepareFileDialog(dialog, startPath);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 QString QtDialogService::saveFileName(const QString& title, const QString& filter, const QString& proposedPath)
 {
     const QString qtFilter = toQtFilter(filter);

@@ -17,6 +17,7 @@ public:
     void message(Icon icon, const QString& title, const QString& text) override;
     bool question(Icon icon, const QString& title, const QString& text) override;
     QString openFileName(const QString& title, const QString& filter, const QString& startPath = {}) override;
+    QStringList openFileNames(const QString& title, const QString& filter, const QString& startPath = {}) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& proposedPath = {}) override;
     QString existingFolder(const QString& title, const QString& startPath = {}) override;
     std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial = {}) override;

@@ -3,6 +3,8 @@
 #include "UserListModel.h"
 #include "frmAddUser.h"
 #include "frmAdminUser.h"
+#include "frmExcelToUser.h"
+#include "frmTxtToUser.h"
 #include "frmCamre.h"
 
 #include <QAbstractButton>
@@ -589,12 +591,12 @@ private slots:
         trigger("cmdExcel");   // cancelled file dialog: nothing else
         QCOMPARE(f->dialogs.shown.size(), 1);
         QCOMPARE(f->dialogs.last()->title, QStringLiteral("导入Excel文件"));
-        QCOMPARE(f->dialogs.last()->text, QStringLiteral("Excel文件|*.xls;*.xlsx"));
+        QCOMPARE(f->dialogs.last()->text, frmExcelToUser::fileDialogFilter());
 
         f->dialogs.answerFile(QStringLiteral("/tmp/a.txt"));
         trigger("cmdTxt");
         QCOMPARE(f->dialogs.shown.at(1).title, QStringLiteral("导入Txt文件"));
-        QCOMPARE(f->dialogs.shown.at(1).text, QStringLiteral("文本文件(*.txt)|*.txt"));
+        QCOMPARE(f->dialogs.shown.at(1).text, frmTxtToUser::fileDialogFilter());
         QCOMPARE(f->dialogs.last()->text, QStringLiteral("该功能即将开放,敬请期待!"));
 
         w->setBulkToolHandler([&](frmAdminUser::BulkTool tool, const QString& path) { opened.append({tool, path}); });

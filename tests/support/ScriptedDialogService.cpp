@@ -18,6 +18,13 @@ QString ScriptedDialogService::openFileName(const QString& title, const QString&
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
+QStringList ScriptedDialogService::openFileNames(const QString& title, const QString& filter, const QString& startPath)
+{
+    Q_UNUSED(startPath);
+    shown.append({QStringLiteral("openFiles"), Icon::Information, title, filter});
+    return m_files.isEmpty() ? QStringList() : m_files.dequeue().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QString ScriptedDialogService::saveFileName(const QString& title, const QString& filter, const QString& proposedPath)
 {
     shown.append({QStringLiteral("saveFile"), Icon::Information, title, filter});

@@ -1,0 +1,39 @@
+#!/bin/bash
+# Runs the readers' fuzzers one after another at the lowest priority.
+#   fuzz/run-fuzzers.sh BUILD_DIR SECONDS [reader ...]      (readers: xlsx xls csv text ods)
+# Corpora and logs go to $FUZZ_WORK (default /tmp/orvanta-fuzz); crashes are saved there as crash-*.
+set -u
+build=${1:?build folder of -DORVANTA_FUZZ=ON}
+seconds=${2:-600}
+shift 2 || true
+readers=${*:-xlsx xls csv text}
+work=${FUZZ_WORK:-/tmp/orvanta-fuzz}
+mkdir -p "$work"
+export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt
+
+seed() {   # reader
+    local dir=$work/$1-corpus
+    mkdir -p "$dir"
+    case $1 in
+    xlsx)
+        printf '\001<worksheet><dimension ref="A1:C3"/><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" s="1"><v>45296</v></c></row><row r="3"><c t="inlineStr"><is><r><t>a</t></r><rPh><t>x</t></rPh></is></c><c t="b"><v>1</v></c><c><f>1+1</f><v>2</v></c></row></sheetData></worksheet>\n--\n<sst><si><t>name</t></si><si><r><t>a</t></r><r><t>b</t></r></si></sst>\n--\n<styleSheet><numFmts><numFmt numFmtId="164" formatCode="yyyy/m/d"/></numFmts><cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>' > "$dir/parts"
+        local writer=${XLSX_WRITER:-}
+        if [ -n "$writer" ] && [ -x "$writer" ]; then
+            "$writer" standard "$dir/standard.tmp" && { printf '\000'; cat "$dir/standard.tmp"; } > "$dir/standard" && rm -f "$dir/standard.tmp"
+        fi ;;
+    xls) printf '\320\317\021\340\241\261\032\341\000\000\000\000' > "$dir/header" ;;
+    csv) printf 'a,"b,""c""\n",d\r\n\357\273\277x,,y\r' > "$dir/plain" ;;
+    text) printf ',\357\273\277name,remark\r\nO'"'"'Brien\n\r' > "$dir/plain"; printf ',\377\376a\000,\000b\000' > "$dir/utf16" ;;
+    ods) printf '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet><table:table table:name="a"><table:table-row table:number-rows-repeated="2"><table:table-cell table:number-columns-repeated="3" office:value-type="float" office:value="1"><text:p>x<text:s text:c="2"/></text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>' > "$dir/plain" ;;
+    esac
+}
+
+for reader in $readers; do
+    seed "$reader"
+    log=$work/$reader.log
+    echo "== $reader: $seconds s, log $log"
+    ( cd "$work" && nice -n 19 "$build/fuzz_$reader" "$work/$reader-corpus" -max_total_time="$seconds" -timeout=20 \
+        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix="$work/$reader-" > "$log" 2>&1 )
+    echo "   exit $?; $(grep -E '^Done [0-9]+ runs' "$log" || grep -E 'stat::number_of_executed_units' "$log")"
+    ls "$work" | grep -E "^$reader-(crash|leak|timeout|oom)" || echo "   no crash"
+done

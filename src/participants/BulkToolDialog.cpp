@@ -1,0 +1,82 @@
+#include "BulkToolDialog.h"
+
+#include "DialogService.h"
+#include "SharedHelpers.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPushButton>
+
+BulkToolDialog::BulkToolDialog(MainDatabase& db, QString home, DialogService& dialogs, QWidget* parent)
+    : QDialog(parent), m_db(db), m_home(std::move(home)), m_dialogs(dialogs)
+{
+    m_sinceEvents.start();
+}
+
+QPushButton* BulkToolDialog::makeButton(const QString& caption, const QString& objectName)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+bool BulkToolDialog::responsiveTick()
+{
+    return m_sinceEvents.hasExpired(40);
+}
+
+void BulkToolDialog::keepResponsive()
+{
+    m_inLoop = true;
+    QCoreApplication::processEvents();
+    m_inLoop = false;
+    m_sinceEvents.restart();
+}
+
+void BulkToolDialog::runEnded()
+{
+    if (m_rowsChanged)
+        emit participantsChanged();
+    if (m_stopRequested) {
+        m_running = false;
+        QDialog::reject();
+    }
+}
+
+void BulkToolDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_running) {
+        event->ignore();
+        if (m_stopRequested || !m_dialogs.question(DialogService::Icon::Question, QStringLiteral("提示"), runningQuestion()))
+            return;
+        // A run still looping stops after its current row and closes the window; a run that already
+        // ended on an error only waits for this answer.
+        if (m_inLoop) {
+            m_stopRequested = true;
+            return;
+        }
+        m_running = false;
+        QDialog::reject();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void BulkToolDialog::reject()
+{
+    if (m_running) {
+        close();
+        return;
+    }
+    QDialog::reject();
+}
+
+void BulkToolDialog::showEvent(QShowEvent* event)
+{
+    if (!m_centred) {
+        CenterOnMain(this, parentWidget());
+        m_centred = true;
+    }
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QString>
+
+class DialogService;
+class MainDatabase;
+class QPushButton;
+
+// What the four bulk participant tools (Excel, text and photo imports, number generator) share: the
+// running state with its closing question, a responsive window during the long loop, and the return path.
+//
+// Return path: "确定" closes the tool with QDialog::Accepted. The opener then shows the participant list
+// again: from the main window's links (fromMainWindow) the main window opens the list manager; from the
+// list manager it rereads its list. rowsChanged() tells whether the table changed at all, also when the
+// tool was closed during its run.
+class BulkToolDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    BulkToolDialog(MainDatabase& db, QString home, DialogService& dialogs, QWidget* parent);
+
+    void setFromMainWindow(bool fromMainWindow) { m_fromMainWindow = fromMainWindow; }
+    bool fromMainWindow() const { return m_fromMainWindow; }
+    bool isRunning() const { return m_running; }
+    bool rowsChanged() const { return m_rowsChanged; }
+
+signals:
+    // Rows were deleted or inserted; emitted once per run, when it ends.
+    void participantsChanged();
+
+protected:
+    // The question asked when the window is closed while the tool runs.
+    virtual QString runningQuestion() const = 0;
+
+    void setRunning(bool running) { m_running = running; }
+    void markRowsChanged() { m_rowsChanged = true; }
+    // Ends a run: emits participantsChanged when rows changed, and closes the window when the operator
+    // confirmed closing during the run.
+    void runEnded();
+    // The operator confirmed closing during the run: the loop stops after the current row.
+    bool stopRequested() const { return m_stopRequested; }
+    // Lets pending window events run, at most every few milliseconds, so the loop stays fast.
+    // True when the bar or texts should be refreshed before.
+    bool responsiveTick();
+    void keepResponsive();
+    QPushButton* makeButton(const QString& caption, const QString& objectName);
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+    MainDatabase& m_db;
+    QString m_home;
+    DialogService& m_dialogs;
+
+private:
+    bool m_fromMainWindow = false;
+    bool m_running = false;
+    bool m_rowsChanged = false;
+    bool m_stopRequested = false;
+    bool m_centred = false;
+    bool m_inLoop = false;
+    QElapsedTimer m_sinceEvents;
+};

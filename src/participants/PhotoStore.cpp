@@ -1,0 +1,87 @@
+#include "PhotoStore.h"
+
+#include "SharedHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+#include <cmath>
+
+namespace PhotoStore {
+
+QSize fittedSize(const QSize& size, int bound)
+{
+    if (bound <= 0 || size.isEmpty() || (size.width() <= bound && size.height() <= bound))
+        return size;
+    const float ratio = static_cast<float>(size.width()) / static_cast<float>(size.height());
+    if (size.height() < size.width())
+        return QSize(bound, std::max(1, static_cast<int>(std::nearbyint(bound / ratio))));
+    return QSize(std::max(1, static_cast<int>(std::nearbyint(ratio * bound))), bound);
+}
+
+Result store(const QString& source, const QString& folder, const QString& baseName, int bound, QString* storedName,
+             QString* errorText)
+{
+    QImageReader reader(source);
+    reader.setAutoTransform(true);
+    if (!reader.canRead()) {
+        if (errorText)
+            *errorText = reader.errorString();
+        return Result::Unreadable;
+    }
+    QSize size = reader.size();
+    if (!size.isValid()) {
+        // Some formats tell their size only when read.
+        QImageReader probe(source);
+        size = probe.read().size();
+        if (!size.isValid()) {
+            if (errorText)
+                *errorText = probe.errorString();
+            return Result::Unreadable;
+        }
+    }
+    QDir().mkpath(folder);
+    const QSize target = fittedSize(size, bound);
+    if (target == size) {
+        const QString name = baseName + ExtensionOf(source);
+        const QString path = folder + name;
+        QFile::remove(path);
+        if (!QFile::copy(source, path)) {
+            if (errorText)
+                *errorText = QStringLiteral("无法复制到 %1").arg(path);
+            return Result::Failed;
+        }
+        if (storedName)
+            *storedName = name;
+        return Result::Copied;
+    }
+
+    reader.setScaledSize(target);
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        if (errorText)
+            *errorText = reader.errorString();
+        return Result::Unreadable;
+    }
+    QImage canvas(picture.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(0, 0, picture);
+    }
+    const QString name = baseName + QStringLiteral(".jpg");
+    const QString path = folder + name;
+    if (!canvas.save(path, "JPEG", 100)) {
+        if (errorText)
+            *errorText = QStringLiteral("无法写入 %1").arg(path);
+        return Result::Failed;
+    }
+    if (storedName)
+        *storedName = name;
+    return Result::Shrunk;
+}
+
+}

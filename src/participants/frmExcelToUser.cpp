@@ -1,0 +1,374 @@
+#include "frmExcelToUser.h"
+
+#include "DialogService.h"
+#include "ImportRules.h"
+#include "MainDatabase.h"
+#include "ParticipantImport.h"
+#include "WorkbookReader.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+#include <climits>
+
+namespace {
+
+QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* parent, const QRect& geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setGeometry(geometry);
+    return label;
+}
+
+qint64 participantCount(MainDatabase& db)
+{
+    QSqlQuery query(db.db());
+    return query.exec(QStringLiteral("SELECT COUNT(*) FROM UserList")) && query.next() ? query.value(0).toLongLong() : 0;
+}
+
+}
+
+QString frmExcelToUser::fileDialogFilter()
+{
+    return QStringLiteral("Excel文件|*.xls;*.xlsx;*.XLS;*.XLSX;*.ods;*.ODS;*.csv;*.CSV");
+}
+
+frmExcelToUser::frmExcelToUser(MainDatabase& db, const QString& home, DialogService& dialogs,
+                               const QString& workbookPath, QWidget* parent)
+    : BulkToolDialog(db, home, dialogs, parent), m_path(workbookPath)
+{
+    setObjectName(QStringLiteral("frmExcelToUser"));
+    setWindowTitle(QStringLiteral("导入Excel"));
+    setFixedSize(640, 520);
+
+    m_labPath = makeLabel(workbookPath, QStringLiteral("labPath"), this, QRect(12, 8, 616, 20));
+    m_labPath->setToolTip(workbookPath);
+    m_labPath->setAccessibleName(QStringLiteral("文件路径"));
+
+    auto* sheetHead = makeLabel(QStringLiteral("①选择需要导入的表"), QStringLiteral("labSheet"), this, QRect(12, 34, 200, 20));
+    m_lstSheet = new QListWidget(this);
+    m_lstSheet->setObjectName(QStringLiteral("lstSheet"));
+    m_lstSheet->setGeometry(12, 56, 200, 170);
+    m_lstSheet->setAccessibleName(sheetHead->text());
+    sheetHead->setBuddy(m_lstSheet);
+
+    auto* columnHead = makeLabel(QStringLiteral("②勾选“抽奖时滚动显示”的信息列"), QStringLiteral("labColumns"), this,
+                                 QRect(224, 34, 220, 20));
+    makeLabel(QStringLiteral("（未选择的列将导入到“备注”栏）"), QStringLiteral("labColumnsNote"), this, QRect(444, 34, 190, 20));
+    m_lstColumns = new QTreeWidget(this);
+    m_lstColumns->setObjectName(QStringLiteral("lstColumns"));
+    m_lstColumns->setGeometry(224, 56, 404, 170);
+    m_lstColumns->setHeaderLabels({QStringLiteral("选择"), QStringLiteral("列名")});
+    m_lstColumns->setRootIsDecorated(false);
+    m_lstColumns->setAccessibleName(columnHead->text());
+    columnHead->setBuddy(m_lstColumns);
+
+    m_chkTitle = new QCheckBox(QStringLiteral("导入的表格中第一行包含了标题"), this);
+    m_chkTitle->setObjectName(QStringLiteral("chkTitle"));
+    m_chkTitle->setGeometry(12, 234, 220, 22);
+    makeLabel(QStringLiteral("（勾选后将从Excel第2行开始导入）"), QStringLiteral("labTitleNote"), this, QRect(232, 234, 240, 22));
+
+    auto* joinLabel = makeLabel(QStringLiteral("多列信息合并后中间穿插字符："), QStringLiteral("labJoin"), this, QRect(12, 262, 200, 22));
+    m_txtJoin = new QLineEdit(QStringLiteral(" "), this);
+    m_txtJoin->setObjectName(QStringLiteral("txtJoin"));
+    m_txtJoin->setMaxLength(3);
+    m_txtJoin->setGeometry(212, 262, 60, 22);
+    m_txtJoin->setAccessibleName(joinLabel->text());
+    joinLabel->setBuddy(m_txtJoin);
+
+    m_optReplace = new QRadioButton(QStringLiteral("完全替换原有名单"), this);
+    m_optReplace->setObjectName(QStringLiteral("optReplace"));
+    m_optReplace->setGeometry(12, 290, 160, 22);
+    m_optReplace->setChecked(true);
+    m_optAppend = new QRadioButton(QStringLiteral("导入的名单追加到原有名单之后"), this);
+    m_optAppend->setObjectName(QStringLiteral("optAppend"));
+    m_optAppend->setGeometry(180, 290, 260, 22);
+
+    m_fraPreview = new QGroupBox(QStringLiteral("导入后信息样式（演示前3条记录）"), this);
+    m_fraPreview->setObjectName(QStringLiteral("fraPreview"));
+    m_fraPreview->setGeometry(12, 318, 616, 130);
+    m_lstPreview = new QTreeWidget(m_fraPreview);
+    m_lstPreview->setObjectName(QStringLiteral("lstPreview"));
+    m_lstPreview->setGeometry(8, 20, 600, 102);
+    m_lstPreview->setHeaderLabels({QStringLiteral("排序"), QStringLiteral("抽奖名单(抽奖时滚动的内容)"), QStringLiteral("备注")});
+    m_lstPreview->setRootIsDecorated(false);
+    m_lstPreview->setColumnWidth(0, 50);
+    m_lstPreview->setColumnWidth(1, 280);
+    m_lstPreview->setAccessibleName(m_fraPreview->title());
+    m_txtReport = new QPlainTextEdit(m_fraPreview);
+    m_txtReport->setObjectName(QStringLiteral("txtReport"));
+    m_txtReport->setGeometry(8, 20, 600, 102);
+    m_txtReport->setReadOnly(true);
+    m_txtReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtReport->setAccessibleName(QStringLiteral("导入报告"));
+    m_txtReport->hide();
+
+    m_prgImport = new QProgressBar(this);
+    m_prgImport->setObjectName(QStringLiteral("prgImport"));
+    m_prgImport->setGeometry(12, 456, 616, 18);
+    m_prgImport->setAccessibleName(QStringLiteral("导入进度"));
+    m_prgImport->hide();
+    m_labResult = makeLabel(QString(), QStringLiteral("labResult"), this, QRect(12, 484, 400, 26));
+    m_labResult->hide();
+
+    m_cmdStart = makeButton(QStringLiteral("开始导入"), QStringLiteral("cmdStart"));
+    m_cmdStart->setGeometry(388, 484, 112, 28);
+    m_cmdStart->setEnabled(false);
+    m_cmdCancel = makeButton(QStringLiteral("取消"), QStringLiteral("cmdCancel"));
+    m_cmdCancel->setGeometry(516, 484, 112, 28);
+    m_cmdOk = makeButton(QStringLiteral("确定"), QStringLiteral("cmdOk"));
+    m_cmdOk->setGeometry(516, 484, 112, 28);
+    m_cmdOk->hide();
+
+    connect(m_lstSheet, &QListWidget::currentRowChanged, this, &frmExcelToUser::selectSheet);
+    connect(m_lstColumns, &QTreeWidget::itemChanged, this, [this] { refreshPreview(); });
+    connect(m_chkTitle, &QCheckBox::toggled, this, &frmExcelToUser::refreshPreview);
+    connect(m_txtJoin, &QLineEdit::textChanged, this, &frmExcelToUser::refreshPreview);
+    connect(m_cmdStart, &QPushButton::clicked, this, &frmExcelToUser::startImport);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    openWorkbook(workbookPath);
+}
+
+frmExcelToUser::~frmExcelToUser() = default;
+
+void frmExcelToUser::openWorkbook(const QString& path)
+{
+    QString error;
+    m_book = WorkbookReader::open(path, &error);
+    if (!m_book) {
+        m_dialogs.error(error);
+        m_lstSheet->setEnabled(false);
+        m_lstColumns->setEnabled(false);
+        return;
+    }
+    const QStringList names = m_book->sheetNames();
+    if (names.isEmpty()) {
+        m_lstSheet->setEnabled(false);
+        m_lstColumns->setEnabled(false);
+        return;
+    }
+    for (const QString& name : names)
+        m_lstSheet->addItem(name);
+    m_lstSheet->setCurrentRow(0);
+}
+
+void frmExcelToUser::selectSheet(int index)
+{
+    if (!m_book || index < 0 || index >= m_book->sheetNames().size())
+        return;
+    if (m_lstSheet->currentRow() != index) {
+        m_lstSheet->setCurrentRow(index);   // comes back here through the list's signal
+        return;
+    }
+    m_sheet = index;
+    loadColumns();
+}
+
+void frmExcelToUser::loadColumns()
+{
+    const QSignalBlocker blocker(m_lstColumns);
+    m_lstColumns->clear();
+    m_lstPreview->clear();
+    m_cmdStart->setEnabled(false);
+    QString error;
+    m_columnCount = std::max(0, m_book->columnCount(m_sheet, &error));
+    if (!error.isEmpty()) {
+        m_dialogs.error(QStringLiteral("工作表“%1”无法读取：%2").arg(m_book->sheetNames().at(m_sheet), error));
+        return;
+    }
+    if (m_columnCount > 10)
+        m_dialogs.warning(QStringLiteral("Excel中存在过多的列，这样会导致导入速度十分缓慢\n建议您修改Excel文件删除无用列再进行导入！"));
+    for (int column = 0; column < m_columnCount; ++column) {
+        auto* item = new QTreeWidgetItem(m_lstColumns, {QString(), WorkbookReader::columnName(column)});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(column));
+    }
+}
+
+void frmExcelToUser::setColumnTicked(int column, bool ticked)
+{
+    if (QTreeWidgetItem* item = m_lstColumns->topLevelItem(column))
+        item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+QList<bool> frmExcelToUser::tickedColumns() const
+{
+    QList<bool> ticked;
+    for (int column = 0; column < m_lstColumns->topLevelItemCount(); ++column)
+        ticked << (m_lstColumns->topLevelItem(column)->checkState(0) == Qt::Checked);
+    return ticked;
+}
+
+void frmExcelToUser::refreshPreview()
+{
+    m_lstPreview->clear();
+    m_cmdStart->setEnabled(false);
+    if (!m_book || m_sheet < 0)
+        return;
+    const bool titleRow = m_chkTitle->isChecked();
+    const QList<bool> ticked = tickedColumns();
+    std::unique_ptr<SheetCursor> cursor = m_book->rows(m_sheet);
+    QStringList cells;
+    bool anyName = false;
+    for (int row = 1; row <= (titleRow ? 4 : 3) && cursor->next(cells); ++row) {
+        if (titleRow && row == 1)
+            continue;
+        QString name;
+        QString remark;
+        ImportRules::composeRow(cells, ticked, m_txtJoin->text(), name, remark);
+        anyName = anyName || !name.isEmpty();
+        new QTreeWidgetItem(m_lstPreview, {QString::number(row), name, remark});
+    }
+    if (!cursor->error().isEmpty()) {
+        m_dialogs.error(QStringLiteral("工作表“%1”无法读取：%2").arg(m_book->sheetNames().at(m_sheet), cursor->error()));
+        return;
+    }
+    new QTreeWidgetItem(m_lstPreview, {QString(), QStringLiteral("以下省略更多内容..."), QString()});
+    m_cmdStart->setEnabled(anyName);
+}
+
+void frmExcelToUser::setChoosing(bool enabled)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{m_lstSheet, m_lstColumns, m_chkTitle, m_txtJoin, m_optReplace,
+                                                            m_optAppend, m_cmdStart, m_cmdCancel})
+        control->setEnabled(enabled);
+}
+
+void frmExcelToUser::appendReport(const QString& line)
+{
+    m_pendingReport += QLatin1Char('\n') + line;
+}
+
+void frmExcelToUser::flushReport()
+{
+    if (m_pendingReport.isEmpty())
+        return;
+    QString text = m_txtReport->toPlainText() + m_pendingReport;
+    m_txtReport->setPlainText(text);
+    m_txtReport->verticalScrollBar()->setValue(m_txtReport->verticalScrollBar()->maximum());
+    m_pendingReport.clear();
+}
+
+void frmExcelToUser::startImport()
+{
+    if (!m_book || m_sheet < 0 || isRunning())
+        return;
+    const QString sheetName = m_book->sheetNames().at(m_sheet);
+    const bool titleRow = m_chkTitle->isChecked();
+    const QList<bool> ticked = tickedColumns();
+    const QString joinText = m_txtJoin->text();
+
+    // The sheet's stored data is checked before anything changes: a damaged or cut-off file is refused
+    // with the participants untouched.
+    QString why;
+    if (!m_book->verify(m_sheet, &why)) {
+        m_dialogs.error(QStringLiteral("无法读取文件“%1”的工作表“%2”：%3\n名单没有任何改动。")
+                            .arg(QFileInfo(m_path).fileName(), sheetName, why));
+        return;
+    }
+    qint64 rowCount = 0;
+    {
+        std::unique_ptr<SheetCursor> first = m_book->rows(m_sheet);
+        QStringList cells;
+        if (first->next(cells))
+            rowCount = std::max<qint64>(1, m_book->rowCountHint(m_sheet));
+    }
+
+    ParticipantImport import(m_db, m_home);
+    QString error;
+    if (rowCount > 0 && m_optReplace->isChecked()) {
+        const qint64 existing = participantCount(m_db);
+        if (existing > 0
+            && !m_dialogs.question(DialogService::Icon::Question, QStringLiteral("提示"),
+                                   QStringLiteral("导入将完全替换原有的%1条名单，确认要继续么？").arg(existing)))
+            return;
+        if (!import.replaceAll(&error)) {
+            m_dialogs.error(error);
+            return;
+        }
+        markRowsChanged();
+        if (!import.backupPath().isEmpty())
+            appendReport(QStringLiteral("原有中奖记录已备份至：") + import.backupPath());
+        keepResponsive();
+    }
+    if (!import.start(&error)) {
+        m_dialogs.error(error);
+        runEnded();
+        return;
+    }
+
+    setChoosing(false);
+    m_prgImport->setRange(0, static_cast<int>(std::min<qint64>(rowCount, INT_MAX)));
+    m_prgImport->setValue(0);
+    m_prgImport->show();
+    setRunning(true);
+
+    std::unique_ptr<SheetCursor> cursor = m_book->rows(m_sheet);
+    QStringList cells;
+    QString name;
+    QString remark;
+    bool failed = false;
+    for (qint64 row = 1; !stopRequested() && cursor->next(cells); ++row) {
+        if (!(titleRow && row == 1)) {
+            ImportRules::composeRow(cells, ticked, joinText, name, remark);
+            switch (import.add(name, remark)) {
+            case ParticipantImport::Outcome::Imported:
+                markRowsChanged();
+                break;
+            case ParticipantImport::Outcome::Duplicate:
+                m_fraPreview->setTitle(QStringLiteral("重复数据"));
+                m_txtReport->show();
+                appendReport(QStringLiteral("重复数据：") + name);
+                break;
+            case ParticipantImport::Outcome::Blank:
+                appendReport(QStringLiteral("屏蔽空白数据"));
+                break;
+            case ParticipantImport::Outcome::Failed:
+                failed = true;
+                break;
+            }
+        }
+        if (failed)
+            break;
+        if (responsiveTick()) {
+            m_prgImport->setValue(static_cast<int>(std::min<qint64>(row, m_prgImport->maximum())));
+            flushReport();
+            keepResponsive();
+        }
+    }
+    if (!failed && !import.commit())
+        failed = true;
+    flushReport();
+    if (failed || !cursor->error().isEmpty()) {
+        import.commit();
+        setRunning(false);
+        m_dialogs.error(failed ? import.lastError() : cursor->error());
+        m_cmdCancel->setEnabled(true);
+        runEnded();
+        return;
+    }
+    m_prgImport->setValue(m_prgImport->maximum());
+    m_labResult->setText(QStringLiteral("共导入数据%1条，屏蔽重复数据%2条").arg(import.imported()).arg(import.duplicates()));
+    setRunning(false);
+    m_labResult->show();
+    m_cmdOk->show();
+    m_cmdStart->hide();
+    m_cmdCancel->hide();
+    runEnded();
+}

@@ -1,0 +1,227 @@
+#include "CsvWorkbook.h"
+#include "WorkbookFixtures.h"
+#include "WorkbookReader.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The workbook readers: sheets by name, rows without a header, every cell as text; files recognised by
+// their content; unreadable files refused with a message naming the file.
+class tst_WorkbookReader final : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    static QList<QStringList> allRows(WorkbookReader& book, int sheet, QString* error = nullptr)
+    {
+        QList<QStringList> rows;
+        std::unique_ptr<SheetCursor> cursor = book.rows(sheet);
+        QStringList cells;
+        while (cursor->next(cells))
+            rows << cells;
+        if (error)
+            *error = cursor->error();
+        return rows;
+    }
+
+private slots:
+    void xlsxSheetsCellsAndRows()
+    {
+        QVERIFY(WorkbookFixtures::writeStandardXlsx(path("standard.xlsx")));
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("standard.xlsx"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->format(), WorkbookReader::Format::Xlsx);
+        QCOMPARE(book->sheetNames(), (QStringList{"名单", "销售 部's", "空表"}));
+        QCOMPARE(book->columnCount(0), 3);
+
+        const QList<QStringList> rows = allRows(*book, 0, &error);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows.at(0), (QStringList{"姓名", "组别", "部门"}));
+        QCOMPARE(rows.at(1), (QStringList{"张三", "A组", "销售部"}));
+        QCOMPARE(rows.at(2), (QStringList{"李四", "", "财务部"}));           // empty middle cell
+        QCOMPARE(rows.at(3), (QStringList{"13800138000", "2024-01-05", "2.5"})); // long number, date
+        QCOMPARE(rows.at(4), QStringList());                                  // row left out of the file
+        QCOMPARE(rows.at(5), (QStringList{"2", "TRUE", "王五"}));             // formula, boolean, rich text
+
+        const QList<QStringList> sales = allRows(*book, 1);
+        QCOMPARE(sales.size(), 2);
+        QCOMPARE(sales.at(0).at(1), QStringLiteral("O'Brien \"%_\\\""));
+        QCOMPARE(book->columnCount(2), 0);
+        QVERIFY(allRows(*book, 2).isEmpty());
+    }
+
+    // two-sheets.xls is a small BIFF8 workbook written by data/make-two-sheets-xls.py.
+    void xlsSheetsAndCells()
+    {
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/two-sheets.xls"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->format(), WorkbookReader::Format::Xls);
+        QCOMPARE(book->sheetNames(), (QStringList{"名单", "销售 部's"}));
+        QCOMPARE(book->columnCount(0), 3);
+        QCOMPARE(allRows(*book, 0, &error),
+                 (QList<QStringList>{{"姓名", "部门"}, {"张三", "销售部"}, {"李四", "", "13800138000"}, {"2.5"}}));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(allRows(*book, 1), QList<QStringList>{{"赵六"}});
+    }
+
+    void xlsxInlineStrings()
+    {
+        QVERIFY(WorkbookFixtures::writeXlsx(path("inline.xlsx"), {{"甲", "", "乙"}, {"丙"}}, true));
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("inline.xlsx"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(allRows(*book, 0), (QList<QStringList>{{"甲", "", "乙"}, {"丙"}}));
+    }
+
+    void formatByContentNotExtension()
+    {
+        QVERIFY(WorkbookFixtures::writeXlsx(path("upper.XLSX"), {{"a"}}));
+        QCOMPARE(WorkbookReader::detect(path("upper.XLSX")), WorkbookReader::Format::Xlsx);
+        QVERIFY(QFile::copy(path("upper.XLSX"), path("named-as.xls")));
+        QCOMPARE(WorkbookReader::detect(path("named-as.xls")), WorkbookReader::Format::Xlsx);
+        QVERIFY(WorkbookFixtures::writeFile(path("list.CSV"), "a,b\r\n"));
+        QCOMPARE(WorkbookReader::detect(path("list.CSV")), WorkbookReader::Format::Csv);
+    }
+
+    void csvRows_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QStringList>>("rows");
+        const QByteArray gb = QStringEncoder("GB18030").encode(QStringLiteral("张三,销售部\r\n李四,财务部"));
+        QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("张三,销售部\n").toUtf8()
+                                  << QList<QStringList>{{"张三", "销售部"}};
+        QTest::newRow("utf8") << QStringLiteral("张三,销售部\r\n李四").toUtf8()
+                              << QList<QStringList>{{"张三", "销售部"}, {"李四"}};
+        QTest::newRow("gb18030") << gb << QList<QStringList>{{"张三", "销售部"}, {"李四", "财务部"}};
+        QTest::newRow("quoted") << QByteArray("\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\"\rnext")
+                                << QList<QStringList>{{"a,b", "say \"hi\"", "two\nlines"}, {"next"}};
+        QTest::newRow("empty middle field") << QByteArray("a,,c") << QList<QStringList>{{"a", "", "c"}};
+    }
+    void csvRows()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QStringList>, rows);
+        QVERIFY(WorkbookFixtures::writeFile(path("t.csv"), bytes));
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("t.csv"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->sheetNames(), QStringList{"t"});
+        QCOMPARE(allRows(*book, 0), rows);
+    }
+
+    void odsRepeatsExpanded()
+    {
+        const QString xml = QStringLiteral(
+            "<table:table table:name=\"第一 表's\">"
+            "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>张<text:s text:c=\"2\"/>三</text:p></table:table-cell>"
+            "<table:table-cell table:number-columns-repeated=\"2\"/>"
+            "<table:table-cell office:value-type=\"float\" office:value=\"13800138000\"><text:p>1.38E+10</text:p></table:table-cell>"
+            "<table:table-cell table:number-columns-repeated=\"1000\"/></table:table-row>"
+            "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell table:number-columns-repeated=\"2\" office:value-type=\"string\"><text:p>x</text:p></table:table-cell></table:table-row>"
+            "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/></table:table-row>"
+            "<table:table-row><table:table-cell office:value-type=\"date\" office:date-value=\"2024-01-05\"><text:p>05/01/24</text:p></table:table-cell></table:table-row>"
+            "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"
+            "</table:table><table:table table:name=\"二\"/>");
+        QVERIFY(WorkbookFixtures::writeOds(path("book.ods"), xml));
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("book.ods"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->format(), WorkbookReader::Format::Ods);
+        QCOMPARE(book->sheetNames(), (QStringList{"第一 表's", "二"}));
+        const QList<QStringList> rows = allRows(*book, 0, &error);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(rows, (QList<QStringList>{{"张  三", "", "", "13800138000"}, {"x", "x"}, {"x", "x"}, {}, {}, {}, {"2024-01-05"}}));
+        QCOMPARE(book->columnCount(0), 4);
+    }
+
+    void unreadableFilesNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << "empty.xlsx" << QByteArray();
+        QTest::newRow("not a workbook") << "picture.xlsx" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 12);
+        QTest::newRow("corrupt xls") << "broken.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1garbage", 15);
+        QTest::newRow("zip without workbook") << "other.xlsx" << QByteArray("PK\x03\x04garbage", 11);
+    }
+    void unreadableFilesNamed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(WorkbookFixtures::writeFile(path(name), bytes));
+        QString error;
+        QVERIFY(!WorkbookReader::open(path(name), &error));
+        QVERIFY2(error.contains(name), qPrintable(error));
+    }
+
+    void truncatedXlsxRefused()
+    {
+        QList<QStringList> rows;
+        for (int i = 0; i < 3000; ++i)
+            rows << QStringList{QStringLiteral("名字%1").arg(i), QStringLiteral("部门%1").arg(i)};
+        QVERIFY(WorkbookFixtures::writeXlsx(path("big.xlsx"), rows));
+        QFile file(path("big.xlsx"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        QVERIFY(WorkbookFixtures::writeFile(path("cut.xlsx"), whole.left(whole.size() / 2)));
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("cut.xlsx"), &error);
+        if (book) {   // a cut that leaves the package readable must fail while reading the sheet
+            allRows(*book, 0, &error);
+            QVERIFY(!error.isEmpty());
+        } else {
+            QVERIFY(error.contains("cut.xlsx"));
+        }
+    }
+
+    // A damaged compressed stream inside the package once kept the reader waiting for more data forever.
+    void damagedStreamEndsWithError()
+    {
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/corrupt-stream.xlsx"), &error);
+        if (book) {
+            for (int sheet = 0; sheet < book->sheetNames().size(); ++sheet)
+                allRows(*book, sheet, &error);
+        }
+        QVERIFY(!error.isEmpty());
+    }
+
+    void cellTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("phone") << 13800138000.0 << "13800138000";
+        QTest::newRow("negative") << -42.0 << "-42";
+        QTest::newRow("fraction") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("huge") << 1e20 << "1e+20";
+    }
+    void cellTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(CellText::number(value), text);
+    }
+
+    void dateFormats()
+    {
+        QVERIFY(CellText::isDateFormat("yyyy/mm/dd"));
+        QVERIFY(CellText::isDateFormat("[$-804]yyyy\"年\"m\"月\"d\"日\""));
+        QVERIFY(CellText::isDateFormat("h:mm:ss"));
+        QVERIFY(!CellText::isDateFormat("0.00"));
+        QVERIFY(!CellText::isDateFormat("General"));
+        QVERIFY(!CellText::isDateFormat("[Red]0;\"day\"0"));
+        QCOMPARE(CellText::serialDate(45296), QStringLiteral("2024-01-05"));
+        QCOMPARE(CellText::serialDate(45296.5), QStringLiteral("2024-01-05 12:00:00"));
+        QCOMPARE(CellText::serialDate(0.25), QStringLiteral("06:00:00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_WorkbookReader)
+#include "tst_workbookreader.moc"
