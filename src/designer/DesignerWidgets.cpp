@@ -65,26 +65,26 @@ void ColorSwatch::mouseReleaseEvent(QMouseEvent* event)
         choose();
 }
 
-DigitBox::DigitBox(const QString& objectName, int maxLength, const QString& text, QWidget* parent) : QLineEdit(text, parent)
+StyleDigitBox::StyleDigitBox(const QString& objectName, int maxLength, const QString& text, QWidget* parent) : QLineEdit(text, parent)
 {
     setObjectName(objectName);
     setMaxLength(maxLength);
     setFixedWidth(48);
 }
 
-void DigitBox::focusInEvent(QFocusEvent* event)
+void StyleDigitBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     QTimer::singleShot(0, this, &QLineEdit::selectAll);
 }
 
-void DigitBox::focusOutEvent(QFocusEvent* event)
+void StyleDigitBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     emit focusLost();
 }
 
-void DigitBox::keyPressEvent(QKeyEvent* event)
+void StyleDigitBox::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     const bool allowed = (key >= Qt::Key_0 && key <= Qt::Key_9 && !event->text().isEmpty()) || key == Qt::Key_Backspace

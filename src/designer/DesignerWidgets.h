@@ -40,11 +40,11 @@ private:
 };
 
 // A number box: digits only (0-9, Backspace, Enter), at most maxLength, selects its text on focus.
-class DigitBox final : public QLineEdit
+class StyleDigitBox final : public QLineEdit
 {
     Q_OBJECT
 public:
-    DigitBox(const QString& objectName, int maxLength, const QString& text, QWidget* parent);
+    StyleDigitBox(const QString& objectName, int maxLength, const QString& text, QWidget* parent);
     int number() const { return text().toInt(); }
 
 signals:

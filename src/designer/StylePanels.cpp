@@ -75,9 +75,9 @@ BlockStylePanel::BlockStylePanel(const StyleContext& context, QWidget* parent) :
     m_bgType->addItems({QStringLiteral("方形背景"), QStringLiteral("圆角背景")});
     m_bgColor = new ColorSwatch(QStringLiteral("labScrBgColor"), QStringLiteral("背景颜色"), context.dialogs, frame);
     m_bgAlpha = MakeSlider(QStringLiteral("blockBgAlpha"), 0, 100, frame);
-    m_dotX = new DigitBox(QStringLiteral("txtDotX"), 2, QStringLiteral("5"), frame);
-    m_dotY = new DigitBox(QStringLiteral("txtDotY"), 2, QStringLiteral("5"), frame);
-    m_padding = new DigitBox(QStringLiteral("txtPaddingNum"), 2, QStringLiteral("0"), frame);
+    m_dotX = new StyleDigitBox(QStringLiteral("txtDotX"), 2, QStringLiteral("5"), frame);
+    m_dotY = new StyleDigitBox(QStringLiteral("txtDotY"), 2, QStringLiteral("5"), frame);
+    m_padding = new StyleDigitBox(QStringLiteral("txtPaddingNum"), 2, QStringLiteral("0"), frame);
     m_padding->setToolTip(QStringLiteral("设置背景圆角弧度大小"));
     auto* font = fontButton(QStringLiteral("cmdSetFont"), QStringLiteral("设置..."), frame);
     m_luckType = new QComboBox(frame);
@@ -85,7 +85,7 @@ BlockStylePanel::BlockStylePanel(const StyleContext& context, QWidget* parent) :
     m_luckType->addItems({QStringLiteral("纯文字抽奖"), QStringLiteral("纯图片抽奖"), QStringLiteral("图片加文字")});
     m_demoText = new QLineEdit(QStringLiteral("演示数据"), frame);
     m_demoText->setObjectName(QStringLiteral("txtDemoStr"));
-    m_viewNum = new DigitBox(QStringLiteral("txtViewNum"), 3, QStringLiteral("6"), frame);
+    m_viewNum = new StyleDigitBox(QStringLiteral("txtViewNum"), 3, QStringLiteral("6"), frame);
     addRow(grid, QStringLiteral("背景类型："), m_bgType);
     addRow(grid, QStringLiteral("背景颜色："), m_bgColor);
     addRow(grid, QStringLiteral("背景透明："), m_bgAlpha);
@@ -111,16 +111,16 @@ BlockStylePanel::BlockStylePanel(const StyleContext& context, QWidget* parent) :
         if (!m_loading && !m_bgAlpha->isSliderDown())
             write(int(Column::BgAlpha), value);
     });
-    for (DigitBox* box : {m_dotX, m_dotY, m_padding, m_viewNum}) {
+    for (StyleDigitBox* box : {m_dotX, m_dotY, m_padding, m_viewNum}) {
         connect(box, &QLineEdit::textEdited, this, [this] {
             if (!m_loading)
                 sendPreview();
             emit edited();
         });
     }
-    connect(m_dotX, &DigitBox::focusLost, this, [this] { storeBox(m_dotX, int(Column::DotX)); });
-    connect(m_dotY, &DigitBox::focusLost, this, [this] { storeBox(m_dotY, int(Column::DotY)); });
-    connect(m_padding, &DigitBox::focusLost, this, [this] { storeBox(m_padding, int(Column::PaddingNum)); });
+    connect(m_dotX, &StyleDigitBox::focusLost, this, [this] { storeBox(m_dotX, int(Column::DotX)); });
+    connect(m_dotY, &StyleDigitBox::focusLost, this, [this] { storeBox(m_dotY, int(Column::DotY)); });
+    connect(m_padding, &StyleDigitBox::focusLost, this, [this] { storeBox(m_padding, int(Column::PaddingNum)); });
     connect(m_luckType, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_loading)
             sendPreview();
@@ -167,7 +167,7 @@ void BlockStylePanel::write(int column, const QVariant& value)
     emit edited();
 }
 
-void BlockStylePanel::storeBox(DigitBox* box, int column)
+void BlockStylePanel::storeBox(StyleDigitBox* box, int column)
 {
     if (m_loading)
         return;
@@ -249,7 +249,7 @@ PlayStylePanel::PlayStylePanel(const StyleContext& context, QWidget* parent) : Q
     m_titleType->addItems({QStringLiteral("奖项名称"), QStringLiteral("奖项+奖品名称")});
     m_titleColor = new ColorSwatch(QStringLiteral("TbgColor"), QStringLiteral("背景颜色"), context.dialogs, title);
     m_titleAlpha = MakeSlider(QStringLiteral("TbgAlpha"), 0, 100, title);
-    m_titlePadding = new DigitBox(QStringLiteral("TpaddingNum"), 4, QStringLiteral("5"), title);
+    m_titlePadding = new StyleDigitBox(QStringLiteral("TpaddingNum"), 4, QStringLiteral("5"), title);
     auto* titleFont = fontButton(QStringLiteral("cmdSetTitleFont"), QStringLiteral("设置字体.."), title);
     addRow(titleGrid, QStringLiteral("标题内容："), m_titleType);
     addRow(titleGrid, QStringLiteral("背景颜色："), m_titleColor);
@@ -264,9 +264,9 @@ PlayStylePanel::PlayStylePanel(const StyleContext& context, QWidget* parent) : Q
     m_nameType->addItems({QStringLiteral("抽奖名单"), QStringLiteral("图片"), QStringLiteral("抽奖名单+图片")});
     m_nameColor = new ColorSwatch(QStringLiteral("NbgColor"), QStringLiteral("背景颜色"), context.dialogs, names);
     m_nameAlpha = MakeSlider(QStringLiteral("NbgAlpha"), 0, 100, names);
-    m_namePadding = new DigitBox(QStringLiteral("NpaddingNum"), 4, QStringLiteral("5"), names);
-    m_nameDotX = new DigitBox(QStringLiteral("NdotX"), 4, QStringLiteral("1"), names);
-    m_nameDotY = new DigitBox(QStringLiteral("NdotY"), 4, QStringLiteral("1"), names);
+    m_namePadding = new StyleDigitBox(QStringLiteral("NpaddingNum"), 4, QStringLiteral("5"), names);
+    m_nameDotX = new StyleDigitBox(QStringLiteral("NdotX"), 4, QStringLiteral("1"), names);
+    m_nameDotY = new StyleDigitBox(QStringLiteral("NdotY"), 4, QStringLiteral("1"), names);
     auto* nameFont = fontButton(QStringLiteral("cmdSetTxtFont"), QStringLiteral("设置字体.."), names);
     addRow(nameGrid, QStringLiteral("名单内容："), m_nameType);
     addRow(nameGrid, QStringLiteral("背景颜色："), m_nameColor);
@@ -306,7 +306,7 @@ PlayStylePanel::PlayStylePanel(const StyleContext& context, QWidget* parent) : Q
     connect(m_titleColor, &ColorSwatch::colorChosen, this, [this](const QString& c) { write(titleRow, int(Column::BgColor), c); });
     connect(m_nameColor, &ColorSwatch::colorChosen, this, [this](const QString& c) { write(nameRow, int(Column::BgColor), c); });
     const struct {
-        DigitBox* box;
+        StyleDigitBox* box;
         QString row;
         Column column;
     } boxes[] = {{m_titlePadding, titleRow, Column::PaddingNum},

@@ -4,7 +4,7 @@
 
 class ColorSwatch;
 class DialogService;
-class DigitBox;
+class StyleDigitBox;
 class MainSettings;
 class QCheckBox;
 class QComboBox;
@@ -42,7 +42,7 @@ signals:
 
 private:
     void write(int column, const QVariant& value);
-    void storeBox(DigitBox* box, int column);
+    void storeBox(StyleDigitBox* box, int column);
     void openFont();
 
     StyleContext m_ctx;
@@ -51,12 +51,12 @@ private:
     QComboBox* m_bgType = nullptr;
     ColorSwatch* m_bgColor = nullptr;
     QSlider* m_bgAlpha = nullptr;
-    DigitBox* m_dotX = nullptr;
-    DigitBox* m_dotY = nullptr;
-    DigitBox* m_padding = nullptr;
+    StyleDigitBox* m_dotX = nullptr;
+    StyleDigitBox* m_dotY = nullptr;
+    StyleDigitBox* m_padding = nullptr;
     QComboBox* m_luckType = nullptr;
     QLineEdit* m_demoText = nullptr;
-    DigitBox* m_viewNum = nullptr;
+    StyleDigitBox* m_viewNum = nullptr;
 };
 
 // Tab "播放中奖文字样式设计": the winner display (rows playTitle and playName), what its title and cells show,
@@ -94,11 +94,11 @@ private:
     QComboBox* m_titleType = nullptr;
     ColorSwatch* m_titleColor = nullptr;
     QSlider* m_titleAlpha = nullptr;
-    DigitBox* m_titlePadding = nullptr;
+    StyleDigitBox* m_titlePadding = nullptr;
     QComboBox* m_nameType = nullptr;
     ColorSwatch* m_nameColor = nullptr;
     QSlider* m_nameAlpha = nullptr;
-    DigitBox* m_namePadding = nullptr;
-    DigitBox* m_nameDotX = nullptr;
-    DigitBox* m_nameDotY = nullptr;
+    StyleDigitBox* m_namePadding = nullptr;
+    StyleDigitBox* m_nameDotX = nullptr;
+    StyleDigitBox* m_nameDotY = nullptr;
 };

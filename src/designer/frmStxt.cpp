@@ -25,7 +25,7 @@ frmStxt::frmStxt(TemplateDatabase& db, const QString& name, DialogService& dialo
     m_shape = new QComboBox(frame);
     m_shape->setObjectName(QStringLiteral("comboScrType"));
     m_shape->addItems({QStringLiteral("方形背景"), QStringLiteral("圆角背景")});
-    m_radius = new DigitBox(QStringLiteral("txtScrRound"), 2, QStringLiteral("0"), frame);
+    m_radius = new StyleDigitBox(QStringLiteral("txtScrRound"), 2, QStringLiteral("0"), frame);
     m_radius->setToolTip(QStringLiteral("设置背景圆角弧度大小"));
     m_radius->setAccessibleName(QStringLiteral("设置背景圆角弧度大小"));
     m_bgColor = new ColorSwatch(QStringLiteral("labScrBgColor"), QStringLiteral("背景颜色"), dialogs, frame);
@@ -34,10 +34,10 @@ frmStxt::frmStxt(TemplateDatabase& db, const QString& name, DialogService& dialo
     m_direction = new QComboBox(frame);
     m_direction->setObjectName(QStringLiteral("StxtDirection"));
     m_direction->addItems({QStringLiteral("从右向左"), QStringLiteral("从左向右"), QStringLiteral("从下往上")});
-    m_width = new DigitBox(QStringLiteral("txtW"), 5, QStringLiteral("280"), frame);
+    m_width = new StyleDigitBox(QStringLiteral("txtW"), 5, QStringLiteral("280"), frame);
     m_width->setToolTip(QStringLiteral("文字滚动区域宽(像素)"));
     m_width->setAccessibleName(QStringLiteral("文字滚动区域宽(像素)"));
-    m_height = new DigitBox(QStringLiteral("txtH"), 5, QStringLiteral("20"), frame);
+    m_height = new StyleDigitBox(QStringLiteral("txtH"), 5, QStringLiteral("20"), frame);
     m_height->setToolTip(QStringLiteral("文字滚动区域高(像素)"));
     m_height->setAccessibleName(QStringLiteral("文字滚动区域高(像素)"));
 

@@ -2,7 +2,7 @@
 
 #include "TextEditorBase.h"
 
-class DigitBox;
+class StyleDigitBox;
 
 // "滚动文字属性": a scrolling text. The winner line's content is made during the draw and is not edited.
 class frmStxt final : public TextEditorBase
@@ -19,11 +19,11 @@ private:
     void loadExtra(const TemplateElement& row) override;
     bool isWinnerLine() const { return m_name == QLatin1String("scr_luckls"); }
 
-    DigitBox* m_radius = nullptr;
+    StyleDigitBox* m_radius = nullptr;
     QSlider* m_speed = nullptr;
     QComboBox* m_direction = nullptr;
-    DigitBox* m_width = nullptr;
-    DigitBox* m_height = nullptr;
+    StyleDigitBox* m_width = nullptr;
+    StyleDigitBox* m_height = nullptr;
     int m_storedW = 0;
     int m_storedH = 0;
 };

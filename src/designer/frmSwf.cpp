@@ -18,9 +18,9 @@ frmSwf::frmSwf(TemplateDatabase& db, const QString& name, DialogService& dialogs
     setObjectName(QStringLiteral("frmSwf"));
     setWindowTitle(QStringLiteral("SWF文件属性"));
     auto* frame = new QGroupBox(QStringLiteral("参数设置"), this);
-    m_width = new DigitBox(QStringLiteral("txtW"), 5, QStringLiteral("0"), frame);
+    m_width = new StyleDigitBox(QStringLiteral("txtW"), 5, QStringLiteral("0"), frame);
     m_width->setFixedWidth(70);
-    m_height = new DigitBox(QStringLiteral("txtH"), 5, QStringLiteral("0"), frame);
+    m_height = new StyleDigitBox(QStringLiteral("txtH"), 5, QStringLiteral("0"), frame);
     m_height->setFixedWidth(70);
     auto* reset = new QPushButton(QStringLiteral("默认尺寸"), frame);
     reset->setObjectName(QStringLiteral("cmdDefaultSize"));

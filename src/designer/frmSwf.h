@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class DialogService;
-class DigitBox;
+class StyleDigitBox;
 class TemplateDatabase;
 
 // "SWF文件属性": the size of an animation element; 0 x 0 plays it at its own size.
@@ -21,6 +21,6 @@ private:
     TemplateDatabase& m_db;
     QString m_name;
     DialogService& m_dialogs;
-    DigitBox* m_width = nullptr;
-    DigitBox* m_height = nullptr;
+    StyleDigitBox* m_width = nullptr;
+    StyleDigitBox* m_height = nullptr;
 };

@@ -25,7 +25,7 @@ frmTxt::frmTxt(TemplateDatabase& db, const QString& name, const QString& mainTit
     m_shape = new QComboBox(frame);
     m_shape->setObjectName(QStringLiteral("comboTxtBgType"));
     m_shape->addItems({QStringLiteral("方形边角"), QStringLiteral("圆形边角")});
-    m_border = new DigitBox(QStringLiteral("txtBgBorder"), 2, QStringLiteral("0"), frame);
+    m_border = new StyleDigitBox(QStringLiteral("txtBgBorder"), 2, QStringLiteral("0"), frame);
     m_bgColor = new ColorSwatch(QStringLiteral("labTxtBgColor"), QStringLiteral("边款颜色"), dialogs, frame);
     m_bgAlpha = MakeSlider(QStringLiteral("txtBgAlpha"), 0, 100, frame);
     auto* grid = new QGridLayout(frame);

@@ -2,7 +2,7 @@
 
 #include "TextEditorBase.h"
 
-class DigitBox;
+class StyleDigitBox;
 
 // "文字编辑": a text element. The two titles show the current title texts and cannot be typed into.
 class frmTxt final : public TextEditorBase
@@ -21,5 +21,5 @@ private:
 
     QString m_mainTitle;
     QString m_subtitle;
-    DigitBox* m_border = nullptr;
+    StyleDigitBox* m_border = nullptr;
 };

@@ -322,9 +322,32 @@ bool DrawQueries::keyNames(int keyAsc, QStringList& out)
 
 bool DrawQueries::sampleName(std::optional<QString>& out)
 {
+    // Small lists are counted whole; large ones by the names at 2,000 random IDs, so the first Start
+    // after opening costs the same for a hundred thousand participants as for a million.
+    QSqlQuery span(m_db.db());
+    if (!span.exec(QStringLiteral("SELECT min(ID), max(ID) FROM UserList")) || !span.next()) {
+        m_lastError = span.lastError().text();
+        return false;
+    }
+    const qint64 low = span.value(0).toLongLong();
+    const qint64 width = span.value(1).toLongLong() - low + 1;
     QSqlQuery query(m_db.db());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT length(UserName), COUNT(*) FROM UserList GROUP BY 1 ORDER BY 1"))) {
+    bool counted = true;
+    if (width > 20000) {
+        query.prepare(QStringLiteral(
+            "WITH RECURSIVE probe(n, x) AS (SELECT 0, NULL UNION ALL "
+            "SELECT n + 1, ? + abs(random() % ?) FROM probe WHERE n < 2000) "
+            "SELECT len, COUNT(*) FROM (SELECT (SELECT length(UserName) FROM UserList WHERE ID >= probe.x "
+            "ORDER BY ID LIMIT 1) AS len FROM probe WHERE x IS NOT NULL) WHERE len IS NOT NULL "
+            "GROUP BY len ORDER BY len"));
+        query.addBindValue(low);
+        query.addBindValue(width);
+        counted = query.exec();
+    } else {
+        counted = query.exec(QStringLiteral("SELECT length(UserName), COUNT(*) FROM UserList GROUP BY 1 ORDER BY 1"));
+    }
+    if (!counted) {
         m_lastError = query.lastError().text();
         return false;
     }

@@ -664,12 +664,11 @@ void TestFrmMain::importLinksAskForTheFileFirst()
     file.write(QStringLiteral("新人甲,一组\r\n新人乙,二组\r\n").toUtf8());
     file.close();
     f.dialogs.answerFile(path);
-    QTimer::singleShot(0, [] {
-        QWidget* tool = QApplication::activeModalWidget();
-        QVERIFY(tool && tool->objectName() == QStringLiteral("frmTxtToUser"));
-        QMetaObject::invokeMethod(tool, "accept");
-    });
+    // "确定" on the tool shows the participants in the list manager.
+    QStringList opened;
+    handleModals({[](QDialog* tool) { QMetaObject::invokeMethod(tool, "accept"); }, closeDialog}, &opened);
     w.importFromTxt();
+    QCOMPARE(opened, (QStringList{QStringLiteral("frmTxtToUser"), QStringLiteral("frmAdminUser")}));
     QVERIFY(!QApplication::activeModalWidget());
 }
 

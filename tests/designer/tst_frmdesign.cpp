@@ -514,7 +514,7 @@ private slots:
         } else if (auto* box = qobject_cast<QLineEdit*>(widget)) {
             box->clear();
             QTest::keyClicks(box, input);
-            emit static_cast<DigitBox*>(box)->focusLost();
+            emit static_cast<StyleDigitBox*>(box)->focusLost();
         }
         QCOMPARE(f.value(QStringLiteral("SELECT %1 FROM LuckPlay WHERE ObjName=?").arg(column), {row}).toString(), stored);
         QVERIFY(!f.stage->names().isEmpty());
@@ -537,7 +537,7 @@ private slots:
     void blockBoxesPreviewAtOnceAndStoreOnLeaving()
     {
         control<QTabBar>("TabS")->setCurrentIndex(1);
-        auto* box = control<DigitBox>("txtDotX");
+        auto* box = control<StyleDigitBox>("txtDotX");
         const QVariant before = f.value(QStringLiteral("SELECT DotX FROM LuckPlay WHERE ObjName='blockValue'"));
         box->clear();
         QTest::keyClicks(box, QStringLiteral("4x2"));
