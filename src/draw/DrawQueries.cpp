@@ -322,10 +322,10 @@ bool DrawQueries::keyNames(int keyAsc, QStringList& out)
 
 bool DrawQueries::sampleName(std::optional<QString>& out)
 {
-    // Small lists are counted whole; large ones by the names at 2,000 random IDs, so the first Start
+    // Small lists are counted whole; large ones by the names at 600 random IDs, so the first Start
     // after opening costs the same for a hundred thousand participants as for a million.
     QSqlQuery span(m_db.db());
-    if (!span.exec(QStringLiteral("SELECT min(ID), max(ID) FROM UserList")) || !span.next()) {
+    if (!span.exec(QStringLiteral("SELECT (SELECT min(ID) FROM UserList), (SELECT max(ID) FROM UserList)")) || !span.next()) {
         m_lastError = span.lastError().text();
         return false;
     }
@@ -337,10 +337,10 @@ bool DrawQueries::sampleName(std::optional<QString>& out)
     if (width > 20000) {
         query.prepare(QStringLiteral(
             "WITH RECURSIVE probe(n, x) AS (SELECT 0, NULL UNION ALL "
-            "SELECT n + 1, ? + abs(random() % ?) FROM probe WHERE n < 2000) "
-            "SELECT len, COUNT(*) FROM (SELECT (SELECT length(UserName) FROM UserList WHERE ID >= probe.x "
-            "ORDER BY ID LIMIT 1) AS len FROM probe WHERE x IS NOT NULL) WHERE len IS NOT NULL "
-            "GROUP BY len ORDER BY len"));
+            "SELECT n + 1, ? + abs(random() % ?) FROM probe WHERE n < 600), "
+            "sample(len) AS MATERIALIZED (SELECT (SELECT length(UserName) FROM UserList WHERE ID >= probe.x "
+            "ORDER BY ID LIMIT 1) FROM probe WHERE x IS NOT NULL) "
+            "SELECT len, COUNT(*) FROM sample WHERE len IS NOT NULL GROUP BY len ORDER BY len"));
         query.addBindValue(low);
         query.addBindValue(width);
         counted = query.exec();
