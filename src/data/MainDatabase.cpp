@@ -72,8 +72,10 @@ QString MainDatabase::prepareConnection(const QString& path)
         return QStringLiteral("无法打开主数据库文件 %1。\n\n详细信息：%2").arg(path, db.lastError().text());
 
     QSqlQuery query(db);
+    // Statement journals stay in memory: every insert or update of UserList fires the wins index's
+    // triggers, and a statement journal in a temporary file costs two system calls per page it touches.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF",
-                               "PRAGMA recursive_triggers=ON"}) {
+                               "PRAGMA recursive_triggers=ON", "PRAGMA temp_store=MEMORY"}) {
         if (!query.exec(QLatin1String(pragma)))
             return QStringLiteral("主数据库文件 %1 已损坏或无法读取。\n\n详细信息：%2").arg(path, query.lastError().text());
     }

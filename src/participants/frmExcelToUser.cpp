@@ -4,6 +4,7 @@
 #include "ImportRules.h"
 #include "MainDatabase.h"
 #include "ParticipantImport.h"
+#include "PrefetchCursor.h"
 #include "WorkbookReader.h"
 
 #include <QCheckBox>
@@ -307,6 +308,11 @@ void frmExcelToUser::startImport()
             appendReport(QStringLiteral("原有中奖记录已备份至：") + import.backupPath());
         keepResponsive();
     }
+    // Unpacking and parsing a zip package's XML costs about as much as storing the rows: it runs on a
+    // second thread from here on, beside the reading of the existing names.
+    std::unique_ptr<SheetCursor> cursor = m_book->rows(m_sheet);
+    if (m_book->format() == WorkbookReader::Format::Xlsx || m_book->format() == WorkbookReader::Format::Ods)
+        cursor = std::make_unique<PrefetchCursor>(std::move(cursor));
     if (!import.start(&error)) {
         m_dialogs.error(error);
         runEnded();
@@ -319,7 +325,6 @@ void frmExcelToUser::startImport()
     m_prgImport->show();
     setRunning(true);
 
-    std::unique_ptr<SheetCursor> cursor = m_book->rows(m_sheet);
     QStringList cells;
     QString name;
     QString remark;

@@ -1,0 +1,65 @@
+#include "PrefetchCursor.h"
+
+PrefetchCursor::PrefetchCursor(std::unique_ptr<SheetCursor> inner, int rowsPerChunk, int chunksAhead)
+    : m_inner(std::move(inner)), m_rowsPerChunk(std::max(1, rowsPerChunk)), m_chunksAhead(std::max(1, chunksAhead))
+{
+    m_worker = std::thread([this] { readAhead(); });
+}
+
+PrefetchCursor::~PrefetchCursor()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_worker.join();
+}
+
+bool PrefetchCursor::next(QStringList& cells)
+{
+    if (m_position >= m_current.size() && !takeChunk())
+        return false;
+    cells = std::move(m_current[m_position++]);
+    return true;
+}
+
+bool PrefetchCursor::takeChunk()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_chunks.empty() || m_innerDone; });
+    if (m_chunks.empty()) {
+        m_error = m_innerError;
+        return false;
+    }
+    m_current = std::move(m_chunks.front());
+    m_chunks.pop_front();
+    m_position = 0;
+    lock.unlock();
+    m_changed.notify_all();
+    return true;
+}
+
+void PrefetchCursor::readAhead()
+{
+    bool more = true;
+    while (more) {
+        QList<QStringList> chunk;
+        chunk.reserve(m_rowsPerChunk);
+        QStringList cells;
+        while (chunk.size() < m_rowsPerChunk && (more = m_inner->next(cells)))
+            chunk.append(cells);
+
+        std::unique_lock lock(m_mutex);
+        if (!chunk.isEmpty())
+            m_chunks.push_back(std::move(chunk));
+        if (!more) {
+            m_innerError = m_inner->error();
+            m_innerDone = true;
+        }
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_stop || static_cast<int>(m_chunks.size()) < m_chunksAhead; });
+        if (m_stop)
+            return;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "WorkbookReader.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// Reads another cursor's rows on a worker thread, a bounded number of rows ahead of the caller, so that
+// unpacking and parsing a workbook runs beside the storing of its rows. The wrapped cursor (and the
+// workbook it reads) must not be used by anyone else while this cursor lives; destroying it stops the
+// worker and waits for it.
+class PrefetchCursor final : public SheetCursor
+{
+public:
+    explicit PrefetchCursor(std::unique_ptr<SheetCursor> inner, int rowsPerChunk = 1024, int chunksAhead = 8);
+    ~PrefetchCursor() override;
+    Q_DISABLE_COPY_MOVE(PrefetchCursor)
+
+    bool next(QStringList& cells) override;
+
+private:
+    void readAhead();
+    bool takeChunk();
+
+    std::unique_ptr<SheetCursor> m_inner;
+    const int m_rowsPerChunk;
+    const int m_chunksAhead;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QList<QStringList>> m_chunks;   // guarded by m_mutex
+    bool m_innerDone = false;                  // guarded by m_mutex
+    bool m_stop = false;                       // guarded by m_mutex
+    QString m_innerError;                      // guarded by m_mutex, written before m_innerDone
+
+    QList<QStringList> m_current;              // the caller's chunk
+    qsizetype m_position = 0;
+    std::thread m_worker;
+};
