@@ -9,6 +9,7 @@
 #include "TestHome.h"
 #include "frmAskEnd.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -80,8 +81,16 @@ private slots:
         QCOMPARE(question->pos(), QPoint(48, 23));
         const QList<AskEndButton*> pictures = dialog->findChildren<AskEndButton*>();
         QCOMPARE(pictures.size(), 4);
-        for (int i = 0; i < 4; ++i)
+        const QStringList captions = {QStringLiteral("重新开始"), QStringLiteral("导出名单"), QStringLiteral("打印名单"),
+                                      QStringLiteral("中奖回放")};
+        for (int i = 0; i < 4; ++i) {
             QCOMPARE(pictures.at(i)->pos(), QPoint(56 + 80 * i, 66));
+            // Assistive tools find each picture button by the caption printed under it.
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(pictures.at(i));
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), captions.at(i));
+            QVERIFY(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        }
         auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
         QCOMPARE(cancel->text(), QStringLiteral("取消"));
         QCOMPARE(cancel->geometry(), QRect(328, 176, 81, 25));
