@@ -459,6 +459,9 @@ void frmAdminUser::loadUser(int row)
     m_photo->showStored(user->userPhoto);
     m_txtName->setText(user->userName);
     m_txtPart->setText(user->userPart);
+    // A remark longer than its box is read from its beginning.
+    m_txtName->setCursorPosition(0);
+    m_txtPart->setCursorPosition(0);
     m_txtNum->setText(user->diffNum.isNull() ? QString() : QString::number(user->diffNum.toLongLong()));
 }
 

@@ -68,7 +68,19 @@ frmExcelToUser::frmExcelToUser(MainDatabase& db, const QString& home, DialogServ
 
     auto* columnHead = makeLabel(QStringLiteral("②勾选“抽奖时滚动显示”的信息列"), QStringLiteral("labColumns"), this,
                                  QRect(224, 34, 220, 20));
-    makeLabel(QStringLiteral("（未选择的列将导入到“备注”栏）"), QStringLiteral("labColumnsNote"), this, QRect(444, 34, 190, 20));
+    // The note follows the head as closely as the head's own width allows and gives up a point of its
+    // size when the style's font would push it past the window's edge.
+    auto* columnNote = makeLabel(QStringLiteral("（未选择的列将导入到“备注”栏）"), QStringLiteral("labColumnsNote"), this, QRect());
+    columnHead->ensurePolished();
+    columnNote->ensurePolished();
+    const int noteLeft = columnHead->x() + columnHead->fontMetrics().horizontalAdvance(columnHead->text()) + 2;
+    const int noteWidth = width() - 8 - noteLeft;
+    QFont noteFont = columnNote->font();
+    while (QFontMetrics(noteFont).horizontalAdvance(columnNote->text()) > noteWidth && noteFont.pointSizeF() > 7)
+        noteFont.setPointSizeF(noteFont.pointSizeF() - 0.5);
+    columnNote->setFont(noteFont);
+    columnNote->setGeometry(noteLeft, 34, noteWidth, 20);
+    columnHead->resize(noteLeft - columnHead->x(), columnHead->height());
     m_lstColumns = new QTreeWidget(this);
     m_lstColumns->setObjectName(QStringLiteral("lstColumns"));
     m_lstColumns->setGeometry(224, 56, 404, 170);
