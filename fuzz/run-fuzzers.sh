@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs the readers' fuzzers one after another at the lowest priority.
-#   fuzz/run-fuzzers.sh BUILD_DIR SECONDS [reader ...]      (readers: xlsx xls csv text ods)
+#   fuzz/run-fuzzers.sh BUILD_DIR SECONDS [reader ...]      (readers: xlsx xls xlsformulas csv text ods)
 # Corpora and logs go to $FUZZ_WORK (default /tmp/orvanta-fuzz); crashes are saved there as crash-*.
 set -u
 build=${1:?build folder of -DORVANTA_FUZZ=ON}
@@ -22,6 +22,7 @@ seed() {   # reader
             "$writer" standard "$dir/standard.tmp" && { printf '\000'; cat "$dir/standard.tmp"; } > "$dir/standard" && rm -f "$dir/standard.tmp"
         fi ;;
     xls) printf '\320\317\021\340\241\261\032\341\000\000\000\000' > "$dir/header" ;;
+    xlsformulas) cp "$(dirname "$0")"/../tests/platform/data/*.xls "$dir/" ;;
     csv) printf 'a,"b,""c""\n",d\r\n\357\273\277x,,y\r' > "$dir/plain" ;;
     text) printf ',\357\273\277name,remark\r\nO'"'"'Brien\n\r' > "$dir/plain"; printf ',\377\376a\000,\000b\000' > "$dir/utf16" ;;
     ods) printf '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet><table:table table:name="a"><table:table-row table:number-rows-repeated="2"><table:table-cell table:number-columns-repeated="3" office:value-type="float" office:value="1"><text:p>x<text:s text:c="2"/></text:p></table:table-cell></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>' > "$dir/plain" ;;

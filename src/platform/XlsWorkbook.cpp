@@ -38,8 +38,9 @@ QString cellText(const FreeXL_CellValue& cell)
 class XlsCursor final : public SheetCursor
 {
 public:
-    XlsCursor(const void* handle, unsigned int rows, unsigned short columns, const QString& error)
-        : m_handle(handle), m_rows(rows), m_columns(columns)
+    XlsCursor(const void* handle, unsigned int rows, unsigned short columns, const QString& error,
+              XlsFormulaResults::SheetCells formulaResults)
+        : m_handle(handle), m_rows(rows), m_columns(columns), m_formulaResults(std::move(formulaResults))
     {
         m_error = error;
     }
@@ -55,7 +56,9 @@ public:
                 m_error = QStringLiteral("工作表的单元格无法读取，文件可能已损坏。");
                 return false;
             }
-            const QString text = cellText(cell);
+            QString text = cellText(cell);
+            if (text.isEmpty() && !m_formulaResults.isEmpty())
+                text = m_formulaResults.value(XlsFormulaResults::key(m_row, column));
             if (text.isEmpty())
                 continue;
             while (cells.size() < column)
@@ -70,6 +73,7 @@ private:
     const void* m_handle;
     unsigned int m_rows;
     unsigned short m_columns;
+    const XlsFormulaResults::SheetCells m_formulaResults;
     unsigned int m_row = 0;
 };
 
@@ -107,6 +111,9 @@ std::unique_ptr<WorkbookReader> XlsWorkbook::open(const QString& path, QString* 
             return fail(QStringLiteral("工作簿的工作表目录无法读取。"));
         book->m_names << (name ? QString::fromUtf8(name) : QString());
     }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        book->m_formulaResults = XlsFormulaResults::read(file.readAll());
     return book;
 }
 
@@ -144,5 +151,5 @@ std::unique_ptr<SheetCursor> XlsWorkbook::rows(int sheet)
     unsigned short columns = 0;
     QString error;
     select(sheet, rows, columns, &error);
-    return std::make_unique<XlsCursor>(m_handle, rows, columns, error);
+    return std::make_unique<XlsCursor>(m_handle, rows, columns, error, m_formulaResults.value(m_names.value(sheet)));
 }

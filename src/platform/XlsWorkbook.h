@@ -1,8 +1,9 @@
 #pragma once
 
 #include "WorkbookReader.h"
+#include "XlsFormulaResults.h"
 
-// .xls (BIFF) workbooks through libfreexl.
+// .xls (BIFF) workbooks through libfreexl, with the stored results of formula cells read beside it.
 class XlsWorkbook final : public WorkbookReader
 {
 public:
@@ -25,4 +26,5 @@ private:
 
     const void* m_handle = nullptr;
     QStringList m_names;
+    QHash<QString, XlsFormulaResults::SheetCells> m_formulaResults;
 };

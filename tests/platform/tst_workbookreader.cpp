@@ -72,6 +72,49 @@ private slots:
         QCOMPARE(allRows(*book, 1), QList<QStringList>{{"赵六"}});
     }
 
+    // Stored results of formula cells: a number, a string (in its STRING record) and a boolean are read,
+    // an error result stays empty.
+    void xlsFormulaResults()
+    {
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/formulas.xls"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(allRows(*book, 0, &error),
+                 (QList<QStringList>{{"姓名", "工号"}, {"张三-销售部", "1001"}, {"李四", "TRUE"}, {"王五"}}));
+        QVERIFY(error.isEmpty());
+    }
+
+    // The same workbook as LibreOffice Calc saves it in its three formats (data/calc-staff.fods, saved as
+    // .xls, .xlsx and .ods): dates by their format, long numbers in full, formula results (a number, a
+    // date, a boolean), an empty middle cell and a sheet named with a blank and an apostrophe. The small
+    // .xls keeps its workbook in the compound file's mini stream.
+    void savedByASpreadsheetProgram_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<WorkbookReader::Format>("format");
+        QTest::newRow("xls") << "calc-staff.xls" << WorkbookReader::Format::Xls;
+        QTest::newRow("xlsx") << "calc-staff.xlsx" << WorkbookReader::Format::Xlsx;
+        QTest::newRow("ods") << "calc-staff.ods" << WorkbookReader::Format::Ods;
+    }
+    void savedByASpreadsheetProgram()
+    {
+        QFETCH(QString, file);
+        QFETCH(WorkbookReader::Format, format);
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/") + file, &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->format(), format);
+        QCOMPARE(book->sheetNames(), (QStringList{"全体员工", "销售 部's"}));
+        QCOMPARE(book->columnCount(0), 7);
+        QCOMPARE(allRows(*book, 0, &error),
+                 (QList<QStringList>{{"姓名", "部门", "手机号", "入职日期", "工号", "转正日期", "老员工"},
+                                     {"徐静", "市场部", "13800000000", "2011-01-10", "1001", "2011-04-10", "TRUE"},
+                                     {"高敏", "研发部", "13800007919", "2012-02-11", "1002", "2012-05-11", "TRUE"},
+                                     {"李娜", "", "13800015838", "2013-03-12", "1003", "2013-06-10", "TRUE"}}));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(allRows(*book, 1), (QList<QStringList>{{"O'Brien", "嘉宾"}}));
+    }
+
     void xlsxInlineStrings()
     {
         QVERIFY(WorkbookFixtures::writeXlsx(path("inline.xlsx"), {{"甲", "", "乙"}, {"丙"}}, true));

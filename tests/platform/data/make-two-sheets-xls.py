@@ -1,5 +1,7 @@
 # Writes two-sheets.xls, a small BIFF8 workbook (compound file with one "Workbook" stream), for the
 # reader tests:  python3 make-two-sheets-xls.py two-sheets.xls
+# With a file name starting "formulas" it writes one sheet of formula cells with their stored results
+# (a number, a string in its STRING record, a boolean, an error) instead.
 import struct, sys
 
 def rec(t, data): return struct.pack('<HH', t, len(data)) + data
@@ -20,7 +22,21 @@ def workbook(sheets):
         b = rec(0x0809, struct.pack('<HHHHII', 0x0600, 0x0010, 0x0DBB, 0x07CC, 0, 0x06))
         b += rec(0x0200, struct.pack('<IIHHH', 0, rows, 0, cols, 0))
         for r, c, v in cells:
-            if isinstance(v, str):
+            if isinstance(v, tuple):
+                # FORMULA: the stored result, then the expression "=1" (PtgInt).
+                result = v[1]
+                if isinstance(result, bool):
+                    value = struct.pack('<BBBBHH', 1, 0, int(result), 0, 0, 0xFFFF)
+                elif isinstance(result, str):
+                    value = struct.pack('<BBBBHH', 0, 0, 0, 0, 0, 0xFFFF)
+                elif result is None:
+                    value = struct.pack('<BBBBHH', 2, 0, 0x07, 0, 0, 0xFFFF)  # #DIV/0!
+                else:
+                    value = struct.pack('<d', result)
+                b += rec(0x0006, struct.pack('<HHH', r, c, 15) + value + struct.pack('<HIH', 0, 0, 3) + b'\x1E\x01\x00')
+                if isinstance(result, str) and not isinstance(result, bool):
+                    b += rec(0x0207, ustr(result))
+            elif isinstance(v, str):
                 b += rec(0x00FD, struct.pack('<HHHI', r, c, 15, idx(v)))
             else:
                 b += rec(0x0203, struct.pack('<HHHd', r, c, 15, v))
@@ -81,6 +97,10 @@ def cfb(stream):
     fatbytes = b''.join(struct.pack('<I', x) for x in fat)
     return header + fatbytes + d + stream
 
+formula_sheets = [('公式', [(0, 0, '姓名'), (0, 1, '工号'), (1, 0, ('=', '张三-销售部')), (1, 1, ('=', 1001.0)),
+                            (2, 0, '李四'), (2, 1, ('=', True)), (3, 0, '王五'), (3, 1, ('=', None))])]
 sheets = [('名单', [(0, 0, '姓名'), (0, 1, '部门'), (1, 0, '张三'), (1, 1, '销售部'), (2, 0, '李四'), (2, 2, 13800138000.0), (3, 0, 2.5)]),
           ("销售 部's", [(0, 0, '赵六')])]
-open(sys.argv[1], 'wb').write(cfb(workbook(sheets)))
+import os
+chosen = formula_sheets if os.path.basename(sys.argv[1]).startswith('formulas') else sheets
+open(sys.argv[1], 'wb').write(cfb(workbook(chosen)))
