@@ -553,7 +553,7 @@ void frmMain::openDrawScreen()
     if (templateState == DrawTemplateGuard::Outcome::Refused)
         return;
     if (templateState != DrawTemplateGuard::Outcome::Ready)
-        reFrashObj();
+        m_interfaceTab->showRememberedTemplate();
     m_drawScreen = new frmStart(m_context.home, m_context.db, m_context.settings, m_context.dialogs);
     frmStart* screen = m_drawScreen;
     connect(screen, &frmStart::closed, this, [this] {

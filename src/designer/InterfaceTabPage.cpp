@@ -341,6 +341,12 @@ void InterfaceTabPage::reFrashObj()
     chooseTemplate(false);
 }
 
+void InterfaceTabPage::showRememberedTemplate()
+{
+    fillTemplateList();
+    selectRememberedTemplate();
+}
+
 void InterfaceTabPage::editTemplate()
 {
     if (m_comboMB->currentIndex() < 0)

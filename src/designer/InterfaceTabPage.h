@@ -42,6 +42,9 @@ public:
     void saveSettings();
     // Refreshes the preview without writing selSkinName (after the designer closed).
     void reFrashObj();
+    // Lists the template files anew and selects selSkinName, after the templates or the choice changed
+    // outside this tab (a damaged template replaced or another one chosen before the draw screen opened).
+    void showRememberedTemplate();
     // "编辑模板": opens the designer on the selected template, then refreshes the preview.
     void editTemplate();
 

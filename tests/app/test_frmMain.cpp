@@ -79,6 +79,7 @@ private slots:
     void resetDeclinedChangesNothing();
     void noLinkIsLeftUnavailable();
     void winnersListOpensFromToolStrip();
+    void switchedTemplateIsShownOnTheInterfaceTab();
     void participantLinkOpensListManager();
     void prizeLinkOpensPrizeSettingsAndRefreshesStatistics();
     void toolIconsOpenTheirDialogs_data();
@@ -478,6 +479,26 @@ void TestFrmMain::damagedTemplateKeepsTheDrawScreenClosed()
     QVERIFY(w.isVisible());
     QVERIFY(!f.dialogs.shown.isEmpty());
     QVERIFY(f.dialogs.shown.first().text.contains(QStringLiteral("无法使用，抽奖界面没有打开")));
+}
+
+void TestFrmMain::switchedTemplateIsShownOnTheInterfaceTab()
+{
+    MainWindowFixture f;
+    QFile damaged(f.home.file(QStringLiteral("skin/红色盛典.jsk")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("database disk image is malformed");
+    damaged.close();
+    frmMain& w = f.window();
+    auto* templates = w.findChild<QComboBox*>(QStringLiteral("ComboMB"));
+    QVERIFY(templates);
+    f.dialogs.answerQuestion(false);   // not the factory copy
+    f.dialogs.answerQuestion(true);    // the other template
+    w.openDrawScreen();
+    QVERIFY(w.drawScreen());
+    QCOMPARE(f.settings.selSkinName, QStringLiteral("蓝色星空"));
+    QCOMPARE(templates->currentText(), QStringLiteral("蓝色星空"));
+    f.dialogs.answerQuestion(true);
+    w.drawScreen()->close();
 }
 
 void TestFrmMain::participantLinkOpensListManager()
