@@ -1,0 +1,113 @@
+// Printing the winners list of a large event: 100,000 winners among 110,000 participants, printed through
+// the printer service's default-printer path into a PDF file. Prints the wall time, the pages written and the
+// peak resident memory above the idle figure before printing.
+//
+//   print_bench [--winners N] [--participants N]
+//
+// Run with QT_QPA_PLATFORM=offscreen.
+#include "BenchHome.h"
+#include "HomeFolder.h"
+#include "MainDatabase.h"
+#include "QtPrinterService.h"
+#include "SilentDialogs.h"
+#include "WinnersPrint.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <cstdio>
+
+namespace {
+
+long statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// A home of the given size where the first `winners` participants hold one of the ten finished prizes.
+bool prepareHome(const QString& home, int participants, int winners)
+{
+    QDir(home).removeRecursively();
+    QString error;
+    MainDatabase db;
+    if (!HomeFolder::writeDefaults(home, &error) || !db.open(home, &error) || !BenchHome::fill(db, participants)) {
+        std::fprintf(stderr, "cannot build the home: %s\n", qPrintable(error));
+        return false;
+    }
+    QSqlQuery query(db.db());
+    query.prepare(QStringLiteral("UPDATE UserList SET JxID = '|' || (ID % 10 + 1) || '|', UserStatus = 3, "
+                                 "UpdateTime = printf('2027-01-22 2%d:%02d:%02d', ID % 3, (ID / 60) % 60, ID % 60) "
+                                 "WHERE ID <= ?"));
+    query.addBindValue(winners);
+    return query.exec() && query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption winnersOption(QStringLiteral("winners"), QStringLiteral("winners"), QStringLiteral("N"),
+                                           QStringLiteral("100000"));
+    const QCommandLineOption participantsOption(QStringLiteral("participants"), QStringLiteral("participants"),
+                                                QStringLiteral("N"), QStringLiteral("110000"));
+    parser.addOptions({winnersOption, participantsOption});
+    parser.process(app);
+    const int winners = parser.value(winnersOption).toInt();
+    const int participants = parser.value(participantsOption).toInt();
+
+    const QString home = QStringLiteral("/tmp/orvanta-print-bench-%1-%2/").arg(participants).arg(winners);
+    if (!QFile::exists(home + QLatin1String(MainDatabase::fileName)) && !prepareHome(home, participants, winners))
+        return 1;
+
+    MainDatabase db;
+    QString error;
+    if (!db.open(home, &error)) {
+        std::fprintf(stderr, "cannot open the home: %s\n", qPrintable(error));
+        return 1;
+    }
+    QSqlQuery count(db.db());
+    count.exec(QStringLiteral("SELECT COUNT(*) FROM UserWins"));
+    count.next();
+
+    const QString pdf = home + QStringLiteral("winners.pdf");
+    QFile::remove(pdf);
+    SilentDialogs dialogs;
+    QtPrinterService printer;
+    printer.setPdfOutput(pdf);
+
+    // The peak is measured from here: writing 5 to clear_refs resets VmHWM to the current resident size.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+        clear.close();
+    }
+    const long idle = statusKilobytes("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    const bool printed = WinnersPrint::printWinners(db, QStringLiteral("2027年度盛典 中奖名单"), dialogs, printer, false,
+                                                    PrinterService::Route::DefaultPrinter);
+    const qint64 ms = timer.elapsed();
+    const long peak = statusKilobytes("VmHWM:");
+
+    std::printf("winners printed: %lld of %d participants, %s\n", count.value(0).toLongLong(), participants,
+                printed ? "printed" : "FAILED");
+    std::printf("print to PDF: %lld ms, PDF %lld KB\n", ms, QFileInfo(pdf).size() / 1024);
+    std::printf("resident: idle %ld KB, peak %ld KB, peak above idle %ld KB\n", idle, peak, peak - idle);
+    QFile::remove(pdf);
+    return printed ? 0 : 1;
+}
