@@ -19,7 +19,7 @@ bool QtPrinterService::hasPrinter()
     return !m_pdfPath.isEmpty() || !QPrinterInfo::availablePrinters().isEmpty();
 }
 
-PrinterService::Outcome QtPrinterService::print(const QList<PrintPage>& pages, Route route, QString* errorText)
+PrinterService::Outcome QtPrinterService::print(PrintPageSource& pages, Route route, QString* errorText)
 {
     QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull())

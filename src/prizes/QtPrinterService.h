@@ -17,7 +17,7 @@ public:
     void setPdfOutput(const QString& path) { m_pdfPath = path; }
 
     bool hasPrinter() override;
-    Outcome print(const QList<PrintPage>& pages, Route route, QString* errorText) override;
+    Outcome print(PrintPageSource& pages, Route route, QString* errorText) override;
 
 private:
     QPointer<QWidget> m_owner;
