@@ -36,7 +36,8 @@ long statusKilobytes(const char* field)
     return 0;
 }
 
-// A home of the given size where the first `winners` participants hold one of the ten finished prizes.
+// A home of the given size where the first `winners` participants, and only they, hold one of the ten
+// finished prizes.
 bool prepareHome(const QString& home, int participants, int winners)
 {
     QDir(home).removeRecursively();
@@ -50,6 +51,10 @@ bool prepareHome(const QString& home, int participants, int winners)
     query.prepare(QStringLiteral("UPDATE UserList SET JxID = '|' || (ID % 10 + 1) || '|', UserStatus = 3, "
                                  "UpdateTime = printf('2027-01-22 2%d:%02d:%02d', ID % 3, (ID / 60) % 60, ID % 60) "
                                  "WHERE ID <= ?"));
+    query.addBindValue(winners);
+    if (!query.exec())
+        return false;
+    query.prepare(QStringLiteral("UPDATE UserList SET JxID = '', UserStatus = 0, UpdateTime = NULL WHERE ID > ?"));
     query.addBindValue(winners);
     return query.exec() && query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
@@ -70,7 +75,7 @@ int main(int argc, char** argv)
     const int winners = parser.value(winnersOption).toInt();
     const int participants = parser.value(participantsOption).toInt();
 
-    const QString home = QStringLiteral("/tmp/orvanta-print-bench-%1-%2/").arg(participants).arg(winners);
+    const QString home = QStringLiteral("/tmp/orvanta-print-bench-v2-%1-%2/").arg(participants).arg(winners);
     if (!QFile::exists(home + QLatin1String(MainDatabase::fileName)) && !prepareHome(home, participants, winners))
         return 1;
 

@@ -37,14 +37,15 @@ bool readWinners(MainDatabase& db, const Prize& prize, qint64 offset, qint64 lim
     QSqlQuery query(db.db());
     query.setForwardOnly(true);
     // The page is cut from the index of wins before any participant row is read.
-    query.prepare(QStringLiteral("SELECT u.ID, u.UserName, u.UserPart, u.UserStatus "
-                                 "FROM (SELECT UserID, UpdateTime FROM UserWins WHERE PrizeID = ? "
-                                 "ORDER BY UpdateTime DESC, UserID ASC LIMIT ? OFFSET ?) AS w "
-                                 "CROSS JOIN UserList AS u ON u.ID = w.UserID ORDER BY w.UpdateTime DESC, w.UserID ASC"));
+    const bool prepared = query.prepare(
+        QStringLiteral("SELECT u.ID, u.UserName, u.UserPart, u.UserStatus "
+                       "FROM (SELECT UserID, UpdateTime FROM UserWins WHERE PrizeID = ? "
+                       "ORDER BY UpdateTime DESC, UserID ASC LIMIT ? OFFSET ?) AS w "
+                       "CROSS JOIN UserList AS u ON u.ID = w.UserID ORDER BY w.UpdateTime DESC, w.UserID ASC"));
     query.addBindValue(prize.id);
     query.addBindValue(limit < 0 ? qint64(-1) : limit);
     query.addBindValue(offset);
-    if (!query.exec()) {
+    if (!prepared || !query.exec()) {
         if (errorText)
             *errorText = query.lastError().text();
         return false;
