@@ -1,6 +1,7 @@
 // Printing the winners list of a large event: 100,000 winners among 110,000 participants, printed through
 // the printer service's default-printer path into a PDF file. Prints the wall time, the pages written and the
-// peak resident memory above the idle figure before printing.
+// peak resident memory above the idle figure before printing; then the time the page source takes to read and
+// lay out every page without painting.
 //
 //   print_bench [--winners N] [--participants N]
 //
@@ -10,6 +11,7 @@
 #include "MainDatabase.h"
 #include "QtPrinterService.h"
 #include "SilentDialogs.h"
+#include "WinnersPageSource.h"
 #include "WinnersPrint.h"
 
 #include <QApplication>
@@ -114,5 +116,14 @@ int main(int argc, char** argv)
     std::printf("print to PDF: %lld ms, PDF %lld KB\n", ms, QFileInfo(pdf).size() / 1024);
     std::printf("resident: idle %ld KB, peak %ld KB, peak above idle %ld KB\n", idle, peak, peak - idle);
     QFile::remove(pdf);
-    return printed ? 0 : 1;
+
+    WinnersPageSource source(db, QStringLiteral("2027年度盛典 中奖名单"));
+    timer.restart();
+    bool walked = source.open();
+    PrintPage page;
+    for (int i = 0; walked && i < source.pageCount(); ++i)
+        walked = source.page(i, page, nullptr);
+    std::printf("page source, %d pages read and laid out without painting: %lld ms%s\n", source.pageCount(),
+                timer.elapsed(), walked ? "" : " (FAILED)");
+    return printed && walked ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -56,14 +57,24 @@ public:
     qint64 totalQuota() const { return m_totalQuota; }
 
     // Rows first .. first + count - 1 (as far as the walk goes), appended to out. Rows that vanished since
-    // the reload are left as blanks carrying their number, so the following rows keep their places.
+    // the reload are left as blanks carrying their number, so the following rows keep their places. Reading
+    // on from where the previous read stopped costs the same at any depth of the walk.
     bool read(qint64 first, qint64 count, QList<Row>& out, QString* errorText = nullptr) const;
 
 private:
+    // Where the last read stopped: the next row's place, its prize and the key of the row before it.
+    struct Resume {
+        qint64 nextRow = -1;
+        qsizetype prize = -1;
+        QVariant updateTime;
+        qint64 userId = 0;
+    };
+
     MainDatabase& m_db;
     QList<Prize> m_prizes;
     QList<qint64> m_firstRowOf;   // place of each prize's first winner
     qint64 m_rowCount = 0;
     qint64 m_totalQuota = 0;
+    mutable Resume m_resume;
 };
 }

@@ -47,7 +47,9 @@ QStringList column(const PrintPage& page, int index)
 } // namespace
 
 // The printout read from the database a page at a time: 205 winners, 100 of 一等奖 then 105 of 三等奖 (the
-// prize between them has none), on pages of 60, 71, 71 and 3 rows.
+// prize between them has none), on pages of 60, 71, 71 and 3 rows. Winners are drawn 15 at a time, so pages
+// break between winners of the same time; three of 三等奖's winners have no time and come last, right after
+// the break before the last page. Pages read in order go on by key, pages read in any other order by offset.
 class TestWinnersPageSource final : public QObject
 {
     Q_OBJECT
@@ -99,6 +101,7 @@ private slots:
             }
             QVERIFY(ResultOperations::recordWinners(m_db, batch, prize, start.addSecs(first * 60)));
         }
+        QVERIFY(ResultsFixture::exec(m_db, "UPDATE UserList SET UpdateTime = NULL WHERE ID BETWEEN 101 AND 103"));
     }
 
     void pagesAndTheirRows()
@@ -121,8 +124,8 @@ private slots:
         PrintPage last;
         QVERIFY(source.page(3, last, &error));
         QCOMPARE(column(last, 0), (QStringList{"203", "204", "205"}));
-        // 三等奖's oldest batch (IDs 101..105) closes it.
-        QCOMPARE(column(last, 3), (QStringList{"员工103", "员工104", "员工105"}));
+        // 三等奖's winners without a time close it.
+        QCOMPARE(column(last, 3), (QStringList{"员工101", "员工102", "员工103"}));
         QCOMPARE(column(last, 2), (QStringList{"水杯", "水杯", "水杯"}));
         QVERIFY(column(last, 1).contains(QStringLiteral("三等奖")));
         QCOMPARE(last.texts.last().text, QStringLiteral("当前第4页"));
