@@ -3,7 +3,7 @@
 // peak resident memory above the idle figure before printing; then the time the page source takes to read and
 // lay out every page without painting.
 //
-//   print_bench [--winners N] [--participants N]
+//   print_bench [--winners N] [--participants N] [--prizes N]   (the winners spread over N prizes, 10 by default)
 //
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "BenchHome.h"
@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -38,9 +39,9 @@ long statusKilobytes(const char* field)
     return 0;
 }
 
-// A home of the given size where the first `winners` participants, and only they, hold one of the ten
-// finished prizes.
-bool prepareHome(const QString& home, int participants, int winners)
+// A home of the given size where the first `winners` participants, and only they, hold one of the first
+// `prizes` prizes.
+bool prepareHome(const QString& home, int participants, int winners, int prizes)
 {
     QDir(home).removeRecursively();
     QString error;
@@ -50,9 +51,10 @@ bool prepareHome(const QString& home, int participants, int winners)
         return false;
     }
     QSqlQuery query(db.db());
-    query.prepare(QStringLiteral("UPDATE UserList SET JxID = '|' || (ID % 10 + 1) || '|', UserStatus = 3, "
+    query.prepare(QStringLiteral("UPDATE UserList SET JxID = '|' || (ID % ? + 1) || '|', UserStatus = 3, "
                                  "UpdateTime = printf('2027-01-22 2%d:%02d:%02d', ID % 3, (ID / 60) % 60, ID % 60) "
                                  "WHERE ID <= ?"));
+    query.addBindValue(prizes);
     query.addBindValue(winners);
     if (!query.exec())
         return false;
@@ -72,13 +74,20 @@ int main(int argc, char** argv)
                                            QStringLiteral("100000"));
     const QCommandLineOption participantsOption(QStringLiteral("participants"), QStringLiteral("participants"),
                                                 QStringLiteral("N"), QStringLiteral("110000"));
-    parser.addOptions({winnersOption, participantsOption});
+    const QCommandLineOption prizesOption(QStringLiteral("prizes"), QStringLiteral("prizes won"), QStringLiteral("N"),
+                                          QStringLiteral("10"));
+    parser.addOptions({winnersOption, participantsOption, prizesOption});
     parser.process(app);
     const int winners = parser.value(winnersOption).toInt();
     const int participants = parser.value(participantsOption).toInt();
+    const int prizes = std::clamp(parser.value(prizesOption).toInt(), 1, BenchHome::finishedPrizes);
 
-    const QString home = QStringLiteral("/tmp/orvanta-print-bench-v2-%1-%2/").arg(participants).arg(winners);
-    if (!QFile::exists(home + QLatin1String(MainDatabase::fileName)) && !prepareHome(home, participants, winners))
+    const QString home = QStringLiteral("/tmp/orvanta-print-bench-v2-%1-%2%3/")
+                             .arg(participants)
+                             .arg(winners)
+                             .arg(prizes == 10 ? QString() : QStringLiteral("-%1").arg(prizes));
+    if (!QFile::exists(home + QLatin1String(MainDatabase::fileName))
+        && !prepareHome(home, participants, winners, prizes))
         return 1;
 
     MainDatabase db;
