@@ -63,6 +63,15 @@ bool prepareHome(const QString& home, int participants, int winners, int prizes)
     return query.exec() && query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
+// Resets the peak (VmHWM) to the current resident size, which it returns.
+long resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return statusKilobytes("VmRSS:");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,13 +115,7 @@ int main(int argc, char** argv)
     QtPrinterService printer;
     printer.setPdfOutput(pdf);
 
-    // The peak is measured from here: writing 5 to clear_refs resets VmHWM to the current resident size.
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-        clear.close();
-    }
-    const long idle = statusKilobytes("VmRSS:");
+    const long idle = resetPeak();
     QElapsedTimer timer;
     timer.start();
     const bool printed = WinnersPrint::printWinners(db, QStringLiteral("2027年度盛典 中奖名单"), dialogs, printer, false,
@@ -127,12 +130,14 @@ int main(int argc, char** argv)
     QFile::remove(pdf);
 
     WinnersPageSource source(db, QStringLiteral("2027年度盛典 中奖名单"));
+    const long before = resetPeak();
     timer.restart();
     bool walked = source.open();
     PrintPage page;
     for (int i = 0; walked && i < source.pageCount(); ++i)
         walked = source.page(i, page, nullptr);
-    std::printf("page source, %d pages read and laid out without painting: %lld ms%s\n", source.pageCount(),
-                timer.elapsed(), walked ? "" : " (FAILED)");
+    const qint64 walkMs = timer.elapsed();
+    std::printf("page source, %d pages read and laid out without painting: %lld ms, peak %ld KB above the start%s\n",
+                source.pageCount(), walkMs, statusKilobytes("VmHWM:") - before, walked ? "" : " (FAILED)");
     return printed && walked ? 0 : 1;
 }

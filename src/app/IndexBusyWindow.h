@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 // The small window on screen while the index of wins of a large home is built at start-up, before the
 // main window exists.
 class IndexBusyWindow final : public QWidget

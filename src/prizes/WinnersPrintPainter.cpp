@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 
 namespace WinnersPrintPainter {
 
@@ -64,6 +65,9 @@ bool paint(QPagedPaintDevice& device, PrintPageSource& pages, QString* errorText
     PrintPage page;
     for (int i = 0; i < count; ++i) {
         if (!pages.page(i, page, errorText)) {
+            // A list cut short is not sent to the printer.
+            if (auto* printer = dynamic_cast<QPrinter*>(&device))
+                printer->abort();
             painter.end();
             return false;
         }
