@@ -6,6 +6,7 @@
 #include "LoadErrorReport.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
+#include "WinsIndex.h"
 
 namespace StartUp {
 
@@ -23,14 +24,26 @@ bool openHome(const QString& home, InstanceLock& lock, DialogService& dialogs,
 }
 
 bool load(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,
-          const std::function<void(const QUrl&)>& openUrl)
+          const std::function<void(const QUrl&)>& openUrl, const IndexNotice& indexNotice)
 {
     const QString iniPath = home + QStringLiteral("config.ini");
     // The report page address is read on its own so that it is known even when section "main" is broken.
     const QString reportSite = ReadIniValue(QStringLiteral("main"), QStringLiteral("errorReportUrl"), iniPath);
 
     QString error;
-    if (!db.open(home, &error)) {
+    bool shown = false;
+    bool opened = false;
+    {
+        const WinsIndex::LongWorkNotice notice([&] {
+            if (indexNotice.show)
+                indexNotice.show();
+            shown = true;
+        }, indexNotice.minimumRows);
+        opened = db.open(home, &error);
+    }
+    if (shown && indexNotice.hide)
+        indexNotice.hide();
+    if (!opened) {
         LoadErrorReport::show(dialogs, reportSite, LoadErrorReport::DatabaseError, error, openUrl);
         return false;
     }

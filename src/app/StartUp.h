@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WinsIndex.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -18,8 +20,16 @@ namespace StartUp {
 bool openHome(const QString& home, InstanceLock& lock, DialogService& dialogs,
               const std::function<void(const QUrl&)>& openUrl);
 
+// Told while the index of wins of a large home is built on opening it (a home written by an earlier
+// version): show before that work, hide after it.
+struct IndexNotice {
+    std::function<void()> show;
+    std::function<void()> hide;
+    qint64 minimumRows = WinsIndex::noticeRows;    // participants from which the work is announced
+};
+
 // Opens the home's database and reads section "main". On failure shows the load-error report and
 // returns false.
 bool load(const QString& home, MainDatabase& db, MainSettings& settings, DialogService& dialogs,
-          const std::function<void(const QUrl&)>& openUrl);
+          const std::function<void(const QUrl&)>& openUrl, const IndexNotice& indexNotice = {});
 }

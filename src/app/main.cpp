@@ -1,6 +1,7 @@
 #include "AppContext.h"
 #include "ChineseTranslations.h"
 #include "HomeFolder.h"
+#include "IndexBusyWindow.h"
 #include "InstanceLock.h"
 #include "LoadErrorReport.h"
 #include "MainDatabase.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFont>
 #include <QScreen>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -39,7 +42,12 @@ int main(int argc, char* argv[])
 
     MainDatabase db;
     MainSettings settings;
-    if (!StartUp::load(home, db, settings, dialogs, openUrl))
+    std::unique_ptr<IndexBusyWindow> indexWindow;
+    const StartUp::IndexNotice indexNotice{[&] {
+        indexWindow = std::make_unique<IndexBusyWindow>();
+        indexWindow->showNow();
+    }, [&] { indexWindow.reset(); }};
+    if (!StartUp::load(home, db, settings, dialogs, openUrl, indexNotice))
         return 1;
 
     QtPrinterService printer;

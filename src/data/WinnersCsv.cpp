@@ -1,13 +1,10 @@
 #include "WinnersCsv.h"
 
 #include "MainDatabase.h"
-#include "ResultOperations.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace WinnersCsv {
@@ -16,6 +13,7 @@ namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
 const QString heading = QStringLiteral("序号,奖项名称,奖品成名,中奖名单,备注");
+constexpr qsizetype writeChunk = 64 * 1024;
 
 // A value holding a separator, a quote or a line break is quoted so it stays one field.
 QString csvField(const QString& value)
@@ -30,53 +28,6 @@ QString csvField(const QString& value)
 
 } // namespace
 
-bool collect(MainDatabase& db, Results& out, QString* errorText)
-{
-    out = Results();
-    QSqlQuery prizes(db.db());
-    prizes.setForwardOnly(true);
-    if (!prizes.exec(QStringLiteral("SELECT ID, JXName, JPName, JXNum FROM JPList ORDER BY OrderNum ASC, ID ASC"))) {
-        if (errorText)
-            *errorText = prizes.lastError().text();
-        return false;
-    }
-    struct Prize {
-        qint64 id;
-        QString jxName;
-        QString jpName;
-    };
-    QList<Prize> list;
-    while (prizes.next()) {
-        list << Prize{prizes.value(0).toLongLong(), prizes.value(1).toString(), prizes.value(2).toString()};
-        out.totalQuota += prizes.value(3).toLongLong();
-    }
-    out.hasPrize = !list.isEmpty();
-
-    int number = 0;
-    for (const Prize& prize : list) {
-        QString error;
-        const QList<ResultOperations::WinnerRow> winners = ResultOperations::winnersOf(db, prize.id, &error);
-        if (!error.isEmpty()) {
-            if (errorText)
-                *errorText = error;
-            return false;
-        }
-        for (const ResultOperations::WinnerRow& winner : winners) {
-            Row row;
-            row.number = ++number;
-            row.prizeId = prize.id;
-            row.jxName = prize.jxName;
-            row.jpName = prize.jpName;
-            row.userId = winner.id;
-            row.userName = winner.userName;
-            row.userPart = winner.userPart;
-            row.userStatus = winner.userStatus;
-            out.rows << row;
-        }
-    }
-    return true;
-}
-
 QString timeStamp(const QDateTime& now)
 {
     const QDate date = now.date();
@@ -90,18 +41,29 @@ QString backupPath(const QString& home, const QDateTime& now)
     return home + QStringLiteral("History/") + timeStamp(now) + QStringLiteral(".tmp");
 }
 
-QString csvText(const Results& results)
+QString unusedBackupPath(const QString& home, const QDateTime& now)
 {
-    QString text = heading + lineEnd;
-    for (const Row& row : results.rows) {
-        const QStringList fields{QString::number(row.number), csvField(row.jxName), csvField(row.jpName),
-                                 csvField(row.userName), csvField(row.userPart)};
-        text += fields.join(QLatin1Char(',')) + lineEnd;
-    }
-    return text;
+    const QString path = backupPath(home, now);
+    const QString stem = path.chopped(4);   // without ".tmp"
+    QString candidate = path;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = QStringLiteral("%1-%2.tmp").arg(stem).arg(n);
+    return candidate;
 }
 
-bool writeFile(const QString& path, const Results& results, QString* errorText)
+QString csvHeading()
+{
+    return heading + lineEnd;
+}
+
+QString csvLine(const WinnersWalk::Row& row)
+{
+    const QStringList fields{QString::number(row.number), csvField(row.jxName), csvField(row.jpName),
+                             csvField(row.userName), csvField(row.userPart)};
+    return fields.join(QLatin1Char(',')) + lineEnd;
+}
+
+bool writeFile(MainDatabase& db, const QList<WinnersWalk::Prize>& prizeList, const QString& path, QString* errorText)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -109,9 +71,27 @@ bool writeFile(const QString& path, const Results& results, QString* errorText)
             *errorText = QStringLiteral("无法创建文件夹 %1").arg(folder);
         return false;
     }
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + csvText(results).toUtf8();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    bool written = file.open(QIODevice::WriteOnly);
+    QByteArray pending = QByteArray("\xEF\xBB\xBF") + csvHeading().toUtf8();
+    const auto flush = [&] {
+        written = written && file.write(pending) == pending.size();
+        pending.clear();
+    };
+    QString readError;
+    const bool read = written && WinnersWalk::forEachRow(db, prizeList, [&](const WinnersWalk::Row& row) {
+        pending += csvLine(row).toUtf8();
+        if (pending.size() > writeChunk)
+            flush();
+    }, &readError);
+    if (written && !read) {
+        file.cancelWriting();
+        if (errorText)
+            *errorText = readError;
+        return false;
+    }
+    flush();
+    if (!written || !file.commit()) {
         if (errorText)
             *errorText = QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString());
         return false;
@@ -121,14 +101,11 @@ bool writeFile(const QString& path, const Results& results, QString* errorText)
 
 bool writeBackup(MainDatabase& db, const QString& home, const QDateTime& now, QString* errorText, QString* writtenPath)
 {
-    Results results;
-    if (!collect(db, results, errorText))
+    QList<WinnersWalk::Prize> prizeList;
+    if (!WinnersWalk::prizes(db, prizeList, errorText))
         return false;
-    const QString first = backupPath(home, now);
-    QString path = first;
-    for (int copy = 2; QFileInfo::exists(path); ++copy)
-        path = first.chopped(4) + QLatin1Char('-') + QString::number(copy) + QStringLiteral(".tmp");
-    if (!writeFile(path, results, errorText))
+    const QString path = unusedBackupPath(home, now);
+    if (!writeFile(db, prizeList, path, errorText))
         return false;
     if (writtenPath)
         *writtenPath = path;

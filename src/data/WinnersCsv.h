@@ -1,44 +1,35 @@
 #pragma once
 
+#include "WinnersWalk.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 class MainDatabase;
 
-// All results walked the same way by the winners list, the export, the printout and the backups written
-// before results are erased: every prize in OrderNum order, and for each its winners newest first. A winner
-// of two prizes is listed twice.
+// The results file, written by the export, the end-of-draw save and the backups made before results are
+// erased: a heading line and one line per row of the walk of results, comma-separated, CR LF, UTF-8 with a
+// byte-order mark (spreadsheet programs then read the Chinese text). Rows are written as they are read.
 namespace WinnersCsv {
-struct Row {
-    int number = 0;          // running number from 1 across all prizes
-    qint64 prizeId = 0;
-    QString jxName;
-    QString jpName;
-    qint64 userId = 0;
-    QString userName;
-    QString userPart;
-    int userStatus = 0;
-};
-struct Results {
-    bool hasPrize = false;
-    qint64 totalQuota = 0;   // SUM(JXNum)
-    QList<Row> rows;
-};
-bool collect(MainDatabase& db, Results& out, QString* errorText = nullptr);
-
 // yyyy M d h m, numbers without leading zeros and without separators.
 QString timeStamp(const QDateTime& now);
 // History/ + timeStamp + .tmp under home.
 QString backupPath(const QString& home, const QDateTime& now);
-// The comma-separated file text (heading line and one line per row, CR LF); values holding a comma,
-// quote or line break are quoted.
-QString csvText(const Results& results);
-// Writes the text as UTF-8 with a byte-order mark (spreadsheet programs then read the Chinese text),
-// creating the folder when missing. False with a Chinese description on failure.
-bool writeFile(const QString& path, const Results& results, QString* errorText);
-// The backup of all results under History/, written before results are erased: backupPath, or with
-// "-2", "-3", ... before ".tmp" when a backup of the same minute exists. The path written goes to writtenPath.
+// backupPath, or with "-2", "-3" ... before ".tmp" when that file exists: the name has no separators, so two
+// times can share it (two backups in one minute, or 2027-1-11 11:01 and 2027-11-1 11:01), and a backup is
+// never overwritten.
+QString unusedBackupPath(const QString& home, const QDateTime& now);
+
+QString csvHeading();
+// One line of the file; values holding a comma, quote or line break are quoted.
+QString csvLine(const WinnersWalk::Row& row);
+
+// Writes every winner of prizeList to path, creating the folder when missing; the file replaces an older
+// one only once it is complete. False with a Chinese description (or the database's error) on failure.
+bool writeFile(MainDatabase& db, const QList<WinnersWalk::Prize>& prizeList, const QString& path,
+               QString* errorText);
+// Writes all results to unusedBackupPath; the path written goes to writtenPath.
 bool writeBackup(MainDatabase& db, const QString& home, const QDateTime& now, QString* errorText,
                  QString* writtenPath = nullptr);
 }

@@ -225,6 +225,31 @@ bool agrees(QSqlDatabase db, QString* errorText)
     return query.value(0).toInt() == 0;
 }
 
+namespace {
+LongWorkNotice* currentNotice = nullptr;
+}
+
+LongWorkNotice::LongWorkNotice(std::function<void()> notice, qint64 minimumRows)
+    : m_notice(std::move(notice)), m_minimumRows(minimumRows), m_outer(currentNotice)
+{
+    currentNotice = this;
+}
+
+LongWorkNotice::~LongWorkNotice()
+{
+    currentNotice = m_outer;
+}
+
+void LongWorkNotice::announce(QSqlDatabase db)
+{
+    if (!currentNotice || !currentNotice->m_notice)
+        return;
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT count(*) FROM UserList")) && query.next()
+        && query.value(0).toLongLong() >= currentNotice->m_minimumRows)
+        currentNotice->m_notice();
+}
+
 bool ensure(QSqlDatabase db, Outcome* outcome, QString* errorText)
 {
     bool current = false;
@@ -233,6 +258,7 @@ bool ensure(QSqlDatabase db, Outcome* outcome, QString* errorText)
     if (!current) {
         if (outcome)
             *outcome = Outcome::Created;
+        LongWorkNotice::announce(db);
         return create(db, errorText);
     }
     QString error;
@@ -245,6 +271,7 @@ bool ensure(QSqlDatabase db, Outcome* outcome, QString* errorText)
         return fail(error, errorText);
     if (outcome)
         *outcome = Outcome::Rebuilt;
+    LongWorkNotice::announce(db);
     return rebuild(db, errorText);
 }
 

@@ -16,10 +16,10 @@ QtPrinterService::QtPrinterService(QWidget* owner)
 
 bool QtPrinterService::hasPrinter()
 {
-    return !QPrinterInfo::availablePrinters().isEmpty();
+    return !m_pdfPath.isEmpty() || !QPrinterInfo::availablePrinters().isEmpty();
 }
 
-PrinterService::Outcome QtPrinterService::print(const QList<PrintPage>& pages, Route route, QString* errorText)
+PrinterService::Outcome QtPrinterService::print(PrintPageSource& pages, Route route, QString* errorText)
 {
     QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull())
@@ -29,6 +29,10 @@ PrinterService::Outcome QtPrinterService::print(const QList<PrintPage>& pages, R
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                       QPageLayout::Millimeter));
     printer.setDocName(QStringLiteral("中奖名单"));
+    if (!m_pdfPath.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_pdfPath);
+    }
 
     QString failure;
     if (route == Route::DefaultPrinter) {

@@ -13,9 +13,13 @@ class QtPrinterService final : public PrinterService
 public:
     explicit QtPrinterService(QWidget* owner = nullptr);
 
+    // Printing goes to this PDF file instead of a printer (benchmarks and pictures of the printout).
+    void setPdfOutput(const QString& path) { m_pdfPath = path; }
+
     bool hasPrinter() override;
-    Outcome print(const QList<PrintPage>& pages, Route route, QString* errorText) override;
+    Outcome print(PrintPageSource& pages, Route route, QString* errorText) override;
 
 private:
     QPointer<QWidget> m_owner;
+    QString m_pdfPath;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WinnersCsv.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -11,7 +13,7 @@ class MainSettings;
 // end-of-draw dialog do it.
 namespace ResultsReset {
 // History/ + yyyy M d h m + .tmp under home, or with "-2", "-3" ... before ".tmp" when that file exists.
-QString unusedBackupPath(const QString& home, const QDateTime& now);
+using WinnersCsv::unusedBackupPath;
 // With keepBackup, the results are first written to History/ (the export format, no message); when that
 // copy fails nothing is erased. Then every won-prize list and result code is cleared and selJxid becomes 0.
 // False on a failure, which has been reported through dialogs.

@@ -2,8 +2,6 @@
 
 #include <QColor>
 
-#include <algorithm>
-
 namespace {
 
 const QColor textGrey(98, 98, 98);
@@ -12,7 +10,7 @@ const QColor textGreen(18, 108, 6);
 }
 
 WinnersListModel::WinnersListModel(MainDatabase& db, QObject* parent)
-    : QAbstractTableModel(parent), m_db(db)
+    : QAbstractTableModel(parent), m_window(db)
 {
 }
 
@@ -23,18 +21,8 @@ bool WinnersListModel::reload(QString* errorText)
     m_blockOrder.clear();
     m_blocksRead = 0;
     m_checked.clear();
-    m_firstRowOf.clear();
-    m_rowCount = 0;
-    m_totalQuota = 0;
     m_lastError.clear();
-    const bool read = WinnersExport::prizes(m_db, m_prizes, &m_lastError);
-    if (!read)
-        m_prizes.clear();
-    for (const WinnersExport::Prize& prize : std::as_const(m_prizes)) {
-        m_firstRowOf << m_rowCount;
-        m_rowCount += prize.winners;
-        m_totalQuota += prize.quota;
-    }
+    const bool read = m_window.reload(&m_lastError);
     endResetModel();
     if (!read && errorText)
         *errorText = m_lastError;
@@ -43,7 +31,7 @@ bool WinnersListModel::reload(QString* errorText)
 
 int WinnersListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rowCount);
+    return parent.isValid() ? 0 : int(m_window.rowCount());
 }
 
 int WinnersListModel::columnCount(const QModelIndex& parent) const
@@ -53,28 +41,9 @@ int WinnersListModel::columnCount(const QModelIndex& parent) const
 
 bool WinnersListModel::readBlock(int block) const
 {
-    const qint64 first = qint64(block) * blockRows;
-    const qint64 end = std::min(m_rowCount, first + blockRows);
-    // The prize holding the block's first row, then on through the following prizes.
-    qsizetype prize = std::upper_bound(m_firstRowOf.cbegin(), m_firstRowOf.cend(), first) - m_firstRowOf.cbegin() - 1;
     QList<WinnersExport::Row> rows;
-    qint64 row = first;
-    for (; row < end && prize < m_prizes.size(); ++prize) {
-        const qint64 offset = row - m_firstRowOf.at(prize);
-        const qint64 wanted = std::min(end - row, m_prizes.at(prize).winners - offset);
-        if (wanted <= 0)
-            continue;
-        const qsizetype before = rows.size();
-        if (!WinnersExport::rowsOf(m_db, m_prizes.at(prize), offset, wanted, int(row + 1), rows, &m_lastError))
-            return false;
-        // Rows that vanished since the reload leave their places empty rather than shifting the others.
-        for (qint64 missing = rows.size() - before; missing < wanted; ++missing) {
-            WinnersExport::Row blank;
-            blank.number = int(row + missing + 1);
-            rows << blank;
-        }
-        row += wanted;
-    }
+    if (!m_window.read(qint64(block) * blockRows, blockRows, rows, &m_lastError))
+        return false;
     m_blocks.insert(block, rows);
     m_blockOrder << block;
     ++m_blocksRead;
@@ -85,7 +54,7 @@ bool WinnersListModel::readBlock(int block) const
 
 const WinnersExport::Row* WinnersListModel::rowAt(int row) const
 {
-    if (row < 0 || row >= m_rowCount)
+    if (row < 0 || row >= m_window.rowCount())
         return nullptr;
     const int block = row / blockRows;
     if (!m_blocks.contains(block) && !readBlock(block))

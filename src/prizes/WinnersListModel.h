@@ -26,9 +26,9 @@ public:
     // list is then empty).
     bool reload(QString* errorText = nullptr);
 
-    bool hasPrize() const { return !m_prizes.isEmpty(); }
-    qint64 totalQuota() const { return m_totalQuota; }
-    qint64 winnerCount() const { return m_rowCount; }
+    bool hasPrize() const { return !m_window.prizes().isEmpty(); }
+    qint64 totalQuota() const { return m_window.totalQuota(); }
+    qint64 winnerCount() const { return m_window.rowCount(); }
     // Blocks read since the last reload, for tests and benchmarks.
     int blocksRead() const { return m_blocksRead; }
     QString lastError() const { return m_lastError; }
@@ -51,11 +51,7 @@ private:
     const WinnersExport::Row* rowAt(int row) const;
     bool readBlock(int block) const;
 
-    MainDatabase& m_db;
-    QList<WinnersExport::Prize> m_prizes;
-    QList<qint64> m_firstRowOf;   // row number of each prize's first winner
-    qint64 m_rowCount = 0;
-    qint64 m_totalQuota = 0;
+    WinnersWalk::Window m_window;
     QSet<int> m_checked;
 
     mutable QHash<int, QList<WinnersExport::Row>> m_blocks;

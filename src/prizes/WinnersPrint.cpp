@@ -2,8 +2,7 @@
 
 #include "DialogService.h"
 #include "PrinterService.h"
-#include "WinnersExport.h"
-#include "WinnersPrintLayout.h"
+#include "WinnersPageSource.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,7 +11,7 @@ namespace WinnersPrint {
 
 namespace {
 
-// Busy cursor while the results are read and laid out.
+// Busy cursor while the results are read, and while they are printed without a preview.
 class BusyCursor final
 {
 public:
@@ -43,22 +42,25 @@ bool printWinners(MainDatabase& db, const QString& title, DialogService& dialogs
     }
 
     BusyCursor busy;
-    WinnersExport::Results results;
+    WinnersPageSource pages(db, title);
     QString error;
-    if (!WinnersExport::collect(db, results, &error)) {
+    if (!pages.open(&error)) {
         busy.release();
         dialogs.message(DialogService::Icon::Critical, errorTitle, error);
         return false;
     }
-    if (!results.hasPrize) {
+    if (!pages.hasPrize()) {
         busy.release();
         dialogs.warning(QStringLiteral("没有奖项无法打印!"));
         return false;
     }
-    const QList<PrintPage> pages = WinnersPrintLayout::layout(results, title);
-    busy.release();
+    // The preview reads the pages itself while the operator looks at it.
+    if (route == PrinterService::Route::Preview)
+        busy.release();
 
-    switch (printer.print(pages, route, &error)) {
+    const PrinterService::Outcome outcome = printer.print(pages, route, &error);
+    busy.release();
+    switch (outcome) {
     case PrinterService::Outcome::Printed:
         if (showMessage)
             dialogs.info(QStringLiteral("打印完成!"));

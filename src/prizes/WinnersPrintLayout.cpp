@@ -36,53 +36,54 @@ double lineHeight(double pointSize)
     return pointSize * 25.4 / 72.0;
 }
 
-QList<PrintPage> layout(const WinnersExport::Results& results, const QString& title)
+int pageCount(qint64 rows)
 {
-    QList<PrintPage> pages;
+    return rows <= firstPageRows ? 1 : 1 + int((rows - firstPageRows + laterPageRows - 1) / laterPageRows);
+}
+
+qint64 firstRowOf(int index)
+{
+    return index == 0 ? 0 : firstPageRows + qint64(index - 1) * laterPageRows;
+}
+
+qint64 rowsOn(int index, qint64 rows)
+{
+    const qint64 room = index == 0 ? firstPageRows : laterPageRows;
+    return qBound(qint64(0), rows - firstRowOf(index), room);
+}
+
+PrintPage page(int index, const QList<WinnersWalk::Row>& rows, const QString& title)
+{
     PrintPage page;
+    double pageTop = 0;             // where this page's vertical lines start
+    double y = 0;
+    if (index == 0) {
+        const double titleLine = lineHeight(titlePointSize);
+        page.texts << PrintText{QRectF(0, 0, tableWidth, titleLine), title, titlePointSize, true, true};
 
-    const double titleLine = lineHeight(titlePointSize);
-    page.texts << PrintText{QRectF(0, 0, tableWidth, titleLine), title, titlePointSize, true, true};
-
-    const double tableTop = titleLine + titleGap;
-    const double headLine = lineHeight(headPointSize);
-    page.lines << PrintLine{QPointF(0, tableTop), QPointF(tableWidth, tableTop)};
-    const QString heads[columnCount] = {QStringLiteral("序号"), QStringLiteral("奖项名称"),
-                                        QStringLiteral("奖品名称"), QStringLiteral("中奖名单")};
-    for (int column = 0; column < columnCount; ++column)
-        page.texts << PrintText{QRectF(columnLeft(column), tableTop, columnWidth(column), headLine), heads[column],
-                                headPointSize, true, true};
+        const double tableTop = titleLine + titleGap;
+        const double headLine = lineHeight(headPointSize);
+        page.lines << PrintLine{QPointF(0, tableTop), QPointF(tableWidth, tableTop)};
+        const QString heads[columnCount] = {QStringLiteral("序号"), QStringLiteral("奖项名称"),
+                                            QStringLiteral("奖品名称"), QStringLiteral("中奖名单")};
+        for (int column = 0; column < columnCount; ++column)
+            page.texts << PrintText{QRectF(columnLeft(column), tableTop, columnWidth(column), headLine),
+                                    heads[column], headPointSize, true, true};
+        pageTop = tableTop;
+        y = tableTop + headLine;
+    }
 
     const double rowLine = lineHeight(rowPointSize);
-    double pageTop = tableTop;              // where this page's vertical lines start
-    double y = tableTop + headLine;
-    int rowsOnPage = 0;
-    int pageRows = firstPageRows;
-
-    for (qsizetype i = 0; i < results.rows.size(); ++i) {
-        const WinnersExport::Row& row = results.rows.at(i);
+    for (const WinnersWalk::Row& row : rows) {
         page.lines << PrintLine{QPointF(0, y), QPointF(tableWidth, y)};
-        const QString values[columnCount] = {QString::number(row.number), row.jxName,
-                                             row.jpName, row.userName};
+        const QString values[columnCount] = {QString::number(row.number), row.jxName, row.jpName, row.userName};
         for (int column = 0; column < columnCount; ++column)
             page.texts << PrintText{QRectF(columnLeft(column) + textIndent, y, columnWidth(column) - textIndent, rowLine),
                                     values[column], rowPointSize, false, false};
         y += rowLine;
-
-        // A page is only broken when more rows follow; the last page is closed after the loop.
-        if (++rowsOnPage == pageRows && i + 1 < results.rows.size()) {
-            closePage(page, pageTop, y, int(pages.size()) + 1);
-            pages << page;
-            page = PrintPage();
-            pageTop = 0;
-            y = 0;
-            rowsOnPage = 0;
-            pageRows = laterPageRows;
-        }
     }
-    closePage(page, pageTop, y, int(pages.size()) + 1);
-    pages << page;
-    return pages;
+    closePage(page, pageTop, y, index + 1);
+    return page;
 }
 
 } // namespace WinnersPrintLayout

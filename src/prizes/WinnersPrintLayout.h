@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WinnersExport.h"
+#include "WinnersWalk.h"
 
 #include <QList>
 #include <QPointF>
@@ -47,7 +47,14 @@ inline constexpr double columnEdges[] = {0, 20, 50, 90, 170};
 // Height in mm of one line of text of the given point size.
 double lineHeight(double pointSize);
 
-// Title, column heads and one row per result; each page closed by a rule under its last row, the
-// vertical lines of the table and the footer "当前第N页".
-QList<PrintPage> layout(const WinnersExport::Results& results, const QString& title);
+// Pages needed for the given number of result rows (one page even without any).
+int pageCount(qint64 rows);
+// Place in the walk of results of the first row on page index (from 0), and the number of rows on it.
+qint64 firstRowOf(int index);
+qint64 rowsOn(int index, qint64 rows);
+
+// Page index of the printout: the first page starts with the title and the column heads; each has one line
+// per row of rows (the rows of that page), closed by a rule under its last row, the vertical lines of the
+// table and the footer "当前第N页".
+PrintPage page(int index, const QList<WinnersWalk::Row>& rows, const QString& title);
 }

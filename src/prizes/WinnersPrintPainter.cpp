@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 
 namespace WinnersPrintPainter {
 
@@ -52,7 +53,7 @@ void paintPage(QPainter& painter, double dpiX, double dpiY, const PrintPage& pag
     painter.restore();
 }
 
-bool paint(QPagedPaintDevice& device, const QList<PrintPage>& pages, QString* errorText)
+bool paint(QPagedPaintDevice& device, PrintPageSource& pages, QString* errorText)
 {
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -60,19 +61,28 @@ bool paint(QPagedPaintDevice& device, const QList<PrintPage>& pages, QString* er
             *errorText = QStringLiteral("无法开始打印,请检查打印机是否可用。");
         return false;
     }
-    for (qsizetype i = 0; i < pages.size(); ++i) {
+    const int count = pages.pageCount();
+    PrintPage page;
+    for (int i = 0; i < count; ++i) {
+        if (!pages.page(i, page, errorText)) {
+            // A list cut short is not sent to the printer.
+            if (auto* printer = dynamic_cast<QPrinter*>(&device))
+                printer->abort();
+            painter.end();
+            return false;
+        }
         if (i > 0 && !device.newPage()) {
             if (errorText)
                 *errorText = QStringLiteral("无法开始新的一页,打印已中止。");
             painter.end();
             return false;
         }
-        paintPage(painter, device.logicalDpiX(), device.logicalDpiY(), pages.at(i));
+        paintPage(painter, device.logicalDpiX(), device.logicalDpiY(), page);
     }
     return painter.end();
 }
 
-bool writePdf(const QString& path, const QList<PrintPage>& pages, QString* errorText)
+bool writePdf(const QString& path, PrintPageSource& pages, QString* errorText)
 {
     QPdfWriter writer(path);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),

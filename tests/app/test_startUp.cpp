@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +34,8 @@ private slots:
     void missingOrBadNumericKeyIsLoadError_data();
     void missingOrBadNumericKeyIsLoadError();
     void missingDatabaseIsLoadError();
+    void indexNoticeOnlyForALargeRebuild_data();
+    void indexNoticeOnlyForALargeRebuild();
 };
 
 void TestStartUp::encodesDescription_data()
@@ -242,6 +245,48 @@ void TestStartUp::missingDatabaseIsLoadError()
     QVERIFY(!StartUp::load(home.path(), db, settings, dialogs, {}));
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("加载错误"));
+}
+
+void TestStartUp::indexNoticeOnlyForALargeRebuild_data()
+{
+    QTest::addColumn<bool>("indexLost");
+    QTest::addColumn<qint64>("extraRows");     // minimumRows above the home's number of participants
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("rebuilt, large enough") << true << qint64(0) << QStringList{"show", "hide"};
+    QTest::newRow("rebuilt, too small to tell") << true << qint64(1) << QStringList{};
+    QTest::newRow("index in order") << false << qint64(0) << QStringList{};
+}
+
+void TestStartUp::indexNoticeOnlyForALargeRebuild()
+{
+    QFETCH(bool, indexLost);
+    QFETCH(qint64, extraRows);
+    QFETCH(QStringList, told);
+    TestHome home;
+    qint64 participants = 0;
+    {
+        MainDatabase db;
+        QVERIFY(db.open(home.path()));
+        QSqlQuery query(db.db());
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO UserList (UserName, UserPart, JxID, UpdateTime) "
+                                          "VALUES ('甲', '', '|1|', '2027-01-22 20:00:00')")));
+        if (indexLost)
+            QVERIFY(query.exec(QStringLiteral("DELETE FROM UserWins")));
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM UserList")) && query.next());
+        participants = query.value(0).toLongLong();
+    }
+
+    MainDatabase db;
+    MainSettings settings;
+    ScriptedDialogService dialogs;
+    QStringList events;
+    const StartUp::IndexNotice notice{[&] { events << QStringLiteral("show"); },
+                                      [&] { events << QStringLiteral("hide"); }, participants + extraRows};
+    QVERIFY(StartUp::load(home.path(), db, settings, dialogs, {}, notice));
+    QCOMPARE(events, told);
+    QSqlQuery count(db.db());
+    QVERIFY(count.exec(QStringLiteral("SELECT count(*) FROM UserWins")) && count.next());
+    QCOMPARE(count.value(0).toLongLong(), 1);
 }
 
 QTEST_MAIN(TestStartUp)

@@ -3,6 +3,7 @@
 #include "ScriptedDialogService.h"
 #include "TestHome.h"
 #include "TestSql.h"
+#include "WinnersCsv.h"
 #include "WinnersExport.h"
 
 #include <QDir>
@@ -66,17 +67,34 @@ private slots:
                  QStringLiteral("/h/History/202712312359.tmp"));
     }
 
-    void collectWalksPrizesAndWinners()
+    void windowReadsAnyRangeOfTheWalk_data()
     {
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("all") << qint64(0) << qint64(3) << QStringList{"1 二等奖 甲", "2 二等奖 乙", "3 一等奖 甲"};
+        QTest::newRow("across two prizes") << qint64(1) << qint64(2) << QStringList{"2 二等奖 乙", "3 一等奖 甲"};
+        QTest::newRow("past the end") << qint64(2) << qint64(60) << QStringList{"3 一等奖 甲"};
+        QTest::newRow("after the end") << qint64(3) << qint64(1) << QStringList{};
+    }
+
+    void windowReadsAnyRangeOfTheWalk()
+    {
+        QFETCH(qint64, first);
+        QFETCH(qint64, count);
+        QFETCH(QStringList, rows);
         drawSomePrizes();
-        WinnersExport::Results results;
-        QVERIFY(WinnersExport::collect(m_db, results));
-        QVERIFY(results.hasPrize);
-        QCOMPARE(results.totalQuota, 4);
+        WinnersWalk::Window window(m_db);
+        QVERIFY(window.reload());
+        QCOMPARE(window.prizes().size(), 3);
+        QCOMPARE(window.totalQuota(), 4);
+        QCOMPARE(window.rowCount(), 3);
+        QList<WinnersWalk::Row> read;
+        QVERIFY(window.read(first, count, read));
         QStringList lines;
-        for (const auto& row : results.rows)
+        for (const auto& row : read)
             lines << QStringLiteral("%1 %2 %3").arg(row.number).arg(row.jxName, row.userName);
-        QCOMPARE(lines, (QStringList{"1 二等奖 甲", "2 二等奖 乙", "3 一等奖 甲"}));
+        QCOMPARE(lines, rows);
     }
 
     void exportWritesTheFile()
@@ -96,6 +114,28 @@ private slots:
         QCOMPARE(m_dialogs.shown.size(), 1);
         QCOMPARE(m_dialogs.last()->title, QStringLiteral("提示"));
         QCOMPARE(m_dialogs.last()->text, QStringLiteral("导出名单完毕"));
+    }
+
+    // The export and the backup made before results are erased write the same bytes; a second backup in
+    // the same minute keeps the first.
+    void backupIsTheExportedFile()
+    {
+        drawSomePrizes();
+        exec(m_db, "UPDATE UserList SET UserPart = ? WHERE ID = 2", {QStringLiteral("市场部,\"华东\"区")});
+        QDir(m_home.file("History")).removeRecursively();
+        const QString exported = m_home.file("record/same.csv");
+        QVERIFY(WinnersExport::exportWinners(m_db, m_dialogs, m_home.path(), exported, false));
+
+        QString first;
+        QString second;
+        QString error;
+        QVERIFY2(WinnersCsv::writeBackup(m_db, m_home.path(), exportTime, &error, &first), qPrintable(error));
+        QVERIFY2(WinnersCsv::writeBackup(m_db, m_home.path(), exportTime, &error, &second), qPrintable(error));
+        QCOMPARE(first, m_home.file("History/20161593.tmp"));
+        QCOMPARE(second, m_home.file("History/20161593-2.tmp"));
+        QVERIFY(readAll(exported).size() > 100);
+        QCOMPARE(readAll(first), readAll(exported));
+        QCOMPARE(readAll(second), readAll(exported));
     }
 
     void silentExportToAGivenPath()

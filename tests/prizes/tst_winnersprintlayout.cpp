@@ -10,21 +10,45 @@ namespace {
 
 using namespace WinnersPrintLayout;
 
-WinnersExport::Results resultsOf(int rowCount)
+QList<WinnersWalk::Row> resultsOf(int rowCount)
 {
-    WinnersExport::Results results;
-    results.hasPrize = true;
+    QList<WinnersWalk::Row> rows;
     for (int i = 1; i <= rowCount; ++i) {
-        WinnersExport::Row row;
+        WinnersWalk::Row row;
         row.number = i;
         row.jxName = i <= 10 ? QStringLiteral("一等奖") : QStringLiteral("纪念奖");
         row.jpName = i <= 10 ? QStringLiteral("平板电脑") : QStringLiteral("精美保温杯");
         row.userName = QStringLiteral("员工%1").arg(i);
         row.userPart = QStringLiteral("研发部");
-        results.rows << row;
+        rows << row;
     }
-    return results;
+    return rows;
 }
+
+// Every page of the printout of rows, each given its own rows as a page source gives them.
+QList<PrintPage> layout(const QList<WinnersWalk::Row>& rows, const QString& title)
+{
+    QList<PrintPage> pages;
+    for (int i = 0; i < pageCount(rows.size()); ++i)
+        pages << WinnersPrintLayout::page(i, rows.mid(firstRowOf(i), rowsOn(i, rows.size())), title);
+    return pages;
+}
+
+// Pages laid out beforehand, handed out as a page source.
+class PageList final : public PrintPageSource
+{
+public:
+    explicit PageList(QList<PrintPage> pages) : m_pages(std::move(pages)) {}
+    int pageCount() const override { return int(m_pages.size()); }
+    bool page(int index, PrintPage& out, QString*) override
+    {
+        out = m_pages.at(index);
+        return true;
+    }
+
+private:
+    QList<PrintPage> m_pages;
+};
 
 // The running numbers printed on a page, in order (texts of the first column).
 QList<int> numbersOn(const PrintPage& page)
@@ -197,7 +221,8 @@ private slots:
         const QList<PrintPage> pages = layout(resultsOf(100), QStringLiteral("2027年度盛典 幸运大抽奖"));
         QCOMPARE(pages.size(), 2);
         QString error;
-        QVERIFY2(WinnersPrintPainter::writePdf(path, pages, &error), qPrintable(error));
+        PageList source(pages);
+        QVERIFY2(WinnersPrintPainter::writePdf(path, source, &error), qPrintable(error));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray pdf = file.readAll();

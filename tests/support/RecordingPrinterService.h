@@ -2,7 +2,10 @@
 
 #include "PrinterService.h"
 
-// Test double of the printer: records the pages it is asked to print and answers as scripted.
+#include <QList>
+
+// Test double of the printer: asks the source for every page in order, as a printer does, records them and
+// answers as scripted. A page that cannot be read fails the job with the source's error.
 class RecordingPrinterService final : public PrinterService
 {
 public:
@@ -14,10 +17,16 @@ public:
     QList<Route> routes;
 
     bool hasPrinter() override { return installed; }
-    Outcome print(const QList<PrintPage>& pages, Route route, QString* errorText) override
+    Outcome print(PrintPageSource& pages, Route route, QString* errorText) override
     {
-        jobs << pages;
         routes << route;
+        jobs << QList<PrintPage>();
+        for (int i = 0; i < pages.pageCount(); ++i) {
+            PrintPage page;
+            if (!pages.page(i, page, errorText))
+                return Outcome::Failed;
+            jobs.last() << page;
+        }
         if (outcome == Outcome::Failed && errorText)
             *errorText = failure;
         return outcome;

@@ -1,4 +1,4 @@
-#include "WinnersExport.h"
+#include "WinnersCsv.h"
 
 #include <QTest>
 
@@ -25,16 +25,13 @@ private slots:
     {
         QFETCH(QString, remark);
         QFETCH(QString, field);
-        WinnersExport::Results results;
-        results.hasPrize = true;
-        WinnersExport::Row row;
+        WinnersWalk::Row row;
         row.number = 7;
         row.jxName = QStringLiteral("一等奖");
         row.jpName = QStringLiteral("电脑,高配");
         row.userName = QStringLiteral("张三");
         row.userPart = remark;
-        results.rows << row;
-        QCOMPARE(WinnersExport::csvText(results),
+        QCOMPARE(WinnersCsv::csvHeading() + WinnersCsv::csvLine(row),
                  QStringLiteral("序号,奖项名称,奖品成名,中奖名单,备注\r\n7,一等奖,\"电脑,高配\",张三,") + field
                      + QStringLiteral("\r\n"));
     }
