@@ -1,0 +1,169 @@
+#include "WorkbookReader.h"
+#include "XlsFrames.h"
+#include "XlsWorkbook.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// .xls workbooks come from the reading process as a stream of records: whatever that process does (dies,
+// hangs, writes rubbish or stops early), the file is refused with a message naming it.
+class tst_XlsWorkbook final : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    const QString m_twoSheets = QStringLiteral(ORVANTA_TEST_DATA "/two-sheets.xls");
+
+    // A reading program that runs the given shell commands ($1 is the workbook, $REAL the real reader).
+    QString fakeReader(const QString& name, const QByteArray& commands)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write("#!/bin/sh\nREAL='" + XlsWorkbook::readerProgram().toUtf8() + "'\n" + commands + "\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        return path;
+    }
+
+    static QList<QStringList> allRows(WorkbookReader& book, int sheet, QString& error)
+    {
+        QList<QStringList> rows;
+        std::unique_ptr<SheetCursor> cursor = book.rows(sheet);
+        QStringList cells;
+        while (cursor->next(cells))
+            rows << cells;
+        error = cursor->error();
+        return rows;
+    }
+
+    static QByteArray stream(const std::function<void(XlsFrames::Writer&)>& write)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        XlsFrames::Writer writer(buffer);
+        writer.header();
+        write(writer);
+        writer.end();
+        return buffer.data();
+    }
+
+private slots:
+    void cleanup()
+    {
+        XlsWorkbook::setReaderProgram(QString());
+        XlsWorkbook::setTimeLimit(60000);
+    }
+
+    // libfreexl once read far outside its buffers on this file; the program must only refuse it.
+    void damagedFileRefusedByName()
+    {
+        QString error;
+        QVERIFY(!WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/damaged-names.xls"), &error));
+        QVERIFY2(error.startsWith(QStringLiteral("无法读取文件“damaged-names.xls”：")), qPrintable(error));
+    }
+
+    void passwordReasonPassedOver()
+    {
+        const QString path = m_dir.filePath("locked.xlsx");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')
+                   + QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32));
+        file.close();
+        QString error;
+        QVERIFY(!WorkbookReader::open(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("locked.xlsx")) && error.contains(QStringLiteral("密码")), qPrintable(error));
+    }
+
+    void failingReaderRefusesFile_data()
+    {
+        QTest::addColumn<QByteArray>("commands");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("whole stream, then killed by a signal") << QByteArray("\"$REAL\" \"$1\"; kill -SEGV $$") << "损坏";
+        QTest::newRow("whole stream, then exit 3") << QByteArray("\"$REAL\" \"$1\"; exit 3") << "损坏";
+        QTest::newRow("rubbish") << QByteArray("printf 'H\\377\\377\\377\\377'") << "损坏";
+        QTest::newRow("cut off") << QByteArray("\"$REAL\" \"$1\" | head -c 60") << "损坏";
+        QTest::newRow("nothing") << QByteArray("exit 0") << "损坏";
+        QTest::newRow("never ends") << QByteArray("exec sleep 30") << "时间过长";
+        QTest::newRow("missing") << QByteArray() << "orvanta-xls-reader";
+    }
+    void failingReaderRefusesFile()
+    {
+        QFETCH(QByteArray, commands);
+        QFETCH(QString, reason);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        XlsWorkbook::setReaderProgram(commands.isEmpty() ? m_dir.filePath("absent") : fakeReader(name, commands));
+        XlsWorkbook::setTimeLimit(300);
+        QString error;
+        QVERIFY(!WorkbookReader::open(m_twoSheets, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("无法读取文件“two-sheets.xls”：")) && error.contains(reason), qPrintable(error));
+    }
+
+    // The real reader's stream of two-sheets.xls is refused when cut anywhere, and read when whole.
+    void everyCutOfAStreamRefused()
+    {
+        QProcess reader;
+        reader.start(XlsWorkbook::readerProgram(), {m_twoSheets});
+        QVERIFY(reader.waitForFinished());
+        const QByteArray whole = reader.readAllStandardOutput();
+        for (qsizetype size = 0; size < whole.size(); ++size)
+            QVERIFY2(!XlsWorkbook::fromStream(whole.left(size), nullptr), qPrintable(QString::number(size)));
+        QVERIFY(!XlsWorkbook::fromStream(whole + 'Z', nullptr));
+        QVERIFY(XlsWorkbook::fromStream(whole, nullptr));
+    }
+
+    void streamsDecoded_data()
+    {
+        using XlsFrames::Problem;
+        using XlsFrames::Writer;
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("rows");    // sheet 0's rows joined with | and /, then its error
+        QTest::newRow("rows, then a cell unreadable")
+            << stream([](Writer& w) { w.sheetName("甲"); w.sheetName("乙"); w.sheetStart(2, 3); w.row({"a", "", "c"});
+                                      w.row({}); w.sheetProblem(Problem::CellUnreadable); w.sheetProblem(Problem::SheetUnreadable); })
+            << true << QStringList{"甲", "乙"} << "a||c/ 工作表的单元格无法读取，文件可能已损坏。";
+        QTest::newRow("sheet cannot be opened")
+            << stream([](Writer& w) { w.sheetName("甲"); w.sheetProblem(Problem::SheetUnreadable); })
+            << true << QStringList{"甲"} << " 工作表无法打开。";
+        QTest::newRow("password") << stream([](Writer& w) { w.problem(Problem::Password); }) << false << QStringList() << "";
+        QTest::newRow("a sheet without rows part") << stream([](Writer& w) { w.sheetName("甲"); }) << false << QStringList() << "";
+        QTest::newRow("rows of no sheet") << stream([](Writer& w) { w.sheetStart(1, 1); w.row({"a"}); }) << false << QStringList() << "";
+        QTest::newRow("unknown problem")
+            << QByteArray("H\x0d\0\0\0orvanta-xls/1P\x04\0\0\0\x09\0\0\0Z\0\0\0\0", 31) << false << QStringList() << "";
+        QTest::newRow("cell longer than its row")
+            << QByteArray("H\x0d\0\0\0orvanta-xls/1N\0\0\0\0S\x08\0\0\0\1\0\0\0\1\0\0\0R\x05\0\0\0\xff\xff\xff\x7f" "aZ\0\0\0\0", 50)
+            << false << QStringList() << "";
+        QTest::newRow("record longer than the stream")
+            << QByteArray("H\x0d\0\0\0orvanta-xls/1N\xff\xff\xff\xff" "ab", 25) << false << QStringList() << "";
+        QTest::newRow("wrong header") << QByteArray("H\x0d\0\0\0orvanta-xls/2Z\0\0\0\0", 23) << false << QStringList() << "";
+    }
+    void streamsDecoded()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, opens);
+        QFETCH(QStringList, names);
+        QFETCH(QString, rows);
+        QString error;
+        std::unique_ptr<WorkbookReader> book = XlsWorkbook::fromStream(bytes, &error);
+        QCOMPARE(bool(book), opens);
+        if (!book) {
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QCOMPARE(book->sheetNames(), names);
+        QStringList joined;
+        for (const QStringList& row : allRows(*book, 0, error))
+            joined << row.join('|');
+        QCOMPARE(joined.join('/') + ' ' + error, rows);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_XlsWorkbook)
+#include "tst_xlsworkbook.moc"
