@@ -22,6 +22,56 @@ bool isEncryptedPackage(const QString& path)
     return bytes.contains(name);
 }
 
+quint32 le32(const QByteArray& bytes, qsizetype at)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData() + at);
+    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
+
+// libfreexl 1.0.6 converts a directory entry's name with the length stored in the entry, without checking
+// it against the 64 bytes the name field has; a larger length makes it read far past its buffer on the
+// stack. Such an entry breaks the compound file format, so the file is damaged: true when the directory
+// (followed through the FAT sectors the header lists) holds one.
+bool hasOverlongEntryName(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(512);
+    if (header.size() < 512)
+        return false;
+    const int shift = static_cast<uchar>(header.at(30)) | static_cast<uchar>(header.at(31)) << 8;
+    if (shift != 9 && shift != 12)
+        return false;
+    const qint64 sectorSize = qint64(1) << shift;
+    auto sector = [&](quint32 index) {
+        return file.seek((qint64(index) + 1) * sectorSize) ? file.read(sectorSize) : QByteArray();
+    };
+    QList<quint32> fatSectors;
+    for (int i = 0; i < 109 && i < static_cast<int>(le32(header, 44)); ++i)
+        fatSectors << le32(header, 76 + 4 * i);
+    const qint64 perSector = sectorSize / 4;
+    quint32 next = le32(header, 48);
+    for (int visited = 0; next < 0xFFFFFFFA && visited < 100000; ++visited) {
+        const QByteArray directory = sector(next);
+        if (directory.size() != sectorSize)
+            return false;
+        for (qint64 entry = 0; entry < sectorSize; entry += 128) {
+            const int nameBytes = static_cast<uchar>(directory.at(entry + 64)) | static_cast<uchar>(directory.at(entry + 65)) << 8;
+            if (nameBytes > 64)
+                return true;
+        }
+        const qint64 fatIndex = next / perSector;
+        if (fatIndex >= fatSectors.size())
+            return false;
+        const QByteArray fat = sector(fatSectors.at(fatIndex));
+        if (fat.size() != sectorSize)
+            return false;
+        next = le32(fat, (next % perSector) * 4);
+    }
+    return false;
+}
+
 QString cellText(const FreeXL_CellValue& cell)
 {
     switch (cell.type) {
@@ -106,7 +156,9 @@ bool XlsFreexlDump::write(const QByteArray& encodedPath, QIODevice& out)
     const void* handle = nullptr;
     Problem problem = Problem::None;
     // The handle is closed even when opening fails: freexl allocates before it fails.
-    if (freexl_open(encodedPath.constData(), &handle) != FREEXL_OK)
+    if (hasOverlongEntryName(QFile::decodeName(encodedPath)))
+        problem = Problem::Damaged;
+    else if (freexl_open(encodedPath.constData(), &handle) != FREEXL_OK)
         problem = isEncryptedPackage(QFile::decodeName(encodedPath)) ? Problem::Password : Problem::Damaged;
     else
         problem = writeBook(handle, writer);

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,12 +60,27 @@ private slots:
         XlsWorkbook::setTimeLimit(60000);
     }
 
-    // libfreexl once read far outside its buffers on this file; the program must only refuse it.
+    // libfreexl reads far outside its buffers on a directory entry whose name is longer than the name field
+    // (found by fuzzing: damaged-names.xls); such files are refused before libfreexl sees them.
+    void damagedFileRefusedByName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QFile source(m_twoSheets);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        bytes[1024 + 128 + 64] = 66;   // the "Workbook" entry's name length, in the first directory sector
+        QFile patched(m_dir.filePath("long-name.xls"));
+        QVERIFY(patched.open(QIODevice::WriteOnly) && patched.write(bytes) == bytes.size());
+        QTest::newRow("fuzzed") << QStringLiteral(ORVANTA_TEST_DATA "/damaged-names.xls");
+        QTest::newRow("entry name of 66 bytes") << patched.fileName();
+    }
     void damagedFileRefusedByName()
     {
+        QFETCH(QString, path);
         QString error;
-        QVERIFY(!WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/damaged-names.xls"), &error));
-        QVERIFY2(error.startsWith(QStringLiteral("无法读取文件“damaged-names.xls”：")), qPrintable(error));
+        QVERIFY(!WorkbookReader::open(path, &error));
+        const QString name = QFileInfo(path).fileName();
+        QVERIFY2(error == QStringLiteral("无法读取文件“%1”：文件不是完整的 .xls 工作簿，或已经损坏。").arg(name), qPrintable(error));
     }
 
     void passwordReasonPassedOver()
