@@ -134,9 +134,10 @@ std::unique_ptr<WorkbookReader> XlsWorkbook::fromStream(QByteArray stream, QStri
 {
     std::unique_ptr<XlsWorkbook> book(new XlsWorkbook);
     book->m_stream = std::move(stream);
-    if (!XlsFrames::decode(book->m_stream, book->m_book) || book->m_book.problem != Problem::None) {
+    const bool whole = XlsFrames::decode(book->m_stream, book->m_book);
+    if (!whole || book->m_book.problem != Problem::None) {
         if (errorText)
-            *errorText = problemText(book->m_book.problem);
+            *errorText = whole ? problemText(book->m_book.problem) : damagedText();
         return nullptr;
     }
     return book;

@@ -42,6 +42,12 @@ class tst_XlsWorkbook final : public QObject
         return rows;
     }
 
+    template <qsizetype N>
+    static QByteArray raw(const char (&bytes)[N])
+    {
+        return QByteArray(bytes, N - 1);
+    }
+
     static QByteArray stream(const std::function<void(XlsFrames::Writer&)>& write)
     {
         QBuffer buffer;
@@ -140,7 +146,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QStringList>("names");
-        QTest::addColumn<QString>("rows");    // sheet 0's rows joined with | and /, then its error
+        QTest::addColumn<QString>("rows");    // sheet 0's rows joined with | and /, then its error; or the refusal
         QTest::newRow("rows, then a cell unreadable")
             << stream([](Writer& w) { w.sheetName("甲"); w.sheetName("乙"); w.sheetStart(2, 3); w.row({"a", "", "c"});
                                       w.row({}); w.sheetProblem(Problem::CellUnreadable); w.sheetProblem(Problem::SheetUnreadable); })
@@ -148,17 +154,19 @@ private slots:
         QTest::newRow("sheet cannot be opened")
             << stream([](Writer& w) { w.sheetName("甲"); w.sheetProblem(Problem::SheetUnreadable); })
             << true << QStringList{"甲"} << " 工作表无法打开。";
-        QTest::newRow("password") << stream([](Writer& w) { w.problem(Problem::Password); }) << false << QStringList() << "";
-        QTest::newRow("a sheet without rows part") << stream([](Writer& w) { w.sheetName("甲"); }) << false << QStringList() << "";
-        QTest::newRow("rows of no sheet") << stream([](Writer& w) { w.sheetStart(1, 1); w.row({"a"}); }) << false << QStringList() << "";
+        QTest::newRow("password") << stream([](Writer& w) { w.problem(Problem::Password); }) << false << QStringList() << "密码";
+        QTest::newRow("password, end record missing")
+            << stream([](Writer& w) { w.problem(Problem::Password); }).chopped(5) << false << QStringList() << "损坏";
+        QTest::newRow("a sheet without rows part") << stream([](Writer& w) { w.sheetName("甲"); }) << false << QStringList() << "损坏";
+        QTest::newRow("rows of no sheet") << stream([](Writer& w) { w.sheetStart(1, 1); w.row({"a"}); }) << false << QStringList() << "损坏";
         QTest::newRow("unknown problem")
-            << QByteArray("H\x0d\0\0\0orvanta-xls/1P\x04\0\0\0\x09\0\0\0Z\0\0\0\0", 31) << false << QStringList() << "";
+            << raw("H\x0d\0\0\0orvanta-xls/1P\x04\0\0\0\x09\0\0\0Z\0\0\0\0") << false << QStringList() << "损坏";
         QTest::newRow("cell longer than its row")
-            << QByteArray("H\x0d\0\0\0orvanta-xls/1N\0\0\0\0S\x08\0\0\0\1\0\0\0\1\0\0\0R\x05\0\0\0\xff\xff\xff\x7f" "aZ\0\0\0\0", 50)
-            << false << QStringList() << "";
+            << raw("H\x0d\0\0\0orvanta-xls/1N\0\0\0\0S\x08\0\0\0\1\0\0\0\1\0\0\0R\x05\0\0\0\xff\xff\xff\x7f" "aZ\0\0\0\0")
+            << false << QStringList() << "损坏";
         QTest::newRow("record longer than the stream")
-            << QByteArray("H\x0d\0\0\0orvanta-xls/1N\xff\xff\xff\xff" "ab", 25) << false << QStringList() << "";
-        QTest::newRow("wrong header") << QByteArray("H\x0d\0\0\0orvanta-xls/2Z\0\0\0\0", 23) << false << QStringList() << "";
+            << raw("H\x0d\0\0\0orvanta-xls/1N\xff\xff\xff\xff" "ab") << false << QStringList() << "损坏";
+        QTest::newRow("wrong header") << raw("H\x0d\0\0\0orvanta-xls/2Z\0\0\0\0") << false << QStringList() << "损坏";
     }
     void streamsDecoded()
     {
@@ -170,7 +178,7 @@ private slots:
         std::unique_ptr<WorkbookReader> book = XlsWorkbook::fromStream(bytes, &error);
         QCOMPARE(bool(book), opens);
         if (!book) {
-            QVERIFY(!error.isEmpty());
+            QVERIFY2(error.contains(rows), qPrintable(error));
             return;
         }
         QCOMPARE(book->sheetNames(), names);
