@@ -114,6 +114,11 @@ Problem writeRows(const void* handle, unsigned int rows, unsigned short columns,
     return Problem::None;
 }
 
+// An .xls sheet holds at most 65,536 rows of 256 columns; a damaged file may claim millions of rows, which
+// would only be streamed as empty ones.
+constexpr unsigned int maxRows = 65536;
+constexpr unsigned short maxColumns = 256;
+
 Problem writeBook(const void* handle, XlsFrames::Writer& out)
 {
     unsigned int value = 0;
@@ -135,7 +140,8 @@ Problem writeBook(const void* handle, XlsFrames::Writer& out)
         unsigned int rows = 0;
         unsigned short columns = 0;
         if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(i)) != FREEXL_OK
-            || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+            || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK
+            || rows > maxRows || columns > maxColumns) {
             out.sheetProblem(Problem::SheetUnreadable);
             continue;
         }

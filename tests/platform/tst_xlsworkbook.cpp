@@ -89,6 +89,28 @@ private slots:
         QVERIFY2(error == QStringLiteral("无法读取文件“%1”：文件不是完整的 .xls 工作簿，或已经损坏。").arg(name), qPrintable(error));
     }
 
+    // A sheet claiming more rows than an .xls holds (a fuzzed file claimed 130 million) is not streamed.
+    void oversizedSheetRefused()
+    {
+        QFile source(m_twoSheets);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        const QByteArray dimensions = QByteArray::fromHex("00020e00000000000400000000000300");   // 4 rows, 3 columns
+        const qsizetype at = bytes.indexOf(dimensions);
+        QVERIFY(at > 0);
+        bytes.replace(at + 8, 4, QByteArray::fromHex("01000100"));   // 65,537 rows
+        const QString path = m_dir.filePath("tall.xls");
+        QFile patched(path);
+        QVERIFY(patched.open(QIODevice::WriteOnly) && patched.write(bytes) == bytes.size());
+        patched.close();
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path, &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->columnCount(0, &error), -1);
+        QCOMPARE(error, QStringLiteral("工作表无法打开。"));
+        QCOMPARE(allRows(*book, 1, error), QList<QStringList>{{"赵六"}});
+    }
+
     void passwordReasonPassedOver()
     {
         const QString path = m_dir.filePath("locked.xlsx");
