@@ -24,7 +24,7 @@ seed() {   # reader
         fi ;;
     xls) printf '\320\317\021\340\241\261\032\341\000\000\000\000' > "$dir/header" ;;
     xlsframes)   # two sheets: rows, then a cell the reader could not read; a sheet that cannot be opened
-        printf 'H\015\0\0\0orvanta-xls/1N\003\0\0\0\347\224\262N\001\0\0\0bS\010\0\0\0\002\0\0\0\002\0\0\0R\015\0\0\0\001\0\0\0a\0\0\0\0\0\0\0\0R\0\0\0\0E\004\0\0\0\005\0\0\0E\004\0\0\0\004\0\0\0Z\0\0\0\0' > "$dir/two-sheets"
+        printf 'H\015\0\0\0orvanta-xls/1N\003\0\0\0\347\224\262N\001\0\0\0bS\010\0\0\0\002\0\0\0\002\0\0\0R\015\0\0\0\001\0\0\0a\0\0\0\0\0\0\0\0R\0\0\0\0F\004\0\0\0\005\0\0\0E\004\0\0\0\004\0\0\0Z\0\0\0\0' > "$dir/two-sheets"
         printf 'H\015\0\0\0orvanta-xls/1P\004\0\0\0\002\0\0\0Z\0\0\0\0' > "$dir/password" ;;
     csv) printf 'a,"b,""c""\n",d\r\n\357\273\277x,,y\r' > "$dir/plain" ;;
     text) printf ',\357\273\277name,remark\r\nO'"'"'Brien\n\r' > "$dir/plain"; printf ',\377\376a\000,\000b\000' > "$dir/utf16" ;;

@@ -129,9 +129,9 @@ bool decode(const QByteArray& bytes, Book& book)
                         return false;
                     sheet.rowsEnd = offset;
                 }
-                if (tag == 'E' && !problemOf(bytes, payload, length, sheet.problem))
+                if (tag == 'F' && !problemOf(bytes, payload, length, sheet.problem))
                     return false;
-                if (tag == 'E' && !nextRecord(bytes, offset, end, tag, payload, length))
+                if (tag == 'F' && !nextRecord(bytes, offset, end, tag, payload, length))
                     return false;
                 continue;
             } else {

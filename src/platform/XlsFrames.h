@@ -13,9 +13,10 @@ class QIODevice;
 //   'N' name (UTF-8)              one per sheet, all before the first sheet's rows
 //   'S' columns, rows (u32, u32)  the start of the next sheet's rows
 //   'R' cells                     one row: every cell a u32 length and its UTF-8 text
-//   'E' problem (u32)             the next sheet cannot be opened (instead of 'S'), or its rows stop early
+//   'F' problem (u32)             the sheet's rows stop early: the last record of its rows
+//   'E' problem (u32)             the next sheet cannot be opened (instead of 'S' and its rows)
 //   'Z' (empty)                   the end; nothing may follow
-// Every sheet named has exactly one part ('S' rows ['E'], or 'E' alone), in the order of the names.
+// Every sheet named has exactly one part ('S' rows ['F'], or 'E'), in the order of the names.
 namespace XlsFrames {
 
 enum class Problem : quint32 {
@@ -37,6 +38,7 @@ public:
     void sheetStart(quint32 columns, quint32 rows) { record('S', number(columns) + number(rows)); }
     void row(const QStringList& cells);
     void sheetProblem(Problem problem) { record('E', number(static_cast<quint32>(problem))); }
+    void rowsProblem(Problem problem) { record('F', number(static_cast<quint32>(problem))); }
     void end() { record('Z', QByteArray()); }
     bool ok() const { return m_ok; }
 

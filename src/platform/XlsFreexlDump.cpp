@@ -148,7 +148,7 @@ Problem writeBook(const void* handle, XlsFrames::Writer& out)
         out.sheetStart(columns, rows);
         const Problem problem = writeRows(handle, rows, columns, out);
         if (problem != Problem::None)
-            out.sheetProblem(problem);
+            out.rowsProblem(problem);
     }
     return Problem::None;
 }

@@ -171,8 +171,16 @@ private slots:
         QTest::addColumn<QString>("rows");    // sheet 0's rows joined with | and /, then its error; or the refusal
         QTest::newRow("rows, then a cell unreadable")
             << stream([](Writer& w) { w.sheetName("甲"); w.sheetName("乙"); w.sheetStart(2, 3); w.row({"a", "", "c"});
-                                      w.row({}); w.sheetProblem(Problem::CellUnreadable); w.sheetProblem(Problem::SheetUnreadable); })
+                                      w.row({}); w.rowsProblem(Problem::CellUnreadable); w.sheetProblem(Problem::SheetUnreadable); })
             << true << QStringList{"甲", "乙"} << "a||c/ 工作表的单元格无法读取，文件可能已损坏。";
+        QTest::newRow("whole sheet, then one that cannot be opened")
+            << stream([](Writer& w) { w.sheetName("甲"); w.sheetName("乙"); w.sheetStart(1, 1); w.row({"a"});
+                                      w.sheetProblem(Problem::SheetUnreadable); })
+            << true << QStringList{"甲", "乙"} << "a ";
+        QTest::newRow("rows stopped early twice")
+            << stream([](Writer& w) { w.sheetName("甲"); w.sheetStart(1, 1); w.rowsProblem(Problem::CellUnreadable);
+                                      w.rowsProblem(Problem::CellUnreadable); })
+            << false << QStringList() << "损坏";
         QTest::newRow("sheet cannot be opened")
             << stream([](Writer& w) { w.sheetName("甲"); w.sheetProblem(Problem::SheetUnreadable); })
             << true << QStringList{"甲"} << " 工作表无法打开。";
