@@ -89,7 +89,7 @@ private slots:
         QVERIFY2(error == QStringLiteral("无法读取文件“%1”：文件不是完整的 .xls 工作簿，或已经损坏。").arg(name), qPrintable(error));
     }
 
-    // A sheet claiming more rows than an .xls holds (a fuzzed file claimed 130 million) is not streamed.
+    // A sheet claiming more rows than an .xls holds (a fuzzed file claimed millions) is not streamed.
     void oversizedSheetRefused()
     {
         QFile source(m_twoSheets);
