@@ -89,9 +89,19 @@ private slots:
         QVERIFY2(error == QStringLiteral("无法读取文件“%1”：文件不是完整的 .xls 工作簿，或已经损坏。").arg(name), qPrintable(error));
     }
 
-    // A sheet claiming more rows than an .xls holds (a fuzzed file claimed millions) is not streamed.
+    // A sheet claiming more rows than an .xls holds is not streamed. huge-second-sheet.xls (found by fuzzing)
+    // made the reader write 650 MB of empty rows for its second sheet, and, once that sheet was refused, a
+    // stream that read as damaged although its first sheet was whole.
     void oversizedSheetRefused()
     {
+        QString error;
+        std::unique_ptr<WorkbookReader> fuzzed = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/huge-second-sheet.xls"), &error);
+        QVERIFY2(fuzzed, qPrintable(error));
+        QCOMPARE(allRows(*fuzzed, 0, error).size(), 4);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(fuzzed->columnCount(1, &error), -1);
+        QCOMPARE(error, QStringLiteral("工作表无法打开。"));
+
         QFile source(m_twoSheets);
         QVERIFY(source.open(QIODevice::ReadOnly));
         QByteArray bytes = source.readAll();
@@ -103,7 +113,6 @@ private slots:
         QFile patched(path);
         QVERIFY(patched.open(QIODevice::WriteOnly) && patched.write(bytes) == bytes.size());
         patched.close();
-        QString error;
         std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path, &error);
         QVERIFY2(book, qPrintable(error));
         QCOMPARE(book->columnCount(0, &error), -1);
