@@ -1,6 +1,11 @@
-// .xls reader (libfreexl reads from a file) under libFuzzer.
+// The .xls reading process's code (libfreexl reads from a file) under libFuzzer, in-process, followed by
+// the program's side: the stream it writes must always decode, and the workbook is read to its end.
 #include "FuzzSupport.h"
+#include "XlsFrames.h"
+#include "XlsFreexlDump.h"
+#include "XlsWorkbook.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <unistd.h>
@@ -16,8 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
-    QString error;
-    std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path, &error);
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    XlsFrames::Book decoded;
+    if (!XlsFreexlDump::write(QFile::encodeName(path), stream) || !XlsFrames::decode(stream.data(), decoded))
+        __builtin_trap();
+    std::unique_ptr<WorkbookReader> book = XlsWorkbook::fromStream(stream.data(), nullptr);
     if (book)
         readWholeWorkbook(*book);
     return 0;

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs the readers' fuzzers one after another at the lowest priority.
-#   fuzz/run-fuzzers.sh BUILD_DIR SECONDS [reader ...]      (readers: xlsx xls xlsformulas csv text ods)
+#   fuzz/run-fuzzers.sh BUILD_DIR SECONDS [reader ...]      (readers: xlsx xls xlsframes xlsformulas csv text ods)
 # Corpora and logs go to $FUZZ_WORK (default /tmp/orvanta-fuzz); crashes are saved there as crash-*.
+# $FUZZ_FLAGS adds libFuzzer options, e.g. FUZZ_FLAGS='-fork=1 -ignore_crashes=1' to go on past crashes.
 set -u
 build=${1:?build folder of -DORVANTA_FUZZ=ON}
 seconds=${2:-600}
@@ -22,6 +23,9 @@ seed() {   # reader
             "$writer" standard "$dir/standard.tmp" && { printf '\000'; cat "$dir/standard.tmp"; } > "$dir/standard" && rm -f "$dir/standard.tmp"
         fi ;;
     xls) printf '\320\317\021\340\241\261\032\341\000\000\000\000' > "$dir/header" ;;
+    xlsframes)   # two sheets: rows, then a cell the reader could not read; a sheet that cannot be opened
+        printf 'H\015\0\0\0orvanta-xls/1N\003\0\0\0\347\224\262N\001\0\0\0bS\010\0\0\0\002\0\0\0\002\0\0\0R\015\0\0\0\001\0\0\0a\0\0\0\0\0\0\0\0R\0\0\0\0F\004\0\0\0\005\0\0\0E\004\0\0\0\004\0\0\0Z\0\0\0\0' > "$dir/two-sheets"
+        printf 'H\015\0\0\0orvanta-xls/1P\004\0\0\0\002\0\0\0Z\0\0\0\0' > "$dir/password" ;;
     xlsformulas) cp "$(dirname "$0")"/../tests/platform/data/*.xls "$dir/" ;;
     csv) printf 'a,"b,""c""\n",d\r\n\357\273\277x,,y\r' > "$dir/plain" ;;
     text) printf ',\357\273\277name,remark\r\nO'"'"'Brien\n\r' > "$dir/plain"; printf ',\377\376a\000,\000b\000' > "$dir/utf16" ;;
@@ -34,7 +38,7 @@ for reader in $readers; do
     log=$work/$reader.log
     echo "== $reader: $seconds s, log $log"
     ( cd "$work" && nice -n 19 "$build/fuzz_$reader" "$work/$reader-corpus" -max_total_time="$seconds" -timeout=20 \
-        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix="$work/$reader-" > "$log" 2>&1 )
+        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix="$work/$reader-" ${FUZZ_FLAGS:-} > "$log" 2>&1 )
     echo "   exit $?; $(grep -E '^Done [0-9]+ runs' "$log" || grep -E 'stat::number_of_executed_units' "$log")"
     ls "$work" | grep -E "^$reader-(crash|leak|timeout|oom)" || echo "   no crash"
 done

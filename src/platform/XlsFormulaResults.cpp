@@ -1,6 +1,6 @@
 #include "XlsFormulaResults.h"
 
-#include "WorkbookReader.h"
+#include "CellText.h"
 
 #include <QList>
 

@@ -1,46 +1,47 @@
 #include "XlsWorkbook.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-
-#include <freexl.h>
+#include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
-// A password-protected .xlsx is stored as a compound file holding an "EncryptedPackage" stream.
-bool isEncryptedPackage(const QString& path)
+using XlsFrames::Problem;
+
+// More than any .xls holds as text (65,536 rows of 256 columns); a reader writing beyond it is faulty.
+constexpr qsizetype maxStream = qsizetype(1) << 30;
+
+QString damagedText()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.read(64 * 1024 * 1024);
-    static const QByteArray name = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
-    return bytes.contains(name);
+    return QStringLiteral("文件不是完整的 .xls 工作簿，或已经损坏。");
 }
 
-QString cellText(const FreeXL_CellValue& cell)
+QString problemText(Problem problem)
 {
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return CellText::number(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-    default:
-        return QString();
+    switch (problem) {
+    case Problem::Password:
+        return QStringLiteral("工作簿设有密码保护，请先在表格程序中取消密码后再导入。");
+    case Problem::SheetList:
+        return QStringLiteral("工作簿的工作表目录无法读取。");
+    case Problem::SheetUnreadable:
+        return QStringLiteral("工作表无法打开。");
+    case Problem::CellUnreadable:
+        return QStringLiteral("工作表的单元格无法读取，文件可能已损坏。");
+    case Problem::Damaged:
+    case Problem::None:
+        break;
     }
+    return damagedText();
 }
 
 class XlsCursor final : public SheetCursor
 {
 public:
-    XlsCursor(const void* handle, unsigned int rows, unsigned short columns, const QString& error,
-              XlsFormulaResults::SheetCells formulaResults)
-        : m_handle(handle), m_rows(rows), m_columns(columns), m_formulaResults(std::move(formulaResults))
+    XlsCursor(const QByteArray& stream, const XlsFrames::Sheet* sheet, const QString& error)
+        : m_stream(stream), m_sheet(sheet), m_offset(sheet ? sheet->firstRow : 0)
     {
         m_error = error;
     }
@@ -48,41 +49,39 @@ public:
     bool next(QStringList& cells) override
     {
         cells.clear();
-        if (!m_error.isEmpty() || m_row >= m_rows)
+        if (!m_error.isEmpty() || !m_sheet)
             return false;
-        for (unsigned short column = 0; column < m_columns; ++column) {
-            FreeXL_CellValue cell;
-            if (freexl_get_cell_value(m_handle, m_row, column, &cell) != FREEXL_OK) {
-                m_error = QStringLiteral("工作表的单元格无法读取，文件可能已损坏。");
-                return false;
-            }
-            QString text = cellText(cell);
-            if (text.isEmpty() && !m_formulaResults.isEmpty())
-                text = m_formulaResults.value(XlsFormulaResults::key(m_row, column));
-            if (text.isEmpty())
-                continue;
-            while (cells.size() < column)
-                cells << QString();
-            cells << text;
-        }
-        ++m_row;
-        return true;
+        if (m_offset < m_sheet->rowsEnd && XlsFrames::readRow(m_stream, m_offset, m_sheet->rowsEnd, cells))
+            return true;
+        if (m_sheet->problem != Problem::None || m_offset < m_sheet->rowsEnd)
+            m_error = problemText(m_sheet->problem == Problem::None ? Problem::Damaged : m_sheet->problem);
+        m_sheet = nullptr;
+        return false;
     }
 
 private:
-    const void* m_handle;
-    unsigned int m_rows;
-    unsigned short m_columns;
-    const XlsFormulaResults::SheetCells m_formulaResults;
-    unsigned int m_row = 0;
+    const QByteArray& m_stream;
+    const XlsFrames::Sheet* m_sheet;
+    qsizetype m_offset;
 };
 
 }
 
-XlsWorkbook::~XlsWorkbook()
+QString XlsWorkbook::readerProgram()
 {
-    if (m_handle)
-        freexl_close(m_handle);
+    if (!s_program.isEmpty())
+        return s_program;
+    const QString name = QStringLiteral("orvanta-xls-reader");
+    if (QCoreApplication::instance()) {
+        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        if (QFileInfo(beside).isExecutable())
+            return beside;
+    }
+#ifdef ORVANTA_XLS_READER_BUILT
+    return QStringLiteral(ORVANTA_XLS_READER_BUILT);
+#else
+    return name;
+#endif
 }
 
 std::unique_ptr<WorkbookReader> XlsWorkbook::open(const QString& path, QString* errorText)
@@ -92,64 +91,90 @@ std::unique_ptr<WorkbookReader> XlsWorkbook::open(const QString& path, QString* 
             *errorText = why;
         return nullptr;
     };
+    const QString program = readerProgram();
+    if (!QFileInfo(program).isExecutable())
+        return fail(QStringLiteral("找不到读取 .xls 文件的组件 orvanta-xls-reader，请重新安装本程序。"));
+
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.setStandardInputFile(QProcess::nullDevice());
+    reader.start(program, {QFileInfo(path).absoluteFilePath()}, QIODevice::ReadOnly);
+    if (!reader.waitForStarted())
+        return fail(QStringLiteral("找不到读取 .xls 文件的组件 orvanta-xls-reader，请重新安装本程序。"));
+
+    QByteArray stream;
+    QElapsedTimer clock;
+    clock.start();
+    bool late = false;
+    while (true) {
+        stream += reader.readAllStandardOutput();
+        if (stream.size() > maxStream)
+            break;
+        if (reader.state() == QProcess::NotRunning)
+            break;
+        const qint64 left = s_timeLimitMs - clock.elapsed();
+        if (left <= 0) {
+            late = true;
+            break;
+        }
+        reader.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 1000)));
+    }
+    if (reader.state() != QProcess::NotRunning) {
+        reader.kill();
+        reader.waitForFinished(5000);
+        return fail(late ? QStringLiteral("读取时间过长，文件可能已经损坏。") : damagedText());
+    }
+    stream += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return fail(damagedText());
+    return fromStream(std::move(stream), errorText);
+}
+
+std::unique_ptr<WorkbookReader> XlsWorkbook::fromStream(QByteArray stream, QString* errorText)
+{
     std::unique_ptr<XlsWorkbook> book(new XlsWorkbook);
-    // The handle is closed by the destructor even when opening fails: freexl allocates before it fails.
-    if (freexl_open(QFile::encodeName(path).constData(), &book->m_handle) != FREEXL_OK) {
-        if (isEncryptedPackage(path))
-            return fail(QStringLiteral("工作簿设有密码保护，请先在表格程序中取消密码后再导入。"));
-        return fail(QStringLiteral("文件不是完整的 .xls 工作簿，或已经损坏。"));
+    book->m_stream = std::move(stream);
+    const bool whole = XlsFrames::decode(book->m_stream, book->m_book);
+    if (!whole || book->m_book.problem != Problem::None) {
+        if (errorText)
+            *errorText = whole ? problemText(book->m_book.problem) : damagedText();
+        return nullptr;
     }
-    unsigned int value = 0;
-    if (freexl_get_info(book->m_handle, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED)
-        return fail(QStringLiteral("工作簿设有密码保护，请先在表格程序中取消密码后再导入。"));
-    unsigned int count = 0;
-    if (freexl_get_info(book->m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        return fail(QStringLiteral("工作簿的工作表目录无法读取。"));
-    for (unsigned int i = 0; i < count && i < 65535; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(book->m_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
-            return fail(QStringLiteral("工作簿的工作表目录无法读取。"));
-        book->m_names << (name ? QString::fromUtf8(name) : QString());
-    }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        book->m_formulaResults = XlsFormulaResults::read(file.readAll());
     return book;
 }
 
-bool XlsWorkbook::select(int sheet, unsigned int& rows, unsigned short& columns, QString* errorText)
+QStringList XlsWorkbook::sheetNames() const
 {
-    rows = 0;
-    columns = 0;
-    if (sheet < 0 || sheet >= m_names.size()
-        || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(sheet)) != FREEXL_OK
-        || freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK) {
-        if (errorText)
-            *errorText = QStringLiteral("工作表无法打开。");
-        return false;
-    }
-    return true;
+    QStringList names;
+    for (const XlsFrames::Sheet& sheet : m_book.sheets)
+        names << sheet.name;
+    return names;
+}
+
+const XlsFrames::Sheet* XlsWorkbook::openedSheet(int sheet, QString* errorText) const
+{
+    if (sheet >= 0 && sheet < m_book.sheets.size() && m_book.sheets.at(sheet).opened)
+        return &m_book.sheets.at(sheet);
+    if (errorText)
+        *errorText = problemText(Problem::SheetUnreadable);
+    return nullptr;
 }
 
 int XlsWorkbook::columnCount(int sheet, QString* errorText)
 {
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    return select(sheet, rows, columns, errorText) ? columns : -1;
+    const XlsFrames::Sheet* found = openedSheet(sheet, errorText);
+    return found ? static_cast<int>(std::min<quint32>(found->columns, 65535)) : -1;
 }
 
 qint64 XlsWorkbook::rowCountHint(int sheet)
 {
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    return select(sheet, rows, columns, nullptr) ? rows : -1;
+    const XlsFrames::Sheet* found = openedSheet(sheet, nullptr);
+    return found ? found->rows : -1;
 }
 
 std::unique_ptr<SheetCursor> XlsWorkbook::rows(int sheet)
 {
-    unsigned int rows = 0;
-    unsigned short columns = 0;
     QString error;
-    select(sheet, rows, columns, &error);
-    return std::make_unique<XlsCursor>(m_handle, rows, columns, error, m_formulaResults.value(m_names.value(sheet)));
+    const XlsFrames::Sheet* found = openedSheet(sheet, &error);
+    return std::make_unique<XlsCursor>(m_stream, found, error);
 }

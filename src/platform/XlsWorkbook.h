@@ -1,19 +1,27 @@
 #pragma once
 
 #include "WorkbookReader.h"
-#include "XlsFormulaResults.h"
+#include "XlsFrames.h"
 
-// .xls (BIFF) workbooks through libfreexl, with the stored results of formula cells read beside it.
+// .xls (BIFF) workbooks. libfreexl reads them in a process of its own (orvanta-xls-reader), so a damaged
+// file that upsets the library costs that process and never the program; this class starts it, takes the
+// whole workbook from it as an XlsFrames stream and serves the sheets from that stream.
 class XlsWorkbook final : public WorkbookReader
 {
 public:
-    ~XlsWorkbook() override;
-    Q_DISABLE_COPY_MOVE(XlsWorkbook)
-
     static std::unique_ptr<WorkbookReader> open(const QString& path, QString* errorText);
+    // A workbook from a stream the reading process wrote; nullptr with a description when it is not whole.
+    static std::unique_ptr<WorkbookReader> fromStream(QByteArray stream, QString* errorText);
+
+    // The reading program: set by tests; by default orvanta-xls-reader beside the running program, else
+    // the one of the build this was compiled in.
+    static void setReaderProgram(const QString& program) { s_program = program; }
+    static QString readerProgram();
+    // How long the reading process may take before it is stopped and the file refused.
+    static void setTimeLimit(int milliseconds) { s_timeLimitMs = milliseconds; }
 
     Format format() const override { return Format::Xls; }
-    QStringList sheetNames() const override { return m_names; }
+    QStringList sheetNames() const override;
     int columnCount(int sheet, QString* errorText = nullptr) override;
     qint64 rowCountHint(int sheet) override;
     // The whole file was read when it was opened.
@@ -22,9 +30,11 @@ public:
 
 private:
     XlsWorkbook() = default;
-    bool select(int sheet, unsigned int& rows, unsigned short& columns, QString* errorText);
+    const XlsFrames::Sheet* openedSheet(int sheet, QString* errorText) const;
 
-    const void* m_handle = nullptr;
-    QStringList m_names;
-    QHash<QString, XlsFormulaResults::SheetCells> m_formulaResults;
+    static inline QString s_program;
+    static inline int s_timeLimitMs = 60000;
+
+    QByteArray m_stream;
+    XlsFrames::Book m_book;
 };

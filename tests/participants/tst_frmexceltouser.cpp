@@ -205,6 +205,25 @@ private slots:
         QCOMPARE(ImportFixture::rows(m_db), QStringList{"甲|"});
     }
 
+    // .xls files are read by a separate process; one that upsets it is refused like any damaged file.
+    void xlsImportedAndDamagedXlsRefused()
+    {
+        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, '甲', '')");
+        auto damaged = open(QStringLiteral(ORVANTA_TEST_DATA "/damaged-names.xls"));
+        QCOMPARE(m_dialogs.shown.size(), 1);
+        QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("错误"));
+        QVERIFY(m_dialogs.shown.first().text.contains(QStringLiteral("damaged-names.xls")));
+        damaged->startImport();
+        QCOMPARE(ImportFixture::rows(m_db), QStringList{"甲|"});
+
+        auto dialog = open(QStringLiteral(ORVANTA_TEST_DATA "/two-sheets.xls"));
+        QCOMPARE(child<QListWidget>(*dialog, "lstSheet")->count(), 2);
+        dialog->setColumnTicked(0, true);
+        child<QRadioButton>(*dialog, "optAppend")->setChecked(true);
+        dialog->startImport();
+        QCOMPARE(ImportFixture::rows(m_db), (QStringList{"甲|", "姓名|部门", "张三|销售部", "李四|13800138000", "2.5|"}));
+    }
+
     void manyColumnsWarned()
     {
         const QString path = m_home.file("wide.xlsx");

@@ -1,0 +1,99 @@
+// What reading .xls in a process of its own costs: a small and a 65,000-row workbook (BIFF8 written by
+// make-big-xls.py), each opened and read to its last row in this process with libfreexl (as the program
+// did before, plus the stream's encoding) and through the reading process orvanta-xls-reader (as the
+// program does now). Prints the median of several runs.
+//
+//   xls_bench [--rows N] [--runs N]
+#include "WorkbookReader.h"
+#include "XlsFreexlDump.h"
+#include "XlsWorkbook.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+qint64 readAll(WorkbookReader& book)
+{
+    qint64 rows = 0;
+    std::unique_ptr<SheetCursor> cursor = book.rows(0);
+    QStringList cells;
+    while (cursor->next(cells))
+        ++rows;
+    return rows;
+}
+
+// Milliseconds of the median run of one way of reading; -1 when it fails.
+double median(int runs, const std::function<qint64()>& read, qint64& rows)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        rows = read();
+        if (rows < 0)
+            return -1;
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+qint64 inProcess(const QString& path)
+{
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    if (!XlsFreexlDump::write(QFile::encodeName(path), stream))
+        return -1;
+    std::unique_ptr<WorkbookReader> book = XlsWorkbook::fromStream(stream.data(), nullptr);
+    return book ? readAll(*book) : -1;
+}
+
+qint64 throughProcess(const QString& path)
+{
+    QString error;
+    std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path, &error);
+    if (!book)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    return book ? readAll(*book) : -1;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    auto option = [&](const char* name, int fallback) {
+        const qsizetype at = arguments.indexOf(QLatin1String(name));
+        return at >= 0 ? arguments.value(at + 1).toInt() : fallback;
+    };
+    const int rows = option("--rows", 65000);
+    const int runs = std::max(1, option("--runs", 5));
+    QTemporaryDir dir;
+    std::printf("reader: %s\n", qPrintable(XlsWorkbook::readerProgram()));
+    for (const int size : {10, rows}) {
+        const QString path = dir.filePath(QStringLiteral("book-%1.xls").arg(size));
+        if (QProcess::execute(QStringLiteral("python3"), {QStringLiteral(ORVANTA_XLS_MAKER), path, QString::number(size)}) != 0) {
+            std::fprintf(stderr, "make-big-xls.py failed\n");
+            return 1;
+        }
+        qint64 readIn = 0;
+        qint64 readOut = 0;
+        const double before = median(runs, [&] { return inProcess(path); }, readIn);
+        const double after = median(runs, [&] { return throughProcess(path); }, readOut);
+        if (before < 0 || after < 0 || readIn != readOut)
+            return 1;
+        std::printf("%6d rows (%7lld KB): libfreexl in this process %8.1f ms, through orvanta-xls-reader %8.1f ms (+%.1f ms)\n",
+                    size, static_cast<long long>(QFile(path).size() / 1024), before, after, after - before);
+    }
+    return 0;
+}
