@@ -18,9 +18,14 @@ PrefetchCursor::~PrefetchCursor()
 
 bool PrefetchCursor::next(QStringList& cells)
 {
-    if (m_position >= m_current.size() && !takeChunk())
+    if (m_row >= m_current.rowWidths.size() && !takeChunk())
         return false;
-    cells = std::move(m_current[m_position++]);
+    const int width = m_current.rowWidths.at(m_row++);
+    cells.resize(width);
+    for (int i = 0; i < width; ++i, ++m_cell) {
+        const qsizetype start = m_cell > 0 ? m_current.cellEnds.at(m_cell - 1) : 0;
+        cells[i] = m_current.text.mid(start, m_current.cellEnds.at(m_cell) - start);
+    }
     return true;
 }
 
@@ -34,7 +39,8 @@ bool PrefetchCursor::takeChunk()
     }
     m_current = std::move(m_chunks.front());
     m_chunks.pop_front();
-    m_position = 0;
+    m_row = 0;
+    m_cell = 0;
     lock.unlock();
     m_changed.notify_all();
     return true;
@@ -44,14 +50,19 @@ void PrefetchCursor::readAhead()
 {
     bool more = true;
     while (more) {
-        QList<QStringList> chunk;
-        chunk.reserve(m_rowsPerChunk);
+        Chunk chunk;
+        chunk.rowWidths.reserve(m_rowsPerChunk);
         QStringList cells;
-        while (chunk.size() < m_rowsPerChunk && (more = m_inner->next(cells)))
-            chunk.append(cells);
+        while (chunk.rowWidths.size() < m_rowsPerChunk && (more = m_inner->next(cells))) {
+            for (const QString& cell : std::as_const(cells)) {
+                chunk.text += cell;
+                chunk.cellEnds.append(chunk.text.size());
+            }
+            chunk.rowWidths.append(static_cast<int>(cells.size()));
+        }
 
         std::unique_lock lock(m_mutex);
-        if (!chunk.isEmpty())
+        if (!chunk.rowWidths.isEmpty())
             m_chunks.push_back(std::move(chunk));
         if (!more) {
             m_innerError = m_inner->error();

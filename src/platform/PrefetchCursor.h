@@ -21,6 +21,14 @@ public:
     bool next(QStringList& cells) override;
 
 private:
+    // Rows packed into one text, so that a chunk crosses between the threads as a few blocks of memory:
+    // strings made by one thread and freed by the other would make both wait on the allocator's locks.
+    struct Chunk {
+        QString text;
+        QList<qsizetype> cellEnds;     // end of each cell in text
+        QList<int> rowWidths;          // number of cells of each row
+    };
+
     void readAhead();
     bool takeChunk();
 
@@ -30,12 +38,13 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<QList<QStringList>> m_chunks;   // guarded by m_mutex
+    std::deque<Chunk> m_chunks;                // guarded by m_mutex
     bool m_innerDone = false;                  // guarded by m_mutex
     bool m_stop = false;                       // guarded by m_mutex
     QString m_innerError;                      // guarded by m_mutex, written before m_innerDone
 
-    QList<QStringList> m_current;              // the caller's chunk
-    qsizetype m_position = 0;
+    Chunk m_current;                           // the caller's chunk
+    qsizetype m_row = 0;                       // next row of m_current
+    qsizetype m_cell = 0;                      // its first cell
     std::thread m_worker;
 };
