@@ -18,7 +18,7 @@ class SqlTransaction;
 class ParticipantImport final
 {
 public:
-    static constexpr int batchSize = 2000;
+    static constexpr int batchSize = 5000;
     enum class Outcome { Imported, Duplicate, Blank, Failed };
 
     ParticipantImport(MainDatabase& db, QString home);
