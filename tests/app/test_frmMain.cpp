@@ -102,6 +102,13 @@ private slots:
 namespace {
 using ModalStep = std::function<void(QDialog*)>;
 
+// Overwrites a template file with bytes SQLite cannot read.
+bool damageTemplate(const QString& path)
+{
+    QFile damaged(path);
+    return damaged.open(QIODevice::WriteOnly | QIODevice::Truncate) && damaged.write("database disk image is malformed") > 0;
+}
+
 // Acts on the modal dialogs of the program as they open, one step per dialog, and records their classes.
 void handleModals(QList<ModalStep> steps, QStringList* opened, QDialog* previous = nullptr, int attempts = 0)
 {
@@ -468,10 +475,7 @@ void TestFrmMain::drawScreenPrintsWithoutPreview()
 void TestFrmMain::damagedTemplateKeepsTheDrawScreenClosed()
 {
     MainWindowFixture f;
-    QFile damaged(f.home.file(QStringLiteral("skin/红色盛典.jsk")));
-    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    damaged.write("database disk image is malformed");
-    damaged.close();
+    QVERIFY(damageTemplate(f.home.file(QStringLiteral("skin/红色盛典.jsk"))));
     frmMain& w = f.window();
     w.show();
     w.openDrawScreen();   // both offers declined
@@ -484,10 +488,7 @@ void TestFrmMain::damagedTemplateKeepsTheDrawScreenClosed()
 void TestFrmMain::switchedTemplateIsShownOnTheInterfaceTab()
 {
     MainWindowFixture f;
-    QFile damaged(f.home.file(QStringLiteral("skin/红色盛典.jsk")));
-    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    damaged.write("database disk image is malformed");
-    damaged.close();
+    QVERIFY(damageTemplate(f.home.file(QStringLiteral("skin/红色盛典.jsk"))));
     frmMain& w = f.window();
     auto* templates = w.findChild<QComboBox*>(QStringLiteral("ComboMB"));
     QVERIFY(templates);
