@@ -43,6 +43,15 @@ QString picture(const QString& name)
     return QStringLiteral(":/images/mainwindow/") + name;
 }
 
+// A picture button with the caption it shows as tooltip, which is also its name for screen readers.
+PictureButton* makePictureButton(const QString& pictureName, const QString& caption, QWidget* parent)
+{
+    auto* button = new PictureButton(picture(pictureName), parent);
+    button->setToolTip(caption);
+    button->setAccessibleName(caption);
+    return button;
+}
+
 QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -112,18 +121,16 @@ void frmMain::buildBanner()
     banner->setGeometry(0, 0, 757, 96);
     banner->setDragsWindow(true);
 
-    auto* minimise = new PictureButton(picture(QStringLiteral("btn-min.svg")), banner);
+    auto* minimise = makePictureButton(QStringLiteral("btn-min.svg"), QStringLiteral("最小化"), banner);
     minimise->setObjectName(QStringLiteral("cmdMin"));
     minimise->setHoverPicture(picture(QStringLiteral("btn-min-hover.svg")));
     minimise->setGeometry(688, 2, 25, 25);
-    minimise->setToolTip(QStringLiteral("最小化"));
     connect(minimise, &PictureButton::clicked, this, &QWidget::showMinimized);
 
-    auto* closeButton = new PictureButton(picture(QStringLiteral("btn-close.svg")), banner);
+    auto* closeButton = makePictureButton(QStringLiteral("btn-close.svg"), QStringLiteral("关闭"), banner);
     closeButton->setObjectName(QStringLiteral("cmdClose"));
     closeButton->setHoverPicture(picture(QStringLiteral("btn-close-hover.svg")));
     closeButton->setGeometry(720, 2, 25, 25);
-    closeButton->setToolTip(QStringLiteral("关闭"));
     connect(closeButton, &PictureButton::clicked, this, &QWidget::close);
 
     auto* videoIcon = new SvgPicture(picture(QStringLiteral("tool-video.svg")), banner);
@@ -158,20 +165,18 @@ void frmMain::buildStartPage()
     auto* emblem = new SvgPicture(picture(QStringLiteral("big-box-emblem.svg")), box);
     emblem->setGeometry(16, 16, 160, 105);
 
-    auto* settingsButton = new PictureButton(picture(QStringLiteral("big-settings.svg")), box);
+    auto* settingsButton = makePictureButton(QStringLiteral("big-settings.svg"), QStringLiteral("抽奖设置"), box);
     settingsButton->setObjectName(QStringLiteral("cmdSet"));
     settingsButton->setHoverPicture(picture(QStringLiteral("big-settings-hover.svg")));
     settingsButton->setGeometry(192, 16, 130, 105);
     settingsButton->setPressedOffset(2);
-    settingsButton->setToolTip(QStringLiteral("抽奖设置"));
     connect(settingsButton, &PictureButton::clicked, this, &frmMain::settingsButtonPressed);
 
-    auto* startButton = new PictureButton(picture(QStringLiteral("big-start.svg")), box);
+    auto* startButton = makePictureButton(QStringLiteral("big-start.svg"), QStringLiteral("开始抽奖"), box);
     startButton->setObjectName(QStringLiteral("cmdStart"));
     startButton->setHoverPicture(picture(QStringLiteral("big-start-hover.svg")));
     startButton->setGeometry(328, 16, 130, 105);
     startButton->setPressedOffset(2);
-    startButton->setToolTip(QStringLiteral("开始抽奖"));
     connect(startButton, &PictureButton::clicked, this, &frmMain::startButtonPressed);
 
     auto* footer = makeLabel(QStringLiteral("Orvanta 幸运抽奖 · 祝您的盛会圆满成功，好运常伴！"),
@@ -182,9 +187,8 @@ void frmMain::buildStartPage()
 PictureButton* frmMain::makeToolIcon(const QString& objectName, const QString& pictureName, const QString& tip,
                                      int left)
 {
-    auto* icon = new PictureButton(picture(pictureName), nullptr);
+    auto* icon = makePictureButton(pictureName, tip, nullptr);
     icon->setObjectName(objectName);
-    icon->setToolTip(tip);
     icon->setGeometry(left, 1, 32, 32);
     icon->setPressedOffset(2);
     return icon;
@@ -204,9 +208,8 @@ void frmMain::buildToolStrip()
     // The percentage takes the room between the caption and the reset button; "100%" shrinks to fit it.
     m_progressStrip = makeLabel(m_progress, QStringLiteral("labLuckPos"), progressBox);
     m_progressStrip->setGeometry(69, 0, 35, 33);
-    auto* reset = new PictureButton(picture(QStringLiteral("btn-reset.svg")), progressBox);
+    auto* reset = makePictureButton(QStringLiteral("btn-reset.svg"), QStringLiteral("一键复原重抽"), progressBox);
     reset->setObjectName(QStringLiteral("cmdReset"));
-    reset->setToolTip(QStringLiteral("一键复原重抽"));
     reset->setGeometry(105, 4, 22, 22);
     connect(reset, &PictureButton::clicked, this, &frmMain::resetAllResults);
 
@@ -276,10 +279,9 @@ void frmMain::buildSettingsPanel()
     m_progressPanel->move(std::max(72, caption->geometry().right() + 4), 291);
     m_progressPanel->setMinimumWidth(60);
 
-    auto* back = new PictureButton(picture(QStringLiteral("btn-back.svg")), m_panel);
+    auto* back = makePictureButton(QStringLiteral("btn-back.svg"), QStringLiteral("返回"), m_panel);
     back->setObjectName(QStringLiteral("cmdBack"));
     back->setPressedPicture(picture(QStringLiteral("btn-back-pressed.svg")));
-    back->setToolTip(QStringLiteral("返回"));
     back->setGeometry(301, 278, 150, 32);
     connect(back, &PictureButton::clicked, this, &frmMain::hideSet);
 

@@ -21,6 +21,22 @@ QPushButton* BulkToolDialog::makeButton(const QString& caption, const QString& o
     return button;
 }
 
+BulkToolDialog::RunButtons BulkToolDialog::makeRunButtons(const QString& startCaption, const QRect& startGeometry,
+                                                          int cancelLeft)
+{
+    RunButtons buttons{makeButton(startCaption, QStringLiteral("cmdStart")),
+                       makeButton(QStringLiteral("取消"), QStringLiteral("cmdCancel")),
+                       makeButton(QStringLiteral("确定"), QStringLiteral("cmdOk"))};
+    buttons.start->setGeometry(startGeometry);
+    const QRect cancelGeometry(cancelLeft, startGeometry.y(), startGeometry.width(), startGeometry.height());
+    buttons.cancel->setGeometry(cancelGeometry);
+    buttons.ok->setGeometry(cancelGeometry);
+    buttons.ok->hide();
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
+    return buttons;
+}
+
 bool BulkToolDialog::responsiveTick()
 {
     return m_sinceEvents.hasExpired(40);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QRect>
 #include <QString>
 
 class DialogService;
@@ -46,6 +47,14 @@ protected:
     bool responsiveTick();
     void keepResponsive();
     QPushButton* makeButton(const QString& caption, const QString& objectName);
+    // The run's buttons: start (object name cmdStart) at startGeometry, "取消" (cmdCancel) beside it at
+    // cancelLeft, and "确定" (cmdOk) in the same place, hidden until a run ends; cancel rejects, ok accepts.
+    struct RunButtons {
+        QPushButton* start;
+        QPushButton* cancel;
+        QPushButton* ok;
+    };
+    RunButtons makeRunButtons(const QString& startCaption, const QRect& startGeometry, int cancelLeft);
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -137,22 +137,17 @@ frmExcelToUser::frmExcelToUser(MainDatabase& db, const QString& home, DialogServ
     m_labResult = makeLabel(QString(), QStringLiteral("labResult"), this, QRect(12, 484, 400, 26));
     m_labResult->hide();
 
-    m_cmdStart = makeButton(QStringLiteral("开始导入"), QStringLiteral("cmdStart"));
-    m_cmdStart->setGeometry(388, 484, 112, 28);
+    const RunButtons buttons = makeRunButtons(QStringLiteral("开始导入"), QRect(388, 484, 112, 28), 516);
+    m_cmdStart = buttons.start;
+    m_cmdCancel = buttons.cancel;
+    m_cmdOk = buttons.ok;
     m_cmdStart->setEnabled(false);
-    m_cmdCancel = makeButton(QStringLiteral("取消"), QStringLiteral("cmdCancel"));
-    m_cmdCancel->setGeometry(516, 484, 112, 28);
-    m_cmdOk = makeButton(QStringLiteral("确定"), QStringLiteral("cmdOk"));
-    m_cmdOk->setGeometry(516, 484, 112, 28);
-    m_cmdOk->hide();
 
     connect(m_lstSheet, &QListWidget::currentRowChanged, this, &frmExcelToUser::selectSheet);
     connect(m_lstColumns, &QTreeWidget::itemChanged, this, [this] { refreshPreview(); });
     connect(m_chkTitle, &QCheckBox::toggled, this, &frmExcelToUser::refreshPreview);
     connect(m_txtJoin, &QLineEdit::textChanged, this, &frmExcelToUser::refreshPreview);
     connect(m_cmdStart, &QPushButton::clicked, this, &frmExcelToUser::startImport);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_cmdOk, &QPushButton::clicked, this, &QDialog::accept);
 
     openWorkbook(workbookPath);
 }

@@ -167,20 +167,15 @@ frmNumTools::frmNumTools(MainDatabase& db, const QString& home, DialogService& d
     m_labResult->setGeometry(12, 346, 416, 24);
     m_labResult->hide();
 
-    m_cmdStart = makeButton(QStringLiteral("开始生成"), QStringLiteral("cmdStart"));
-    m_cmdStart->setGeometry(196, 380, 110, 28);
-    m_cmdCancel = makeButton(QStringLiteral("取消"), QStringLiteral("cmdCancel"));
-    m_cmdCancel->setGeometry(318, 380, 110, 28);
-    m_cmdOk = makeButton(QStringLiteral("确定"), QStringLiteral("cmdOk"));
-    m_cmdOk->setGeometry(318, 380, 110, 28);
-    m_cmdOk->hide();
+    const RunButtons buttons = makeRunButtons(QStringLiteral("开始生成"), QRect(196, 380, 110, 28), 318);
+    m_cmdStart = buttons.start;
+    m_cmdCancel = buttons.cancel;
+    m_cmdOk = buttons.ok;
 
     for (QLineEdit* edit : {m_txtStart, m_txtEnd, m_txtPrefix, m_txtSuffix, m_txtFill})
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { updateDemo(edit); });
     connect(m_chkFill, &QCheckBox::toggled, m_txtFill, &QWidget::setEnabled);
     connect(m_cmdStart, &QPushButton::clicked, this, &frmNumTools::startGenerating);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_cmdOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 NumberCodes frmNumTools::codes() const

@@ -87,21 +87,16 @@ frmPhotoToUser::frmPhotoToUser(MainDatabase& db, const QString& home, DialogServ
     m_txtResult->setAccessibleName(QStringLiteral("导入结果"));
     m_txtResult->hide();
 
-    m_cmdStart = makeButton(QStringLiteral("开始"), QStringLiteral("cmdStart"));
-    m_cmdStart->setGeometry(256, 298, 110, 28);
+    const RunButtons buttons = makeRunButtons(QStringLiteral("开始"), QRect(256, 298, 110, 28), 378);
+    m_cmdStart = buttons.start;
+    m_cmdCancel = buttons.cancel;
+    m_cmdOk = buttons.ok;
     m_cmdStart->setEnabled(false);
-    m_cmdCancel = makeButton(QStringLiteral("取消"), QStringLiteral("cmdCancel"));
-    m_cmdCancel->setGeometry(378, 298, 110, 28);
-    m_cmdOk = makeButton(QStringLiteral("确定"), QStringLiteral("cmdOk"));
-    m_cmdOk->setGeometry(378, 298, 110, 28);
-    m_cmdOk->hide();
 
     connect(m_chkShrink, &QCheckBox::toggled, m_sldSize, &QWidget::setEnabled);
     connect(m_sldSize, &QSlider::valueChanged, this, &frmPhotoToUser::updateBound);
     connect(m_cmdChoose, &QPushButton::clicked, this, &frmPhotoToUser::chooseFiles);
     connect(m_cmdStart, &QPushButton::clicked, this, &frmPhotoToUser::startImport);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_cmdOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void frmPhotoToUser::updateBound()

@@ -96,17 +96,12 @@ frmTxtToUser::frmTxtToUser(MainDatabase& db, const QString& home, DialogService&
     m_labResult->setGeometry(12, 222, 456, 24);
     m_labResult->hide();
 
-    m_cmdStart = makeButton(QStringLiteral("开始导入"), QStringLiteral("cmdStart"));
-    m_cmdStart->setGeometry(236, 258, 110, 28);
-    m_cmdCancel = makeButton(QStringLiteral("取消"), QStringLiteral("cmdCancel"));
-    m_cmdCancel->setGeometry(358, 258, 110, 28);
-    m_cmdOk = makeButton(QStringLiteral("确定"), QStringLiteral("cmdOk"));
-    m_cmdOk->setGeometry(358, 258, 110, 28);
-    m_cmdOk->hide();
+    const RunButtons buttons = makeRunButtons(QStringLiteral("开始导入"), QRect(236, 258, 110, 28), 358);
+    m_cmdStart = buttons.start;
+    m_cmdCancel = buttons.cancel;
+    m_cmdOk = buttons.ok;
 
     connect(m_cmdStart, &QPushButton::clicked, this, &frmTxtToUser::startImport);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_cmdOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void frmTxtToUser::startImport()
