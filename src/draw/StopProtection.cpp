@@ -2,7 +2,7 @@
 
 QString StopProtection::noticeFor(int secondsLeft)
 {
-    return QStringLiteral("您按键太快了(") + QString::number(secondsLeft) + QStringLiteral("秒!!");
+    return QStringLiteral("您按键太快了(") + QString::number(secondsLeft) + QStringLiteral("秒)!!");
 }
 
 void StopProtection::begin(bool protectionOn, int seconds)
@@ -11,8 +11,9 @@ void StopProtection::begin(bool protectionOn, int seconds)
         return;
     m_seconds = seconds;
     m_counter = 0;
-    // The text a Stop shows before the first tick: the whole wait, not the zero left from the last run.
-    setNotice(m_noticeVisible, noticeFor(m_seconds));
+    // Stop stays refused until the tick after the counter reaches the setting, N + 1 seconds in all; the
+    // notice tells the whole seconds still to wait, rounded up, so it never reads 0 while refusing.
+    setNotice(m_noticeVisible, noticeFor(m_seconds + 1));
     setRunning(true);
 }
 
@@ -22,7 +23,7 @@ void StopProtection::tick()
         return;
     if (m_counter < m_seconds) {
         ++m_counter;
-        setNotice(m_noticeVisible, noticeFor(m_seconds - m_counter));
+        setNotice(m_noticeVisible, noticeFor(m_seconds + 1 - m_counter));
         return;
     }
     m_counter = 0;

@@ -247,7 +247,7 @@ void TestDrawControls::stopRefusedDuringProtection()
 
     controls->btnclick(QStringLiteral("btnStop"));   // at once
     QVERIFY(protection->isNoticeVisible());
-    QCOMPARE(protection->noticeText(), QStringLiteral("您按键太快了(3秒!!"));
+    QCOMPARE(protection->noticeText(), QStringLiteral("您按键太快了(4秒)!!"));
     QStringList texts;
     for (int second = 1; second <= 3; ++second) {
         protection->tick();
@@ -256,8 +256,9 @@ void TestDrawControls::stopRefusedDuringProtection()
         QVERIFY(!f->stage.valuesOf(QStringLiteral("changBtn")).contains(QStringLiteral("stop")));
         QVERIFY(f->engine->isScrolling());
     }
-    QCOMPARE(texts, (QStringList{QStringLiteral("您按键太快了(2秒!!"), QStringLiteral("您按键太快了(1秒!!"),
-                                 QStringLiteral("您按键太快了(0秒!!")}));
+    // Whole seconds still to wait, rounded up: never 0 while a Stop is refused.
+    QCOMPARE(texts, (QStringList{QStringLiteral("您按键太快了(3秒)!!"), QStringLiteral("您按键太快了(2秒)!!"),
+                                 QStringLiteral("您按键太快了(1秒)!!")}));
     protection->tick();   // the fourth second ends the protection and hides the notice
     QVERIFY(!protection->isRunning());
     QVERIFY(!protection->isNoticeVisible());

@@ -92,9 +92,9 @@ void TestFrmStart::stopNoticeShowsAndHides()
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStop"));
     QVERIFY(window->isNoticeVisible());
-    QCOMPARE(window->noticeText(), QStringLiteral("您按键太快了(1秒!!"));
+    QCOMPARE(window->noticeText(), QStringLiteral("您按键太快了(2秒)!!"));
     window->tmDelayTick();
-    QCOMPARE(window->noticeText(), QStringLiteral("您按键太快了(0秒!!"));
+    QCOMPARE(window->noticeText(), QStringLiteral("您按键太快了(1秒)!!"));
     window->tmDelayTick();
     QVERIFY(!window->isNoticeVisible());
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStop"));
