@@ -8,6 +8,7 @@
 #include "MainSettings.h"
 #include "QtDialogService.h"
 #include "QtPrinterService.h"
+#include "RenderBackend.h"
 #include "FontSupport.h"
 #include "StartUp.h"
 #include "frmMain.h"
@@ -39,6 +40,9 @@ int main(int argc, char* argv[])
     InstanceLock instance(home);
     if (!StartUp::openHome(home, instance, dialogs, openUrl))
         return 1;
+
+    // Before the first movie exists: software rendering where OpenGL would run on the CPU.
+    RenderBackend::apply(home + QStringLiteral("config.ini"));
 
     MainDatabase db;
     MainSettings settings;
