@@ -2,8 +2,10 @@ import QtQuick
 
 // The operator's buttons in a slim bar along the bottom of the window. Every action has one fixed place
 // in every state, so a second click never lands on another action; "changBtn" only enables the actions
-// of its state and dims the others. The bar slides away when the mouse rests and comes back when it
-// moves. press() animates a button and then reports it, for clicks and for the hotkeys of the host alike.
+// of its state and dims the others. The bar slides away when the mouse rests away from it and comes back
+// when it moves; it stays while the pointer rests on it (the operator waiting on 开始抽奖 for the host's
+// cue), and a press where the hidden bar was brings it back and acts as on the bar. press() animates a
+// button and then reports it, for clicks and for the hotkeys of the host alike.
 Item {
     id: bar
     property string set: "defulte"
@@ -11,8 +13,12 @@ Item {
     property bool windowed: false
     property bool playbackPaused: false
     property bool shown: true
+    readonly property bool hovered: barHover.hovered
 
     signal pressed(string command)
+
+    HoverHandler { id: barHover }
+    onHoveredChanged: if (!hovered) reveal()
 
     // Every action in its place; gap starts a new group.
     readonly property var slots: [
@@ -219,15 +225,50 @@ Item {
         }
     }
 
+    // The button laid out under x (bar coordinates), or null.
+    function buttonAt(x) {
+        for (var i = 0; i < repeater.count; ++i) {
+            var slot = repeater.itemAt(i)
+            if (!slot)
+                continue
+            var left = slot.face.mapToItem(bar, 0, 0).x
+            if (x >= left && x <= left + slot.face.width)
+                return slot.face
+        }
+        return null
+    }
+    // Where the bar was while it is away: a press brings it back at once, and a click on the place of an
+    // enabled button carries out that button.
+    MouseArea {
+        id: hiddenCatcher
+        objectName: "hiddenBarArea"
+        anchors.fill: parent
+        enabled: !bar.shown || pressed
+        z: 10
+        onPressed: bar.reveal()
+        onClicked: function(mouse) {
+            var item = bar.buttonAt(mouse.x)
+            if (item && item.enabled)
+                bar.press(item.command)
+        }
+    }
+
     // Shows the bar and lets it slide away after a rest of the mouse.
     function reveal() {
         shown = true
         restTimer.restart()
     }
+    // The end of a rest: the bar leaves unless the pointer is on it.
+    function restTick() {
+        if (hovered)
+            restTimer.restart()
+        else
+            shown = false
+    }
     Timer {
         id: restTimer
         interval: 6000
         running: true
-        onTriggered: bar.shown = false
+        onTriggered: bar.restTick()
     }
 }
