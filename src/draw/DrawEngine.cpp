@@ -10,7 +10,10 @@
 #include "StageCodec.h"
 #include "TemplateDatabase.h"
 
+#include <QFileInfo>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +23,9 @@ const QString noCandidateLeft = QStringLiteral("已无符合条件的抽奖名�
 const QString noBlockStyle = QStringLiteral("找不到抽奖滚动文字样式数据!");
 const QString nothingToCancel = QStringLiteral("当前奖项没有可以撤消的中奖结果。");
 const QString sampleWhenEmpty = QStringLiteral("演示文字");
+// Names pushed per scrolling tick: the screen shows at most a page of 200 blocks, so a batch of a
+// million places does not read and send a million random rows five times a second.
+constexpr int scrollNamesPerTick = 200;
 
 }
 
@@ -61,6 +67,15 @@ QString DrawEngine::resultList(const QList<Candidate>& rows) const
     for (const Candidate& row : rows)
         list.entries.append({row.id, masked(StageCodec::displayName(row.userName))});
     return StageCodec::encode(list);
+}
+
+QString DrawEngine::prizePicturePath(const PrizeRow& prize) const
+{
+    QString stored = prize.jpPhoto.trimmed();
+    stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!m_prizePictureDefault.isEmpty() && (stored.isEmpty() || !QFileInfo(m_home + stored).isFile()))
+        return m_prizePictureDefault;
+    return m_home + prize.jpPhoto;
 }
 
 QString DrawEngine::lastBatchText() const
@@ -107,7 +122,7 @@ bool DrawEngine::loadJx(qint64 prizeId, bool resetButtons)
         m_drawState = ResultShown;
     } else {
         if (!m_prizePicturePrefix.trimmed().isEmpty())
-            setVariable(QStringLiteral("vbAddImg"), m_prizePicturePrefix + m_home + prize->jpPhoto);
+            setVariable(QStringLiteral("vbAddImg"), m_prizePicturePrefix + prizePicturePath(*prize));
         setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
         m_drawState = Idle;
     }
@@ -264,7 +279,7 @@ void DrawEngine::scrollTick()
     if (!m_scrolling)
         return;
     QList<Candidate> names;
-    if (!m_queries.scrollNames(DrawRule::of(m_prize), m_batchSize, names) || names.isEmpty())
+    if (!m_queries.scrollNames(DrawRule::of(m_prize), std::min(m_batchSize, scrollNamesPerTick), names) || names.isEmpty())
         return;
     setVariable(QStringLiteral("vbPushLst"), resultList(names));
 }

@@ -31,6 +31,8 @@ public:
     void setTemplate(TemplateDatabase* templateDb) { m_template = templateDb; }
     // The prize-picture element of the page up to its path; blank when the page has none.
     void setPrizePicturePrefix(const QString& prefix) { m_prizePicturePrefix = prefix; }
+    // Shown for a prize without a picture file (a supplementary prize has none).
+    void setPrizePictureDefault(const QString& path) { m_prizePictureDefault = path; }
     // The clock of recorded results (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -65,6 +67,7 @@ public:
     int batchSize() const { return m_batchSize; }
     QList<qint64> lastBatch() const { return m_lastBatch; }
     QString lastBatchText() const;
+    QString prizePicturePath(const PrizeRow& prize) const;
     bool isResultRecorded() const { return m_resultRecorded; }
     bool isScrolling() const { return m_scrolling; }
     DrawQueries& queries() { return m_queries; }
@@ -104,6 +107,7 @@ private:
     DrawQueries m_queries;
     TemplateDatabase* m_template = nullptr;
     QString m_prizePicturePrefix;
+    QString m_prizePictureDefault;
     std::function<QDateTime()> m_clock;
 
     PrizeRow m_prize;

@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 
+#include <algorithm>
+
 // The movies are compiled into this static library; make sure their resources are registered.
 static void initMovieResources()
 {
@@ -63,6 +65,17 @@ void StageHostBridge::preloadPictures(const QVariantList& files)
     cache->preload(paths);
 }
 
+QVariantList StageHostBridge::resultEntries(int first, int count) const
+{
+    const QList<StageCodec::ResultEntry>& entries = m_stage->heldResult().entries;
+    QVariantList out;
+    const qsizetype from = std::max<qsizetype>(0, first);
+    const qsizetype to = std::min<qsizetype>(entries.size(), from + std::max(0, count));
+    for (qsizetype i = from; i < to; ++i)
+        out << QVariantMap{{QStringLiteral("id"), entries.at(i).id}, {QStringLiteral("name"), entries.at(i).name}};
+    return out;
+}
+
 QString QuickStage::movieUrl(Movie movie)
 {
     switch (movie) {
@@ -111,7 +124,15 @@ void QuickStage::setVariable(const QString& name, const QString& value)
         return;
     const auto form = m_movie == Movie::ImagePreview ? MovieMessages::ValueForm::SinglePicture
                                                      : MovieMessages::ValueForm::PageElements;
-    const QVariantMap data = MovieMessages::translate(name, value, form);
+    QVariantMap data;
+    if (m_movie == Movie::Draw && name == QLatin1String("vbndluck")) {
+        // The movie learns how many winners there are; the entries stay here until it shows them.
+        m_result = {};
+        StageCodec::decode(value, m_result);
+        data = {{QStringLiteral("luckType"), m_result.luckType}, {QStringLiteral("count"), int(m_result.entries.size())}};
+    } else {
+        data = MovieMessages::translate(name, value, form);
+    }
     QMetaObject::invokeMethod(root, "receive", Q_ARG(QVariant, QVariant(name)), Q_ARG(QVariant, QVariant(data)));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Stage.h"
+#include "StageCodec.h"
 
 #include <QImage>
 #include <QPointer>
@@ -38,6 +39,11 @@ public:
 
     static QString movieUrl(Movie movie);
 
+    // The draw movie's result of the running batch ("vbndluck"), held here rather than in the scene: a
+    // batch of a million winners would cost gigabytes as script objects. The movie reads the entries it
+    // shows, a page at a time, once the names have stopped.
+    const StageCodec::ResultList& heldResult() const { return m_result; }
+
 private:
     // Called by the movie through the "stageHost" context object.
     friend class StageHostBridge;
@@ -46,6 +52,7 @@ private:
     QPointer<QQuickWidget> m_widget;
     QObject* m_bridge = nullptr;
     UserPictureCache* m_pictures = nullptr;
+    StageCodec::ResultList m_result;
 };
 
 // The object a movie sees as "stageHost".
@@ -60,6 +67,8 @@ public:
     Q_INVOKABLE void raise(const QString& command, const QString& args);
     // Draw movie: loads scaled copies of the photo files (local file URLs); picturesPreloaded() follows.
     Q_INVOKABLE void preloadPictures(const QVariantList& files);
+    // Draw movie: the entries first .. first + count - 1 of the held result, as {id, name} maps.
+    Q_INVOKABLE QVariantList resultEntries(int first, int count) const;
 
 signals:
     void picturesPreloaded(int count);

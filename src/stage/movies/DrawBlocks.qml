@@ -23,10 +23,19 @@ Item {
     readonly property bool scrolling: phase === "scrolling" || phase === "slowing"
     readonly property int switchInterval: 50 + Math.max(0, Math.min(20, luckDelay)) * 15
     property int switches: 0
+    // A batch larger than a screen shows legibly lands as pages of at most pageSize blocks that turn by
+    // themselves once the first page has landed.
+    readonly property int pageSize: 200
+    readonly property int pageInterval: 6000
+    property int total: 0                      // winners of the batch laid out
+    property int pages: 1
+    property int pageIndex: 0
 
-    // Not rendered until the landing.
+    // Not rendered until the landing. The entries stay with the host (stageHost.resultEntries) until then.
     property var _pool: []
     property var _result: []
+    property int _resultCount: 0
+    property bool _resultKnown: false
     property int _slowStep: 0
     property int _landed: 0
     property bool _reported: false
@@ -42,6 +51,23 @@ Item {
     visible: phase !== "idle"
 
     TextMetrics { id: metrics }
+
+    // Which page of a large batch is shown, under the blocks.
+    Text {
+        id: pageLabel
+        objectName: "blockPages"
+        visible: root.pages > 1 && (root.phase === "landing" || root.phase === "shown")
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.height - height - 4
+        text: "第 " + (root.pageIndex + 1) + " / " + root.pages + " 页 · 本批共 " + root.total + " 位中奖者"
+        textFormat: Text.PlainText
+        color: "#FFE27A"
+        font.family: "黑体"
+        font.bold: true
+        font.pixelSize: Math.max(14, Math.min(40, root.height * 0.045))
+        style: Text.Outline
+        styleColor: "#99000000"
+    }
 
     Repeater {
         id: repeater
@@ -100,12 +126,18 @@ Item {
             font: data.font || {},
             photoW: Math.max(16, data.maxImgWidth || 160), photoH: Math.max(16, data.maxImgHeight || 200)
         }
-        var n = Math.max(0, data.count || 0)
+        // Blocks for the winners actually chosen (a batch may find fewer than its size), a page at most.
+        var announced = Math.max(0, data.count || 0)
+        total = _resultKnown ? Math.min(announced, _resultCount) : announced
+        _resultKnown = false
+        var n = Math.min(total, pageSize)
+        pages = n > 0 ? Math.ceil(total / n) : 1
+        pageIndex = 0
         var natural = naturalSize(st, data.sample)
         var maxScale = st.luckType === 0 ? 3.2 : 2.2
         var margin = Math.max(10, Math.min(box.width, box.height) * 0.035)
         var availW = Math.max(1, box.width - 2 * margin)
-        var availH = Math.max(1, box.height - 2 * margin)
+        var availH = Math.max(1, box.height - 2 * margin - (pages > 1 ? pageLabel.font.pixelSize * 1.4 : 0))
         var best = null
         for (var cols = 1; cols <= Math.max(1, n); ++cols) {
             var rows = Math.ceil(n / cols)
@@ -131,6 +163,11 @@ Item {
         // Photo and name cells fill the box; text and photo blocks keep their height and share the width.
         var bw = best.cell ? best.w : Math.max(natural.w * scale, best.w)
         var bh = best.cell ? best.h : natural.h * scale
+        // A lone winner (the top prize) takes the box: a long name wraps there at the size a short one has.
+        if (n === 1 && st.luckType === 0) {
+            bw = Math.max(bw, availW * 0.92)
+            bh = Math.min(availH, bh * 2)
+        }
         if (best.cell) {
             blockFontPx = best.cell.fontPx
             blockPhotoW = best.cell.photoW
@@ -143,7 +180,7 @@ Item {
             blockPad = Math.max(2, st.padding * scale)
         }
         var gridH = best.rows * bh + (best.rows - 1) * st.dotY
-        var top = (box.height - gridH) / 2
+        var top = (box.height - (pages > 1 ? pageLabel.font.pixelSize * 1.4 : 0) - gridH) / 2
         var list = []
         for (var i = 0; i < n; ++i) {
             var row = Math.floor(i / best.cols)
@@ -168,7 +205,15 @@ Item {
         laidOut()
     }
 
-    function setResult(entries) { _result = entries || [] }
+    // The host's answer to "vbndluck": how many winners the batch has (the names stay with the host).
+    function setResult(info) {
+        _resultCount = Math.max(0, (info && info.count) || 0)
+        _resultKnown = true
+        _result = []
+    }
+    function entriesOf(page) {
+        return stageHost.resultEntries(page * count, count)
+    }
 
     function push(entries) {
         if (!entries || entries.length === 0)
@@ -244,6 +289,8 @@ Item {
     function beginLanding() {
         phase = "landing"
         _landed = 0
+        _result = entriesOf(0)
+        pageIndex = 0
         landingBegan()
         landTimer.interval = Math.max(40, Math.min(160, 1400 / Math.max(1, count)))
         landDelay.start()
@@ -282,11 +329,33 @@ Item {
                 root._reported = true
                 root.landingFinished()
             }
+            if (root.pages > 1)
+                pageTimer.start()
         }
+    }
+    // The next page of a large batch: every block shows its winner of that page at once.
+    function showPage(page) {
+        pageIndex = ((page % pages) + pages) % pages
+        _result = entriesOf(pageIndex)
+        for (var i = 0; i < count; ++i) {
+            var b = repeater.itemAt(i)
+            if (!b)
+                continue
+            var e = _result[i]
+            if (e) b.land(e.name, String(e.id))
+            else { b.landed = false; b.name = ""; b.photoId = ""; b.empty = true }
+        }
+    }
+    Timer {
+        id: pageTimer
+        objectName: "pageTimer"
+        interval: root.pageInterval
+        repeat: true
+        onTriggered: root.showPage(root.pageIndex + 1)
     }
 
     function stopTimers() {
-        switchTimer.stop(); slowTimer.stop(); landDelay.stop(); landTimer.stop(); finishTimer.stop()
+        switchTimer.stop(); slowTimer.stop(); landDelay.stop(); landTimer.stop(); finishTimer.stop(); pageTimer.stop()
     }
     function reset() {
         stopTimers()

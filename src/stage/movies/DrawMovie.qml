@@ -50,6 +50,14 @@ Item {
             opacity: 0.25
         }
     }
+    // The winner playback dims the whole window, the margins beside an evenly scaled page too.
+    Rectangle {
+        objectName: "marginDim"
+        anchors.fill: parent
+        color: "#000000"
+        opacity: playback.opacity * 0.55
+        visible: opacity > 0
+    }
     Page {
         id: page
         // Centred in the window; a page scaled to fill the window sits at 0,0.
@@ -100,6 +108,7 @@ Item {
         readonly property point topLeft: Qt.point(page.x + page.scaleX * movie.drawBox.x, page.y + page.scaleY * movie.drawBox.y)
         boxCenter: Qt.point(topLeft.x + page.scaleX * movie.drawBox.width / 2, topLeft.y + page.scaleY * movie.drawBox.height / 2)
         boxTop: topLeft.y + page.scaleY * blocks.gridTop
+        roomTop: movie.bannerRoomTop(page.x, page.y, page.scaleY, movie.drawBox, titleWatch.revision)
         boxWidth: page.scaleX * movie.drawBox.width
         unit: Math.max(0.35, Math.min(page.scaleX, page.scaleY) * page.pageWidth / 1920)
     }
@@ -122,6 +131,23 @@ Item {
     }
 
     function elementNamed(name) { return page.elementNamed(name) }
+
+    // The top of the room the banner may rest in, in window coordinates: below the page's titles that
+    // stand above the draw-list box, so "恭喜中奖" never covers the subtitle.
+    QtObject { id: titleWatch; property int revision: 0 }
+    function bannerRoomTop(pageX, pageY, scaleY, box, revision) {
+        var top = pageY
+        var names = ["txt_zbt", "txt_fbt"]
+        for (var i = 0; i < names.length; ++i) {
+            var e = page.elementNamed(names[i])
+            if (!e || !e.visible)
+                continue
+            var bottom = e.y + e.height
+            if (bottom <= box.y + box.height * 0.25)
+                top = Math.max(top, pageY + scaleY * bottom)
+        }
+        return top
+    }
 
     function reportUserPictures() {
         if (!userPicturesReported) {
@@ -206,6 +232,8 @@ Item {
             Qt.callLater(function() { boxWatch.revision += 1 })
         if (name === "ClsPage")
             Qt.callLater(function() { boxWatch.revision += 1 })
+        if (name === "vbAddTxt")
+            Qt.callLater(function() { titleWatch.revision += 1 })
         if (page.handle(name, data))
             return
         switch (name) {
@@ -223,7 +251,7 @@ Item {
         case "setAsBgColor":
             break
         case "vbndluck":
-            blocks.setResult(data.entries || [])
+            blocks.setResult(data)
             break
         case "vbPushLst":
             blocks.push(data.entries || [])

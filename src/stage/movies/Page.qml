@@ -107,8 +107,22 @@ Item {
         case "vbAddSwf": addElement(animationComponent, data); return true
         case "vbAddJpBox": addElement(boxComponent, data); return true
         case "vbLoadJx": prize = data; return true
-        case "updateLuckLst": winnerText = data.value || ""; return true
+        case "updateLuckLst": winnerText = shortWinnerLine(data.value || ""); return true
         }
         return false
+    }
+
+    // A running line of many thousands of winners would be laid out as one enormous text: past a few
+    // thousand characters it keeps its beginning and the closing "获得 ...".
+    readonly property int winnerLineLimit: 3000
+    function shortWinnerLine(text) {
+        if (text.length <= winnerLineLimit)
+            return text
+        var head = text.substring(0, winnerLineLimit)
+        var cut = head.lastIndexOf("   ")
+        if (cut > 0)
+            head = head.substring(0, cut)
+        var tail = text.lastIndexOf("获得")
+        return head + "   ……   " + (tail > 0 ? text.substring(tail) : "")
     }
 }

@@ -8,6 +8,7 @@ Item {
     // Centre and size of the draw-list box in this item's coordinates.
     property point boxCenter: Qt.point(width / 2, height / 2)
     property real boxTop: height * 0.3          // top of the first row of winners
+    property real roomTop: 0                    // top of the room above it (below the page's titles)
     property real boxWidth: width * 0.6
     property real unit: Math.max(0.4, Math.min(width / 1920, height / 1080) * 1.0)
     property bool bannerShown: banner.opacity > 0
@@ -65,11 +66,14 @@ Item {
         objectName: "banner"
         // The largest scale up to 0.62 whose plate (with its glow) ends above the first row.
         readonly property real gap: 8 * root.unit
-        readonly property real restScale: Math.min(0.62, (root.boxTop - 2 * gap) / (plate.height + 40 * root.unit))
+        readonly property real restScale: Math.min(0.62, (root.boxTop - root.roomTop - 2 * gap) / (plate.height + 40 * root.unit))
         readonly property bool hasRoom: restScale >= 0.25
         readonly property real restCentreY: root.boxTop - gap - (plate.height + 40 * root.unit) * restScale / 2
+        // Resting above the winners it follows the window (a switch to full screen); the brief pop stays
+        // on the box.
+        property bool resting: false
         x: root.boxCenter.x - width / 2
-        y: root.boxCenter.y - height / 2
+        y: resting ? restCentreY - height / 2 : root.boxCenter.y - height / 2
         Rectangle {
             id: glow
             anchors.centerIn: plate
@@ -112,6 +116,7 @@ Item {
                 duration: 560; easing.type: Easing.OutBack; easing.overshoot: 2.4
             }
         }
+        ScriptAction { script: banner.scale = Qt.binding(function() { return banner.restScale }) }
     }
     // No room above the winners: a short pop over the box, gone before the first winner lands.
     SequentialAnimation {
@@ -131,13 +136,11 @@ Item {
     // Flash, rays, confetti and the banner.
     function play() {
         flashAnimation.restart()
-        if (banner.hasRoom) {
-            banner.y = banner.restCentreY - banner.height / 2
+        banner.resting = banner.hasRoom
+        if (banner.hasRoom)
             bannerAnimation.restart()
-        } else {
-            banner.y = root.boxCenter.y - banner.height / 2
+        else
             briefBannerAnimation.restart()
-        }
         for (var i = 0; i < pieces.count; ++i)
             pieces.itemAt(i).burst()
     }
