@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 // One slice of loading leaves the window thread free again after this many milliseconds.
@@ -101,9 +105,30 @@ UserPictureProvider::UserPictureProvider(UserPictureCache* cache)
 {
 }
 
+QImage UserPictureProvider::roundedCorners(const QImage& image, double radius)
+{
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double r = radius * std::min(image.width(), image.height());
+    QPainterPath path;
+    path.addRoundedRect(QRectF(out.rect()), r, r);
+    painter.setClipPath(path);
+    painter.drawImage(0, 0, image);
+    return out;
+}
+
 QImage UserPictureProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
     QImage image = m_cache ? m_cache->picture(id.section(QLatin1Char('?'), 0, 0).toLongLong(), requestedSize) : QImage();
+    // "ID?r=F": corners rounded with a radius of F times the shorter side, so a photo stays inside the
+    // rounded block it sits in (clipping by a rounded shape needs shaders, which the software renderer lacks).
+    const QString query = id.section(QLatin1Char('?'), 1);
+    const double radius = query.startsWith(QLatin1String("r=")) ? query.mid(2).toDouble() : 0.0;
+    if (!image.isNull() && radius > 0)
+        image = roundedCorners(image, std::min(0.5, radius));
     if (image.isNull()) {
         // A transparent pixel: the movie draws its own stand-in for a participant without a photo.
         image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);

@@ -56,6 +56,8 @@ class UserPictureProvider final : public QQuickImageProvider
 public:
     explicit UserPictureProvider(UserPictureCache* cache);
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+    // The picture with transparent rounded corners of radius times its shorter side.
+    static QImage roundedCorners(const QImage& image, double radius);
 
 private:
     QPointer<UserPictureCache> m_cache;

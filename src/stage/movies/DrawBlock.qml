@@ -42,6 +42,7 @@ Item {
     }
     Image {
         id: photo
+        objectName: "blockPhoto"
         visible: block.mode > 0
         width: block.photoW
         height: block.photoH
@@ -50,7 +51,11 @@ Item {
         sourceSize.width: 320
         sourceSize.height: 400
         fillMode: Image.PreserveAspectFit
-        source: block.mode > 0 && block.photoId !== "" ? "image://userpics/" + block.photoId : ""
+        // Rounded like the plate around it (less the padding), so no corner sticks out of a round block.
+        readonly property real cornerRadius: Math.max(0, plate.radius - block.pad)
+        readonly property string corners: cornerRadius > 0.5
+            ? "?r=" + (cornerRadius / Math.max(1, Math.min(width, height))).toFixed(2) : ""
+        source: block.mode > 0 && block.photoId !== "" ? "image://userpics/" + block.photoId + corners : ""
         smooth: true
         readonly property bool missing: status !== Image.Ready || implicitWidth <= 1
         // Stand-in for a participant without a photo: the first character on a disc.
@@ -73,13 +78,42 @@ Item {
             }
         }
     }
-    // The name at the block's font size; a name too long for the block shrinks alone to fit it.
+    // The name at the block's font size. A name too long for one line is wrapped onto two or three lines
+    // before it is shrunk, whichever leaves it largest; the choice comes from the name's length in font
+    // heights (no extra text layout per switch), the laid-out height is the last check.
+    readonly property real nameRoomW: Math.max(1, width - 2 * pad)
+    readonly property real nameRoomH: Math.max(1, mode === 2 ? height - photo.y - photo.height - 2 * pad : height - 2 * pad)
+    readonly property real nameEms: {
+        var n = 0
+        for (var i = 0; i < name.length; ++i)
+            n += name.charCodeAt(i) > 0x2E80 ? 1 : 0.6
+        return Math.max(1, n)
+    }
+    readonly property var nameFit: {
+        var lineH = fontPx * 1.4
+        var wide = nameEms * fontPx * 1.04
+        var best = { lines: 1, scale: Math.min(1, nameRoomW / wide) }
+        for (var lines = 2; lines <= 3; ++lines) {
+            var s = Math.min(1, lines * nameRoomW / (wide * 1.08), nameRoomH / (lines * lineH))
+            if (s > best.scale * 1.08)
+                best = { lines: lines, scale: s }
+        }
+        return best
+    }
     Text {
         id: label
         objectName: "blockName"
         visible: block.mode !== 1
-        readonly property real room: Math.max(1, block.width - 2 * block.pad)
-        readonly property real fit: Math.min(1, room / Math.max(1, implicitWidth))
+        readonly property int lines: block.nameFit.lines
+        // Laid out at the block's font size in a width that, scaled, is the room; then scaled down.
+        readonly property real fit: Math.max(0.05, lines === 1 ? Math.min(1, block.nameRoomW / Math.max(1, implicitWidth))
+                                                         : Math.min(block.nameFit.scale, block.nameRoomH / Math.max(1, implicitHeight)))
+        width: lines === 1 ? implicitWidth : block.nameRoomW / Math.max(0.05, block.nameFit.scale)
+        wrapMode: lines === 1 ? Text.NoWrap : Text.WrapAtWordBoundaryOrAnywhere
+        maximumLineCount: lines
+        elide: lines === 1 ? Text.ElideNone : Text.ElideRight
+        lineHeight: 0.95
+        horizontalAlignment: block.f.align === "left" ? Text.AlignLeft : block.f.align === "right" ? Text.AlignRight : Text.AlignHCenter
         x: block.f.align === "left" ? block.pad
            : block.f.align === "right" ? block.width - block.pad - width
            : (block.width - width) / 2
