@@ -59,6 +59,7 @@ Item {
                 id: content
                 width: viewport.width
                 y: -root.offset
+                opacity: 1 - finale.opacity
                 spacing: 26
                 Repeater {
                     id: sectionRepeater
@@ -213,10 +214,118 @@ Item {
                 }
             }
         }
+        // The end of the playback: the last prize alone, its title and every name in view, the names as
+        // large as the panel allows (when they can be read at all; otherwise the roll rests on its title).
+        Item {
+            id: finale
+            objectName: "playbackFinale"
+            anchors.fill: viewport
+            readonly property var sec: root.sections.length > 0 ? root.sections[root.sections.length - 1] : null
+            readonly property int count: sec ? sec.names.length : 0
+            readonly property real titleH: Math.max(48, Math.min(140, height * 0.16))
+            readonly property real gap: Math.max(8, Math.min(18, height * 0.02))
+            readonly property var layout: root.finaleLayout(count, width, height - titleH - gap, sec ? sec.names : [], gap)
+            readonly property bool fits: count === 0 || layout.font >= 14
+            opacity: root.holding && fits ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 500 } }
+            Item {
+                width: parent.width
+                height: finale.titleH
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 12
+                    color: root.st.titleBgColor || "#00FE00"
+                    opacity: root.st.titleBgAlpha === undefined ? 0.8 : root.st.titleBgAlpha
+                }
+                Text {
+                    objectName: "finaleTitle"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    text: finale.sec ? finale.sec.title : ""
+                    textFormat: Text.PlainText
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 10
+                    verticalAlignment: Text.AlignVCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    color: root.tf.color || "#FF0000"
+                    font.family: root.tf.family || "黑体"
+                    font.pixelSize: Math.max(12, Math.min(parent.height * 0.62, (root.tf.size || 26) * 2))
+                    font.bold: !!root.tf.bold
+                    style: root.tf.shadow ? Text.Raised : Text.Normal
+                    styleColor: "#80000000"
+                }
+            }
+            Text {
+                visible: finale.count === 0
+                y: finale.titleH + finale.gap
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "暂无中奖名单"
+                color: "#C8B98A"
+                font.family: "黑体"
+                font.pixelSize: Math.max(16, (root.nf.size || 16) * 1.5)
+            }
+            Repeater {
+                model: finale.opacity > 0 || root.holding ? finale.count : 0
+                Item {
+                    readonly property int row: Math.floor(index / finale.layout.cols)
+                    readonly property int col: index % finale.layout.cols
+                    readonly property int inRow: row === finale.layout.rows - 1 ? finale.count - row * finale.layout.cols : finale.layout.cols
+                    x: (finale.width - inRow * finale.layout.cellW - (inRow - 1) * finale.gap) / 2 + col * (finale.layout.cellW + finale.gap)
+                    y: finale.titleH + finale.gap + (finale.layout.areaH - finale.layout.gridH) / 2 + row * (finale.layout.cellH + finale.gap)
+                    width: finale.layout.cellW
+                    height: finale.layout.cellH
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 10
+                        color: root.st.nameBgColor || "#FFFFFF"
+                        opacity: root.st.nameBgAlpha === undefined ? 0.5 : root.st.nameBgAlpha
+                    }
+                    Image {
+                        id: finalePhoto
+                        visible: root.photoMode > 0
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 6
+                        width: parent.width - 12
+                        height: root.photoMode === 1 ? parent.height - 12 : parent.height - 18 - finaleName.height
+                        fillMode: Image.PreserveAspectFit
+                        sourceSize.width: 320
+                        sourceSize.height: 400
+                        source: root.photoMode > 0 && finale.sec ? "image://userpics/" + finale.sec.ids[index] : ""
+                    }
+                    Text {
+                        id: finaleName
+                        objectName: "finaleName"
+                        visible: root.photoMode !== 1
+                        x: 8
+                        width: parent.width - 16
+                        height: finale.layout.font * 1.45 * finale.layout.lines
+                        y: root.photoMode === 2 ? parent.height - height - 6 : (parent.height - height) / 2
+                        text: finale.sec ? finale.sec.names[index] : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                        maximumLineCount: finale.layout.lines
+                        fontSizeMode: Text.Fit
+                        minimumPixelSize: 8
+                        verticalAlignment: Text.AlignVCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        color: root.nf.color || "#FF0000"
+                        font.family: root.nf.family || "黑体"
+                        font.pixelSize: finale.layout.font
+                        font.bold: !!root.nf.bold
+                        font.italic: !!root.nf.italic
+                        style: root.nf.shadow ? Text.Raised : Text.Normal
+                        styleColor: "#80000000"
+                    }
+                }
+            }
+        }
         // Soft edges where the names come in and leave.
         Rectangle {
             anchors.left: viewport.left; anchors.right: viewport.right; anchors.top: viewport.top
             height: 28
+            opacity: 1 - finale.opacity
             gradient: Gradient {
                 GradientStop { position: 0; color: "#F0140406" }
                 GradientStop { position: 1; color: "#00140406" }
@@ -225,11 +334,49 @@ Item {
         Rectangle {
             anchors.left: viewport.left; anchors.right: viewport.right; anchors.bottom: viewport.bottom
             height: 28
+            opacity: 1 - finale.opacity
             gradient: Gradient {
                 GradientStop { position: 0; color: "#00140406" }
                 GradientStop { position: 1; color: "#F0140406" }
             }
         }
+    }
+
+    // Columns, cells and font of the finale: the largest names that let every name of the last prize
+    // fit the area (a name may take two lines when that makes it larger).
+    function finaleLayout(n, w, h, names, gap) {
+        var widest = 1
+        for (var k = 0; k < names.length; ++k) {
+            var e = 0
+            for (var c = 0; c < names[k].length; ++c)
+                e += names[k].charCodeAt(c) > 0x2E80 ? 1 : 0.6
+            widest = Math.max(widest, e)
+        }
+        var maxFont = Math.max(40, Math.min(150, (root.nf.size || 16) * 4))
+        var best = { font: 0, cols: 1, rows: 1, cellW: w, cellH: h, lines: 1, areaH: h, gridH: h }
+        if (n <= 0)
+            return best
+        for (var cols = 1; cols <= Math.min(n, 12); ++cols) {
+            var rows = Math.ceil(n / cols)
+            var cellW = (w - (cols - 1) * gap) / cols
+            var cellH = (h - (rows - 1) * gap) / rows
+            if (cellW <= 0 || cellH <= 0)
+                continue
+            var nameH = root.photoMode === 2 ? cellH * 0.24 : cellH - 12
+            for (var lines = 1; lines <= 2; ++lines) {
+                var font = Math.min(maxFont, (nameH) / (1.45 * lines), lines * (cellW - 16) / (widest * 1.08))
+                if (root.photoMode === 1)
+                    font = Math.min(maxFont, cellH / 4)
+                if (font > best.font * 1.05)
+                    best = { font: font, cols: cols, rows: rows, cellW: cellW, cellH: cellH, lines: lines }
+            }
+        }
+        // Cells no taller than the names need (photo modes keep theirs).
+        if (root.photoMode === 0)
+            best.cellH = Math.min(best.cellH, best.font * 1.45 * best.lines + Math.max(16, best.font * 0.5))
+        best.areaH = h
+        best.gridH = best.rows * best.cellH + (best.rows - 1) * gap
+        return best
     }
 
     function sectionOf(data) {
