@@ -57,6 +57,7 @@ void DrawPresentation::showPage()
         }
         renderer.loadPage();
         m_engine.setPrizePicturePrefix(renderer.prizePicturePrefix());
+        m_engine.setPrizePictureDefault(renderer.prizePictureDefault());
     }
     m_engine.defulteJx(false);
 }

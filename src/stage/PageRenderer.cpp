@@ -59,6 +59,7 @@ void PageRenderer::loadPage()
 {
     m_renderedFixed.clear();
     m_prizePrefix.clear();
+    m_prizeDefault.clear();
     m_stage.setVariable(QStringLiteral("ClsPage"), QStringLiteral("yes"));
     for (const TemplateElement& row : m_db.visibleElements())
         sendElement(row, true);
@@ -95,6 +96,7 @@ void PageRenderer::sendElement(const TemplateElement& row, bool fullRendering)
         const StageCodec::PictureElement form = pictureForm(row);
         if (m_caller == Caller::DrawScreen && row.name.size() <= prizePictureNameLimit) {
             m_prizePrefix = StageCodec::encodePrefix(form);
+            m_prizeDefault = form.path;
             return;
         }
         m_stage.setVariable(type, StageCodec::encode(form));

@@ -32,6 +32,9 @@ public:
     QStringList renderedFixedNames() const { return m_renderedFixed; }
     // Draw screen: the prize picture's message up to its path, kept by loadPage; empty without one.
     QString prizePicturePrefix() const { return m_prizePrefix; }
+    // The prize-picture element's own picture (absolute, "/" separators; the placeholder when its file is
+    // missing): shown for a prize without a picture of its own.
+    QString prizePictureDefault() const { return m_prizeDefault; }
     // Designer: re-sends one element, or "delObj" when it is hidden or gone.
     void reFrashObj(const QString& name);
 
@@ -59,4 +62,5 @@ private:
     int m_luckDelay = 0;
     QStringList m_renderedFixed;
     QString m_prizePrefix;
+    QString m_prizeDefault;
 };

@@ -21,6 +21,7 @@ private slots:
     void asokSendsPhotosBackgroundPageAndPrize_data();
     void asokSendsPhotosBackgroundPageAndPrize();
     void prizePictureOnlyForAnotherPrize();
+    void prizeWithoutPictureShowsTheTemplatesPicture();
     void playbackWalksThePrizesInOrder();
     void playbackStyleDefaultsWithoutRows();
     void playbackMasksAsTheDrawDoes_data();
@@ -133,6 +134,25 @@ void TestDrawPresentation::prizePictureOnlyForAnotherPrize()
     f->stage.raise(QStringLiteral("asok"));
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnNext"));
     QVERIFY(!f->stage.names().contains(QStringLiteral("vbAddImg")));
+}
+
+// A supplementary prize has no picture; one whose file is gone has none either: both show the picture the
+// template gives its prize-picture element, never an empty left third of the page.
+void TestDrawPresentation::prizeWithoutPictureShowsTheTemplatesPicture()
+{
+    f->addParticipants(10);
+    f->addPrize(QStringLiteral("一"), 4, 2, 1, 0, 0, 0, 0, QStringLiteral("奖品"), QStringLiteral("Photos\\JP1.png"));
+    f->addPrize(QStringLiteral("补"), 2, 1, 2);
+    f->addPrize(QStringLiteral("丢"), 2, 1, 3, 0, 0, 0, 0, QStringLiteral("奖品"), QStringLiteral("Photos/gone.png"));
+    openWindow(QStringLiteral("红色盛典"));
+    f->stage.raise(QStringLiteral("asok"));
+    const QString own = f->home.path() + QStringLiteral("skin/sPhoto/红色盛典_奖品.png");
+    QVERIFY(f->stage.lastValueOf(QStringLiteral("vbAddImg")).endsWith(f->home.path() + QStringLiteral("Photos\\JP1.png")));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnNext"));
+    QVERIFY2(f->stage.lastValueOf(QStringLiteral("vbAddImg")).endsWith(QStringLiteral("|") + own),
+             qPrintable(f->stage.lastValueOf(QStringLiteral("vbAddImg"))));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnNext"));
+    QVERIFY(f->stage.lastValueOf(QStringLiteral("vbAddImg")).endsWith(QStringLiteral("|") + own));
 }
 
 void TestDrawPresentation::playbackWalksThePrizesInOrder()

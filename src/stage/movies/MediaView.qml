@@ -6,6 +6,7 @@ Item {
     property url source
     property string kind: "none"
     property int fillMode: Image.Stretch
+    property int verticalAlignment: Image.AlignVCenter
     readonly property Item shown: root.kind === "video" ? videoLoader.item : loader.item
     readonly property real naturalWidth: shown ? (shown.naturalWidth || 0) : 0
     readonly property real naturalHeight: shown ? (shown.naturalHeight || 0) : 0
@@ -33,6 +34,7 @@ Item {
         Image {
             source: root.source
             fillMode: root.fillMode
+            verticalAlignment: root.verticalAlignment
             smooth: true
             mipmap: true
             cache: false
@@ -45,6 +47,7 @@ Item {
         AnimatedImage {
             source: root.source
             fillMode: root.fillMode
+            verticalAlignment: root.verticalAlignment
             smooth: true
             playing: true
             cache: false

@@ -11,6 +11,10 @@ Item {
     readonly property real picH: (d.height || 0) > 0 ? (reflect ? d.height / 2 : d.height)
                                                      : (media.naturalHeight > 0 ? media.naturalHeight : 128)
     readonly property int strips: 16
+    // The prize picture (the fixed element with a short name) shows prizes of any proportions: it keeps
+    // them and stands on the bottom of its box, above its reflection. Pictures added to the page keep
+    // the size the designer gave them.
+    readonly property bool keepsAspect: (d.name || "").length > 0 && (d.name || "").length <= 11
 
     x: d.x || 0
     y: d.y || 0
@@ -25,6 +29,8 @@ Item {
         height: root.picH
         source: root.d.source || ""
         kind: root.d.mediaKind || "none"
+        fillMode: root.keepsAspect ? Image.PreserveAspectFit : Image.Stretch
+        verticalAlignment: Image.AlignBottom
     }
     // Mirrored copy in horizontal strips of falling opacity: a fading reflection without shaders.
     Item {
@@ -47,6 +53,8 @@ Item {
                     height: root.picH
                     source: root.d.source || ""
                     kind: root.d.mediaKind === "animated" || root.d.mediaKind === "video" ? "still" : (root.d.mediaKind || "none")
+                    fillMode: root.keepsAspect ? Image.PreserveAspectFit : Image.Stretch
+                    verticalAlignment: Image.AlignBottom
                     transform: Scale { yScale: -1; origin.y: root.picH / 2 }
                 }
             }
