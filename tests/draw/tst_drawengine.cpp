@@ -34,6 +34,7 @@ private slots:
     void missingPrizeAndNoPrizes();
     void nextAndPreviousByOrder();
     void scrollingPushesOnlyWhileBlocksRun();
+    void scrollingPushesAtMostAPageOfNames();
     void separatorsInNamesReachTheStageReplaced();
     void maskingHidesTheMiddle();
     void blockLayoutUsesTheTemplateStyle();
@@ -538,6 +539,23 @@ void TestDrawEngine::scrollingPushesOnlyWhileBlocksRun()
     const int pushes = int(f->stage.valuesOf(QStringLiteral("vbPushLst")).size());
     f->engine->scrollTick();
     QCOMPARE(int(f->stage.valuesOf(QStringLiteral("vbPushLst")).size()), pushes);
+}
+
+// A huge batch scrolls a screenful of names, not a random query of the whole batch every 200 ms.
+void TestDrawEngine::scrollingPushesAtMostAPageOfNames()
+{
+    f->addParticipants(600);
+    const qint64 prize = f->addPrize(QStringLiteral("参与奖"), 500, 1);
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->engine->start();
+    StageCodec::ResultList chosen;
+    QVERIFY(StageCodec::decode(f->stage.lastValueOf(QStringLiteral("vbndluck")), chosen));
+    QCOMPARE(chosen.entries.size(), 500);
+    f->engine->handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));
+    f->engine->scrollTick();
+    StageCodec::ResultList pushed;
+    QVERIFY(StageCodec::decode(f->stage.lastValueOf(QStringLiteral("vbPushLst")), pushed));
+    QCOMPARE(pushed.entries.size(), 200);
 }
 
 void TestDrawEngine::separatorsInNamesReachTheStageReplaced()

@@ -13,7 +13,10 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
+#include <QFont>
 #include <QtTest>
+
+#include <functional>
 
 // The draw-screen movie on the shipped 1920 x 1080 template: the running blocks and their layout, the
 // reveal after Stop (never before), the buttons, the winner playback and the photo preload. With
@@ -144,9 +147,14 @@ private:
         m_host.reset();
         m_skin = skin;
         m_host = std::make_unique<QWidget>();
-        m_host->resize(1920, 1080);
+        // Pictures at another window size: ORVANTA_SHOTS_SIZE=1280x720 (the page scaled to fit; only for pictures,
+        // the tests' positions are those of 1920 x 1080).
+        const QStringList size = qEnvironmentVariable("ORVANTA_SHOTS_SIZE", QStringLiteral("1920x1080")).split(QLatin1Char('x'));
+        const int w = size.value(0).toInt() > 0 ? size.value(0).toInt() : 1920;
+        const int h = size.value(1).toInt() > 0 ? size.value(1).toInt() : 1080;
+        m_host->resize(w, h);
         m_stage = new QuickStage(QuickStage::Movie::Draw, m_host.get());
-        m_stage->widget()->resize(1920, 1080);
+        m_stage->widget()->resize(w, h);
         m_spy = std::make_unique<QSignalSpy>(m_stage, &Stage::fsCommand);
         m_host->show();
         QTRY_COMPARE(commandCount(QStringLiteral("loadok")), 1);
@@ -157,7 +165,12 @@ private:
         renderer.setLuckDelay(0);
         QVERIFY(renderer.sendBackground());
         renderer.loadPage();
-        set(QStringLiteral("vbSetScale"), scale);
+        if (w != 1920) {
+            const QString even = QString::number(scale.section(QLatin1Char('|'), 0, 0).toDouble() * std::min(w / 1920.0, h / 1080.0));
+            set(QStringLiteral("vbSetScale"), even + QLatin1Char('|') + even);
+        } else {
+            set(QStringLiteral("vbSetScale"), scale);
+        }
         set(QStringLiteral("vbLoadJx"), StageCodec::encode(StageCodec::PrizeInfo{
                                             QStringLiteral("一等奖"), 10, 3, 10, QStringLiteral("平板电脑"), QString()}));
         set(QStringLiteral("vbAddImg"), renderer.prizePicturePrefix() + m_home.path() + QStringLiteral("Photos/JP3.png"));
@@ -348,7 +361,7 @@ private slots:
     void winnersShowOnlyAfterStopAndAreReportedOnce()
     {
         const QStringList winners{QStringLiteral("甲一号"), QStringLiteral("乙二号"), QStringLiteral("丙三号")};
-        // Five blocks announced, three winners found.
+        // Five places announced, three winners found.
         startDraw(0, 5, winners, 501);
         pushNames(0, 5, 5);
         for (const QString& text : sceneTexts())
@@ -365,11 +378,8 @@ private slots:
             if (block->property("landed").toBool())
                 shown << block->property("name").toString();
         QCOMPARE(shown, winners);
-        // The blocks without a winner are gone.
-        int hidden = 0;
-        for (QQuickItem* block : blockItems())
-            hidden += block->property("empty").toBool();
-        QCOMPARE(hidden, 2);
+        // Blocks are laid out for the winners found, not for the places announced.
+        QCOMPARE(blockItems().size(), winners.size());
         QTest::qWait(400);
         QCOMPARE(commandCount(QStringLiteral("stoplucksub")), 1);
 
@@ -707,6 +717,241 @@ private slots:
         QTRY_COMPARE(commandArgs(QStringLiteral("loaduserok")), QStringList{QStringLiteral("ok")});
         QTest::qWait(100);
         QCOMPARE(commandCount(QStringLiteral("loaduserok")), 1);
+    }
+
+    // A batch larger than a screen shows legibly lands as pages of 200 blocks; the names stay with the
+    // host until the landing asks for them.
+    void aLargeBatchLandsAsPages()
+    {
+        const QStringList winners = names(250, QStringLiteral("第%1位"));
+        startDraw(0, 999999, winners);
+        QQuickItem* blocks = child(QStringLiteral("drawBlocks"));
+        QCOMPARE(blocks->property("count").toInt(), 200);
+        QCOMPARE(blocks->property("total").toInt(), 250);
+        QCOMPARE(blocks->property("pages").toInt(), 2);
+        QCOMPARE(blockItems().size(), 200);
+        pushNames(0, 200, 2);
+        for (const QString& text : sceneTexts())
+            QVERIFY2(!text.contains(QStringLiteral("第1位")), qPrintable(text));
+        set(QStringLiteral("changBtn"), QStringLiteral("stop"));
+        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 20000);
+        auto shownNames = [&] {
+            QStringList shown;
+            for (QQuickItem* block : blockItems())
+                if (block->property("landed").toBool() && !block->property("empty").toBool())
+                    shown << block->property("name").toString();
+            return shown;
+        };
+        QCOMPARE(shownNames(), winners.mid(0, 200));
+        QCOMPARE(child(QStringLiteral("blockPages"))->property("text").toString(),
+                 QStringLiteral("第 1 / 2 页 · 本批共 250 位中奖者"));
+        shot(QStringLiteral("large-batch-page"));
+        // The page timer's step: the rest of the batch, then the first page again.
+        QMetaObject::invokeMethod(blocks, "showPage", Q_ARG(QVariant, 1));
+        QCOMPARE(shownNames(), winners.mid(200));
+        QMetaObject::invokeMethod(blocks, "showPage", Q_ARG(QVariant, 2));
+        QCOMPARE(shownNames(), winners.mid(0, 200));
+        QCOMPARE(commandCount(QStringLiteral("stoplucksub")), 1);
+    }
+
+    // The operator rests the pointer on 开始抽奖: the bar stays. Away from it the bar leaves, and a click
+    // where it was brings it back and acts.
+    void barStaysUnderTheRestingPointerAndActsWhenHidden()
+    {
+        QQuickItem* bar = child(QStringLiteral("controlBar"));
+        QWidget* view = m_stage->widget();
+        const QPoint onStart = sceneRect(child(QStringLiteral("button_btnStart"))).center().toPoint();
+        QTest::mouseMove(view, onStart);
+        QTRY_VERIFY(bar->property("hovered").toBool());
+        QMetaObject::invokeMethod(bar, "restTick");
+        QVERIFY(bar->property("shown").toBool());
+
+        QTest::mouseMove(view, QPoint(960, 300));
+        QTRY_VERIFY(!bar->property("hovered").toBool());
+        QMetaObject::invokeMethod(bar, "restTick");
+        QVERIFY(!bar->property("shown").toBool());
+
+        QTest::mouseClick(view, Qt::LeftButton, {}, onStart);
+        QVERIFY(bar->property("shown").toBool());
+        QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnStart")});
+        // A click on the place of a disabled action only brings the bar back.
+        QMetaObject::invokeMethod(bar, "restTick");
+        QTest::mouseMove(view, QPoint(960, 300));
+        QMetaObject::invokeMethod(bar, "restTick");
+        QVERIFY(!bar->property("shown").toBool());
+        QTest::mouseClick(view, Qt::LeftButton, {}, sceneRect(child(QStringLiteral("button_btnStop"))).center().toPoint());
+        QVERIFY(bar->property("shown").toBool());
+        QTest::qWait(300);
+        QCOMPARE(commandArgs(QStringLiteral("btnclick")).size(), 1);
+    }
+
+    // A very long name wraps onto more lines before it shrinks: among 40 blocks and as the lone winner.
+    void longNamesWrapBeforeTheyShrink_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("least");   // rendered size against a short name's, at least
+        QTest::newRow("40 blocks") << 40 << 0.3;
+        QTest::newRow("lone winner") << 1 << 0.55;
+    }
+    void longNamesWrapBeforeTheyShrink()
+    {
+        QFETCH(int, count);
+        QFETCH(double, least);
+        const QString longName = QStringLiteral("阿卜杜热合曼·买买提明·艾合买提江·吐尔逊巴依");
+        QStringList winners = names(count, QString());
+        winners[0] = longName;
+        drawAndReveal(0, count, winners, QStringLiteral("李秀英"));
+        QQuickItem* longBlock = blockItems().first();
+        QCOMPARE(longBlock->property("name").toString(), longName);
+        QList<QQuickItem*> labels;
+        collectNamed(longBlock, QStringLiteral("blockName"), labels);
+        QQuickItem* label = labels.first();
+        const double fontPx = longBlock->property("fontPx").toReal();
+        const double rendered = label->property("font").value<QFont>().pixelSize() * label->scale();
+        QVERIFY2(label->property("lineCount").toInt() >= 2, qPrintable(QString::number(label->property("lineCount").toInt())));
+        QVERIFY2(rendered >= least * fontPx, qPrintable(QStringLiteral("%1 of %2 px").arg(rendered).arg(fontPx)));
+        QVERIFY(!label->property("truncated").toBool());
+        // The wrapped name stays inside its block.
+        QVERIFY(sceneRect(longBlock).adjusted(-1, -1, 1, 1).contains(sceneRect(label)));
+        shot(QStringLiteral("long-name-%1").arg(count));
+    }
+
+    // Playback ends on the last prize alone: its title and every name in view, the names sized to the panel.
+    void playbackEndsWithTheLastPrizeInView_data()
+    {
+        QTest::addColumn<int>("lastWinners");
+        QTest::addColumn<int>("leastFont");
+        QTest::newRow("taller than the panel") << 60 << 32;
+        QTest::newRow("a few names") << 6 << 80;
+    }
+    void playbackEndsWithTheLastPrizeInView()
+    {
+        QFETCH(int, lastWinners);
+        QFETCH(int, leastFont);
+        const StageCodec::PlaybackStyle style = redPlaybackStyle();
+        set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
+        set(QStringLiteral("vbLuckPlay"), playbackValue(style, QStringLiteral("二等奖"), 1, names(12, QString()), 100));
+        QQuickItem* roll = child(QStringLiteral("winnerPlayback"));
+        auto step = [&](double seconds) {
+            for (double t = 0; t < seconds; t += 0.1)
+                QMetaObject::invokeMethod(roll, "step", Q_ARG(QVariant, 0.1));
+        };
+        step(10);
+        set(QStringLiteral("vbLuckPlay1"), playbackValue(style, QStringLiteral("特等奖  奖品∶新能源汽车"), 2,
+                                                         names(lastWinners, QString(), 40), 500));
+        step(60);
+        set(QStringLiteral("vbStartScroll"), QStringLiteral("yes"));
+        step(200);
+        QVERIFY(roll->property("holding").toBool());
+        QQuickItem* finale = child(QStringLiteral("playbackFinale"));
+        QTRY_COMPARE(finale->opacity(), 1.0);
+        const QRectF panel = sceneRect(finale);
+        QQuickItem* title = child(QStringLiteral("finaleTitle"));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("特等奖  奖品∶新能源汽车"));
+        QVERIFY(panel.contains(sceneRect(title)));
+        QList<QQuickItem*> shownNames;
+        collectNamed(finale, QStringLiteral("finaleName"), shownNames);
+        QCOMPARE(shownNames.size(), lastWinners);
+        for (QQuickItem* name : shownNames) {
+            QVERIFY(panel.adjusted(-1, -1, 1, 1).contains(sceneRect(name)));
+            QVERIFY2(name->property("font").value<QFont>().pixelSize() >= leastFont,
+                     qPrintable(QString::number(name->property("font").value<QFont>().pixelSize())));
+        }
+        shot(QStringLiteral("playback-end-%1").arg(lastWinners));
+    }
+
+    // A prize picture keeps its proportions in the square picture element.
+    void prizePictureKeepsItsAspectRatio()
+    {
+        QImage wide(400, 300, QImage::Format_ARGB32);
+        wide.fill(Qt::transparent);
+        {
+            QPainter p(&wide);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(0xFFD700));
+            p.drawEllipse(QRectF(50, 0, 300, 300));
+        }
+        const QString file = m_home.path() + QStringLiteral("Photos/wide.png");
+        QVERIFY(wide.save(file));
+        TemplateDatabase db;
+        QVERIFY(db.open(m_home.file(QStringLiteral("skin/红色盛典.jsk"))));
+        PageRenderer renderer(*m_stage, db, m_home.path(), PageRenderer::Caller::DrawScreen);
+        renderer.loadPage();
+        set(QStringLiteral("vbAddImg"), renderer.prizePicturePrefix() + file);
+        QQuickItem* element = m_stage->element(QStringLiteral("img_jpimgs"));
+        QVERIFY(element);
+        QList<QQuickItem*> images;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (item->property("paintedWidth").isValid() && item->isVisible())
+                images << item;
+            for (QQuickItem* c : item->childItems())
+                collect(c);
+        };
+        QTRY_VERIFY([&] { images.clear(); collect(element); return !images.isEmpty() && images.first()->property("paintedWidth").toReal() > 0; }());
+        QQuickItem* image = images.first();
+        const double painted = image->property("paintedWidth").toReal() / image->property("paintedHeight").toReal();
+        QVERIFY2(qAbs(painted - 4.0 / 3.0) < 0.02, qPrintable(QString::number(painted)));
+        shot(QStringLiteral("prize-picture-aspect"));
+    }
+
+    // Photos in round blocks are asked for with rounded corners, and the provider cuts them.
+    void photosInRoundBlocksHaveRoundedCorners()
+    {
+        QImage solid(320, 400, QImage::Format_ARGB32_Premultiplied);
+        solid.fill(Qt::red);
+        const QImage rounded = UserPictureProvider::roundedCorners(solid, 0.2);
+        QCOMPARE(qAlpha(rounded.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(rounded.pixel(319, 399)), 0);
+        QCOMPARE(rounded.pixel(160, 200), solid.pixel(160, 200));
+        preloadPhotos(6);
+        startDraw(1, 6, names(6, QString()), 1);
+        set(QStringLiteral("vbPushLst"), resultList(1, names(6, QString()), 1));
+        QTest::qWait(300);
+        QList<QQuickItem*> photos;
+        collectNamed(child(QStringLiteral("drawBlocks")), QStringLiteral("blockPhoto"), photos);
+        QVERIFY(!photos.isEmpty());
+        QVERIFY2(photos.first()->property("source").toString().contains(QStringLiteral("?r=")),
+                 qPrintable(photos.first()->property("source").toString()));
+    }
+
+    // "恭喜中奖" rests below the page's subtitle and above the winners, and follows a change of size.
+    void bannerKeepsClearOfTheTitlesAndFollowsTheWindow()
+    {
+        drawAndReveal(0, 3, names(3, QString()), QStringLiteral("李秀英"));
+        QQuickItem* banner = child(QStringLiteral("banner"));
+        QTRY_COMPARE(banner->opacity(), 1.0);
+        QTest::qWait(700);
+        auto bannerRect = [&] { return banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height())); };
+        const QRectF subtitle = sceneRect(m_stage->element(QStringLiteral("txt_fbt")));
+        QVERIFY2(!bannerRect().intersects(subtitle), qPrintable(QStringLiteral("%1 %2").arg(bannerRect().top()).arg(subtitle.bottom())));
+        QVERIFY(bannerRect().bottom() <= sceneRect(blockItems().first()).top());
+        shot(QStringLiteral("banner-1920"));
+        // Windowed at 1280 x 720: the banner comes along, still clear of both.
+        m_host->resize(1280, 720);
+        m_stage->widget()->resize(1280, 720);
+        set(QStringLiteral("vbSetScale"), QStringLiteral("66.66666|66.66666"));
+        QTest::qWait(200);
+        const QRectF smallSubtitle = sceneRect(m_stage->element(QStringLiteral("txt_fbt")));
+        QVERIFY(!bannerRect().intersects(smallSubtitle));
+        QVERIFY(bannerRect().bottom() <= sceneRect(blockItems().first()).top());
+        QVERIFY(bannerRect().top() >= smallSubtitle.bottom());
+        shot(QStringLiteral("banner-1280"));
+    }
+
+    // Playback on a 4:3 page in a 16:9 window dims the margins with the page.
+    void playbackDimsTheMarginsToo()
+    {
+        openPage(QStringLiteral("蓝色星空"), QStringLiteral("140.625|140.625"));
+        QCOMPARE(child(QStringLiteral("marginDim"))->opacity(), 0.0);
+        set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
+        StageCodec::PlaybackStyle style = redPlaybackStyle();
+        style.boxWidth = 717;    // 70 % and 60 % of the 1024 x 768 page
+        style.boxHeight = 461;
+        style.titleFont.size = 30;
+        style.nameFont.size = 22;
+        set(QStringLiteral("vbLuckPlay"), playbackValue(style, QStringLiteral("一等奖"), 1, names(8, QString()), 1));
+        QTRY_VERIFY(child(QStringLiteral("marginDim"))->opacity() > 0.5);
+        shot(QStringLiteral("playback-4-3"));
     }
 };
 
