@@ -292,6 +292,9 @@ Item {
         _result = entriesOf(0)
         pageIndex = 0
         landingBegan()
+        // One block per step up to 35 blocks; beyond, several per step, so that even a page of 200 lands
+        // within about two and a half seconds.
+        landTimer.perStep = Math.ceil(count / 60)
         landTimer.interval = Math.max(40, Math.min(160, 1400 / Math.max(1, count)))
         landDelay.start()
     }
@@ -304,20 +307,23 @@ Item {
     Timer {
         id: landTimer
         repeat: true
+        property int perStep: 1
         onTriggered: {
-            var i = root._landed
-            if (i >= root.count) {
+            if (root._landed >= root.count) {
                 stop()
                 finishTimer.start()
                 return
             }
-            var b = repeater.itemAt(i)
-            var e = root._result[i]
-            if (b) {
-                if (e) b.land(e.name, String(e.id))
-                else { b.name = ""; b.photoId = ""; b.empty = true }
+            for (var k = 0; k < perStep && root._landed < root.count; ++k) {
+                var i = root._landed
+                var b = repeater.itemAt(i)
+                var e = root._result[i]
+                if (b) {
+                    if (e) b.land(e.name, String(e.id))
+                    else { b.name = ""; b.photoId = ""; b.empty = true }
+                }
+                root._landed = i + 1
             }
-            root._landed = i + 1
         }
     }
     Timer {
