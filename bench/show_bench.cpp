@@ -8,7 +8,13 @@
 //                                                  start to main window, start button to the page, frames
 //                                                  around a recorded batch, draw screen closed to main
 //                                                  window, winners list (home of BenchHome.h)
+//   show_bench batch [--places N] [--participants N]
+//                                                  one batch of N places on the real draw screen: Start,
+//                                                  3 s of scrolling, Stop, the result recorded and shown;
+//                                                  peak memory and times (default 999,999 places on a
+//                                                  home of 1,000,000; 200 participants: the demo home)
 //
+// Every mode prints which Qt Quick backend draws (chosen at start-up as the program does).
 // Run with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software (or under xvfb-run) for the software renderer.
 #include "AppContext.h"
 #include "BenchHome.h"
@@ -19,6 +25,7 @@
 #include "MainSettings.h"
 #include "PageRenderer.h"
 #include "QuickStage.h"
+#include "RenderBackend.h"
 #include "SilentDialogs.h"
 #include "StageCodec.h"
 #include "TemplateDatabase.h"
@@ -37,6 +44,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QQuickWidget>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -52,15 +60,26 @@
 
 namespace {
 
-long residentKilobytes()
+long statusKilobytes(const char* key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray name(key);
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+long residentKilobytes()
+{
+    return statusKilobytes("VmRSS:");
+}
+
+long peakKilobytes()
+{
+    return statusKilobytes("VmHWM:");
 }
 
 void wait(int ms)
@@ -349,6 +368,79 @@ int scaleOf(int size)
     return 0;
 }
 
+// One batch of `places` on the real draw screen, as the operator runs it.
+int batch(int places, int participants)
+{
+    QTemporaryDir temporary;
+    const QString home = temporary.path() + QLatin1Char('/');
+    if (participants > 1000) {
+        if (!BenchHome::prepare(participants, home))
+            return 1;
+    } else {
+        QString error;
+        if (!HomeFolder::writeDefaults(home, &error))
+            return 1;
+    }
+    WriteIniValue(QStringLiteral("main"), QStringLiteral("selJxid"), QStringLiteral("1"), home + QStringLiteral("config.ini"));
+    MainDatabase db;
+    MainSettings settings;
+    SilentDialogs dialogs;
+    if (!StartUp::load(home, db, settings, dialogs, {}))
+        return 1;
+    {
+        QSqlQuery q(db.db());
+        q.exec(QStringLiteral("UPDATE UserList SET JxID='', UserStatus=0"));
+        q.exec(QStringLiteral("DELETE FROM JPList"));
+        q.prepare(QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, isReLuck, RangeType, "
+                                 "RangeNum1, RangeNum2, JXHave) VALUES (1, '参与奖', ?, 1, '纪念品', '', 1, 0, 0, 0, 0, 0)"));
+        q.addBindValue(places);
+        q.exec();
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM UserList"));
+        q.next();
+        participants = q.value(0).toInt();
+    }
+    settings.selJxid = 1;
+    const long before = residentKilobytes();
+    auto* screen = new frmStart(home, db, settings, dialogs);
+    screen->resize(1920, 1080);
+    screen->show();
+    bool loaded = false;
+    QObject::connect(&screen->engine(), &DrawEngine::prizeLoaded, [&] { loaded = true; });
+    QWidget* movie = screen->findChild<QWidget*>(QStringLiteral("MainP"));
+    if (!runUntil([&] { return loaded && movie && movie->isVisible(); }))
+        return 1;
+    wait(500);
+    const long opened = residentKilobytes();
+    std::printf("batch: %d places, %d participants, %s\n", places, participants,
+                qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("default (OpenGL) backend")
+                                                                       : QQuickWindow::sceneGraphBackend() + QStringLiteral(" backend")));
+    std::printf("  draw screen open: %.0f MB (program before it %.0f MB)\n", opened / 1024.0, before / 1024.0);
+    bool recorded = false;
+    QObject::connect(&screen->engine(), &DrawEngine::winnersRecorded, [&] { recorded = true; });
+    QElapsedTimer clock;
+    clock.start();
+    screen->engine().start();
+    const double started = clock.nsecsElapsed() / 1e6;
+    wait(3000);
+    const long scrolling = residentKilobytes();
+    clock.restart();
+    screen->engine().stop();
+    const bool reported = runUntil([&] { return recorded; }, 180000);
+    const double stopToRecorded = clock.nsecsElapsed() / 1e6;
+    wait(2000);
+    QQuickItem* blocks = nullptr;
+    if (auto* widget = qobject_cast<QQuickWidget*>(movie))
+        blocks = widget->rootObject()->findChild<QQuickItem*>(QStringLiteral("drawBlocks"));
+    std::printf("  Start (winners chosen and sent) %.0f ms; 3 s of scrolling: %.0f MB\n", started, scrolling / 1024.0);
+    std::printf("  Stop to recorded %.0f ms%s; blocks on screen %d, pages %d\n", stopToRecorded,
+                reported ? "" : " (not recorded within 180 s)", blocks ? blocks->property("count").toInt() : -1,
+                blocks ? blocks->property("pages").toInt() : -1);
+    std::printf("  after the reveal %.0f MB; peak resident memory %.0f MB (goal < 500)\n", residentKilobytes() / 1024.0,
+                peakKilobytes() / 1024.0);
+    delete screen;
+    return reported ? 0 : 1;
+}
+
 int scale(const QString& sizes)
 {
     for (const QString& size : sizes.split(QLatin1Char(','))) {
@@ -363,6 +455,9 @@ int scale(const QString& sizes)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Chosen as the program chooses it (no settings file: auto).
+    const RenderBackend::Decision backend = RenderBackend::apply(QString());
+    std::printf("Qt Quick backend: %s (%s)\n", qPrintable(RenderBackend::current()), qPrintable(backend.reason));
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("mode"), QStringLiteral("frames, open or photos"));
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Measuring time."), QStringLiteral("n"), QStringLiteral("10")});
@@ -370,10 +465,15 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("count"), QStringLiteral("Photos."), QStringLiteral("n"), QStringLiteral("10000")});
     parser.addOption({QStringLiteral("sizes"), QStringLiteral("Participant counts."), QStringLiteral("list"),
                       QStringLiteral("100000,1000000")});
+    parser.addOption({QStringLiteral("places"), QStringLiteral("Places of the batch."), QStringLiteral("n"), QStringLiteral("999999")});
+    parser.addOption({QStringLiteral("participants"), QStringLiteral("Participants of the batch's home."), QStringLiteral("n"),
+                      QStringLiteral("1000000")});
     parser.process(app);
     const QString mode = parser.positionalArguments().value(0, QStringLiteral("frames"));
     if (mode == QLatin1String("scale"))
         return scale(parser.value(QStringLiteral("sizes")));
+    if (mode == QLatin1String("batch"))
+        return batch(parser.value(QStringLiteral("places")).toInt(), parser.value(QStringLiteral("participants")).toInt());
     if (mode == QLatin1String("photos"))
         return photos(parser.value(QStringLiteral("count")).toInt());
 
