@@ -72,15 +72,15 @@ private slots:
         QCOMPARE(allRows(*book, 1), QList<QStringList>{{"赵六"}});
     }
 
-    // Stored results of formula cells: a number, a string (in its STRING record) and a boolean are read,
-    // an error result stays empty.
+    // Stored results of formula cells: a number, a string (in its STRING record), a boolean and an error
+    // are read as an .xlsx or .ods shows them.
     void xlsFormulaResults()
     {
         QString error;
         std::unique_ptr<WorkbookReader> book = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/formulas.xls"), &error);
         QVERIFY2(book, qPrintable(error));
         QCOMPARE(allRows(*book, 0, &error),
-                 (QList<QStringList>{{"姓名", "工号"}, {"张三-销售部", "1001"}, {"李四", "TRUE"}, {"王五"}}));
+                 (QList<QStringList>{{"姓名", "工号"}, {"张三-销售部", "1001"}, {"李四", "TRUE"}, {"王五", "#DIV/0!"}}));
         QVERIFY(error.isEmpty());
     }
 
@@ -264,6 +264,7 @@ private slots:
         QCOMPARE(CellText::serialDate(45296.5), QStringLiteral("2024-01-05 12:00:00"));
         QCOMPARE(CellText::serialDate(0.25), QStringLiteral("06:00:00"));
     }
+
 };
 
 QTEST_GUILESS_MAIN(tst_WorkbookReader)
