@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTest>
 
 // The workbook readers: sheets by name, rows without a header, every cell as text; files recognised by
@@ -27,6 +28,12 @@ class tst_WorkbookReader final : public QObject
         if (error)
             *error = cursor->error();
         return rows;
+    }
+
+    static QByteArray gbk(const char* text)
+    {
+        QStringEncoder encoder("GB18030");
+        return encoder.encode(QString::fromUtf8(text));
     }
 
 private slots:
@@ -265,6 +272,83 @@ private slots:
         QCOMPARE(CellText::serialDate(0.25), QStringLiteral("06:00:00"));
     }
 
+    // Files that web systems and Excel write under an .xls name, recognised by their content: an HTML page
+    // (Excel's web-page export: a declared character set, non-breaking spaces, merged cells, line breaks;
+    // an HR system's page in GBK without a declared character set) and Excel 2003 XML.
+    void markupNamedXls_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<WorkbookReader::Format>("format");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("Excel web page")
+            << QByteArray("<html xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\n<head><meta http-equiv=Content-Type "
+                          "content=\"text/html; charset=utf-8\"><style>td {color: red}</style></head><body>\n"
+                          "<table border=0><tr><td>姓名</td><td>部门</td><td>备注</td></tr>\n"
+                          "<tr><td rowspan=2>张 &amp;  三</td><td colspan=2>销售部</td></tr>\n"
+                          "<tr><td>&nbsp;</td><td x:num=\"13800138000\">13800138000</td></tr>\n"
+                          "<tr><td>李四<br>王五</td></tr></table></body></html>")
+            << WorkbookReader::Format::Html << QStringList{"表格1"}
+            << "姓名|部门|备注/张 & 三|销售部/||13800138000/李四\n王五";
+        QTest::newRow("HR system page in GBK")
+            << (QByteArray("<table><caption>") + gbk("员工") + "</caption><tr><th>"
+                + gbk("工号") + "</th><td>1001</td></tr></table>"
+                "<table><tr><td></td></tr></table><table><tr><td>x<table><tr><td>y</td></tr></table></td></tr></table>")
+            << WorkbookReader::Format::Html << QStringList{"员工", "表格2"} << "工号|1001";
+        QTest::newRow("Excel 2003 XML")
+            << QByteArray("<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+                          "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                          "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+                          "<Worksheet ss:Name=\"名单\"><Table>\n"
+                          "<Row><Cell><Data ss:Type=\"String\">姓名</Data></Cell><Cell ss:MergeAcross=\"1\"><Data "
+                          "ss:Type=\"String\">工号</Data></Cell><Cell><Data ss:Type=\"String\">入职</Data></Cell></Row>\n"
+                          "<Row ss:Index=\"3\"><Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">"
+                          "<B>张</B>三</ss:Data><Comment><Data>批注</Data></Comment></Cell><Cell ss:Index=\"3\">"
+                          "<Data ss:Type=\"Number\">13800138000</Data></Cell><Cell><Data ss:Type=\"DateTime\">"
+                          "2024-01-05T00:00:00.000</Data></Cell><Cell><Data ss:Type=\"Boolean\">1</Data></Cell>"
+                          "<Cell><Data ss:Type=\"Error\">#N/A</Data></Cell></Row>\n"
+                          "</Table></Worksheet><Worksheet ss:Name=\"Sheet2\"><Table/></Worksheet></Workbook>")
+            << WorkbookReader::Format::SpreadsheetMl << QStringList{"名单", "Sheet2"}
+            << "姓名|工号||入职//张三||13800138000|2024-01-05|TRUE|#N/A";
+    }
+    void markupNamedXls()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(WorkbookReader::Format, format);
+        QFETCH(QStringList, names);
+        QFETCH(QString, rows);
+        QVERIFY(WorkbookFixtures::writeFile(path("export.xls"), bytes));
+        QCOMPARE(WorkbookReader::detect(path("export.xls")), format);
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("export.xls"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->sheetNames(), names);
+        QStringList joined;
+        for (const QStringList& row : allRows(*book, 0, &error))
+            joined << row.join('|');
+        QVERIFY(error.isEmpty());
+        QCOMPARE(joined.join('/'), rows);
+    }
+
+    void markupWithoutTableRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("page without a table") << QByteArray("<!DOCTYPE html><html><body><p>登录已过期</p></body></html>")
+                                              << "网页文件中没有表格，无法导入。";
+        QTest::newRow("cut XML") << QByteArray("<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+                                               "<Worksheet><Table><Row><Cell>")
+                                 << "文件内容不完整或格式有误（第 1 行），文件可能已经损坏。";
+    }
+    void markupWithoutTableRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QVERIFY(WorkbookFixtures::writeFile(path("page.xls"), bytes));
+        QString error;
+        QVERIFY(!WorkbookReader::open(path("page.xls"), &error));
+        QCOMPARE(error, QStringLiteral("无法读取文件“page.xls”：") + reason);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_WorkbookReader)
