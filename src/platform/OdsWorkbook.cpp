@@ -243,6 +243,20 @@ bool OdsWorkbook::load(QString* errorText)
             *errorText = QStringLiteral("文件不是完整的 .ods 工作簿（压缩包无法打开）。");
         return false;
     }
+    // A password-protected .ods keeps content.xml encrypted; its manifest says so (encryption-data).
+    {
+        ZipPartStream manifest(m_zip.get(), QStringLiteral("META-INF/manifest.xml"));
+        if (manifest.isOpen()) {
+            QXmlStreamReader& xml = manifest.xml();
+            while (!xml.atEnd() && !xml.hasError()) {
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("encryption-data")) {
+                    if (errorText)
+                        *errorText = QStringLiteral("工作簿设有密码保护，请先在表格程序中取消密码后再导入。");
+                    return false;
+                }
+            }
+        }
+    }
     ZipPartStream content(m_zip.get(), QStringLiteral("content.xml"));
     if (!content.isOpen()) {
         if (errorText)

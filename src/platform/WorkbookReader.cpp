@@ -77,6 +77,9 @@ WorkbookReader::Format WorkbookReader::detect(const QString& path)
             return Format::Xlsx;
         if (names.contains(QStringLiteral("content.xml")))
             return Format::Ods;
+        // A package whose workbook part lies elsewhere, found through _rels/.rels.
+        if (names.contains(QStringLiteral("[Content_Types].xml")) && names.contains(QStringLiteral("_rels/.rels")))
+            return Format::Xlsx;
         return Format::Unknown;
     }
     if (head.isEmpty() || containsNul(head))

@@ -349,6 +349,53 @@ private slots:
         QVERIFY(!WorkbookReader::open(path("page.xls"), &error));
         QCOMPARE(error, QStringLiteral("无法读取文件“page.xls”：") + reason);
     }
+
+    // An .xlsx as other programs write it: the workbook part found through _rels/.rels (not at
+    // xl/workbook.xml), a chart sheet first (not offered), _xHHHH_ escapes, a [Magenta] number format (no
+    // date), [hh]:mm:ss, an ISO date cell (t="d"), an error and a boolean.
+    void xlsxAsOtherProgramsWriteIt()
+    {
+        const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        QVERIFY(WorkbookFixtures::writeZip(path("other.xlsx"), {
+            {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+            {"_rels/.rels", "<Relationships><Relationship Id=\"r1\" Type=\"" + rel + "officeDocument\" Target=\"book/wb.xml\"/></Relationships>"},
+            {"book/wb.xml", "<workbook xmlns:r=\"" + rel.chopped(1) + "\"><sheets><sheet name=\"图表\" r:id=\"c\"/>"
+                            "<sheet name=\"名单\" r:id=\"s\"/></sheets></workbook>"},
+            {"book/_rels/wb.xml.rels", "<Relationships><Relationship Id=\"c\" Type=\"" + rel + "chartsheet\" Target=\"charts/c1.xml\"/>"
+                                       "<Relationship Id=\"s\" Type=\"" + rel + "worksheet\" Target=\"sheets/s.xml\"/>"
+                                       "<Relationship Id=\"t\" Type=\"" + rel + "sharedStrings\" Target=\"ss.xml\"/>"
+                                       "<Relationship Id=\"y\" Type=\"" + rel + "styles\" Target=\"st.xml\"/></Relationships>"},
+            {"book/charts/c1.xml", "<chartsheet/>"},
+            {"book/ss.xml", "<sst><si><t>第一行_x000D_第二行</t></si><si><t>a_x005F_x000D_b</t></si></sst>"},
+            {"book/st.xml", "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"[Magenta]0.00\"/>"
+                            "<numFmt numFmtId=\"165\" formatCode=\"[hh]:mm:ss\"/></numFmts><cellXfs><xf numFmtId=\"0\"/>"
+                            "<xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
+            {"book/sheets/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                                  "<c r=\"C1\" s=\"1\"><v>3.25</v></c><c r=\"D1\" s=\"2\"><v>1.5</v></c>"
+                                  "<c r=\"E1\" t=\"d\"><v>2014-02-14T08:27:48.765Z</v></c><c r=\"F1\" t=\"e\"><v>#N/A</v></c>"
+                                  "<c r=\"G1\" t=\"b\"><v>1</v></c><c r=\"H1\" s=\"3\"><v>45296</v></c></row></sheetData></worksheet>"}}));
+        QCOMPARE(WorkbookReader::detect(path("other.xlsx")), WorkbookReader::Format::Xlsx);
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("other.xlsx"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->sheetNames(), QStringList{"名单"});
+        QCOMPARE(allRows(*book, 0, &error),
+                 (QList<QStringList>{{"第一行\r第二行", "a_x000D_b", "3.25", "36:00:00", "2014-02-14 08:27:48", "#N/A", "TRUE", "2024-01-05"}}));
+        QVERIFY(error.isEmpty());
+    }
+
+    void encryptedOdsGivesPasswordMessage()
+    {
+        QVERIFY(WorkbookFixtures::writeZip(path("locked.ods"), {
+            {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+            {"META-INF/manifest.xml", "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+                                      "<manifest:file-entry manifest:full-path=\"content.xml\"><manifest:encryption-data/>"
+                                      "</manifest:file-entry></manifest:manifest>"},
+            {"content.xml", QByteArray("\x8f\x12\x00\xff", 4)}}));
+        QString error;
+        QVERIFY(!WorkbookReader::open(path("locked.ods"), &error));
+        QCOMPARE(error, QStringLiteral("无法读取文件“locked.ods”：工作簿设有密码保护，请先在表格程序中取消密码后再导入。"));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_WorkbookReader)
