@@ -129,6 +129,15 @@ public:
             if (m_emittedRows >= OdsWorkbook::maxRows)
                 return false;
             if (m_heldRepeats > 0 && m_pendingEmpty == 0) {
+                // Repeats multiply: a cell repeated 999,999,999 times in a row repeated as often would
+                // stream billions of copies out of a file of a kilobyte.
+                m_emittedCells += m_held.size();
+                if (m_emittedCells > OdsWorkbook::maxCells) {
+                    m_error = QStringLiteral("表格的单元格过多，超出了可以导入的范围。");
+                    m_done = true;
+                    m_heldRepeats = 0;
+                    return false;
+                }
                 --m_heldRepeats;
                 ++m_emittedRows;
                 cells = m_held;
@@ -206,6 +215,7 @@ private:
     qint64 m_heldRepeats = 0;
     qint64 m_pendingEmpty = 0;
     qint64 m_emittedRows = 0;
+    qint64 m_emittedCells = 0;
     bool m_done = false;
 };
 

@@ -1,4 +1,5 @@
 #include "CsvWorkbook.h"
+#include "OdsWorkbook.h"
 #include "WorkbookFixtures.h"
 #include "WorkbookReader.h"
 
@@ -190,6 +191,24 @@ private slots:
         QVERIFY(error.isEmpty());
         QCOMPARE(rows, (QList<QStringList>{{"张  三", "", "", "13800138000"}, {"x", "x"}, {"x", "x"}, {}, {}, {}, {"2024-01-05"}}));
         QCOMPARE(book->columnCount(0), 4);
+    }
+
+    // A cell repeated 999,999,999 times in a row repeated as often: a file of a kilobyte that would stream
+    // 1.7 x 10^10 cells is refused once a sheet passes its cell cap, in a fraction of a second.
+    void odsRepeatBombRefused()
+    {
+        QVERIFY(WorkbookFixtures::writeOds(path("bomb.ods"), QStringLiteral(
+            "<table:table table:name=\"b\"><table:table-row table:number-rows-repeated=\"999999999\">"
+            "<table:table-cell table:number-columns-repeated=\"999999999\" office:value-type=\"string\"><text:p>x</text:p>"
+            "</table:table-cell></table:table-row></table:table>")));
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("bomb.ods"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->columnCount(0, &error), -1);
+        QCOMPARE(error, QStringLiteral("表格的单元格过多，超出了可以导入的范围。"));
+        const QList<QStringList> rows = allRows(*book, 0, &error);
+        QCOMPARE(rows.size(), qsizetype(OdsWorkbook::maxCells / 16384));
+        QCOMPARE(error, QStringLiteral("表格的单元格过多，超出了可以导入的范围。"));
     }
 
     void unreadableFilesNamed_data()
