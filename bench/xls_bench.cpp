@@ -1,11 +1,12 @@
 // What reading .xls in a process of its own costs: a small and a 65,000-row workbook (BIFF8 written by
-// make-big-xls.py), each opened and read to its last row in this process with libfreexl (as the program
-// did before, plus the stream's encoding) and through the reading process orvanta-xls-reader (as the
-// program does now). Prints the median of several runs.
+// make-big-xls.py), each opened and read to its last row in this process with the BIFF reader (plus the
+// stream's encoding) and through the reading process orvanta-xls-reader (as the program does). With
+// --reader PATH it also times another reading program (an older build) on the same files. Prints the median
+// of several runs.
 //
-//   xls_bench [--rows N] [--runs N]
+//   xls_bench [--rows N] [--runs N] [--reader PATH]
 #include "WorkbookReader.h"
-#include "XlsFreexlDump.h"
+#include "XlsBiffReader.h"
 #include "XlsWorkbook.h"
 
 #include <QBuffer>
@@ -51,7 +52,8 @@ qint64 inProcess(const QString& path)
 {
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
-    if (!XlsFreexlDump::write(QFile::encodeName(path), stream))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !XlsBiffReader::write(file.readAll(), stream))
         return -1;
     std::unique_ptr<WorkbookReader> book = XlsWorkbook::fromStream(stream.data(), nullptr);
     return book ? readAll(*book) : -1;
@@ -78,6 +80,8 @@ int main(int argc, char** argv)
     };
     const int rows = option("--rows", 65000);
     const int runs = std::max(1, option("--runs", 5));
+    const qsizetype readerAt = arguments.indexOf(QLatin1String("--reader"));
+    const QString otherReader = readerAt >= 0 ? arguments.value(readerAt + 1) : QString();
     QTemporaryDir dir;
     std::printf("reader: %s\n", qPrintable(XlsWorkbook::readerProgram()));
     for (const int size : {10, rows}) {
@@ -92,8 +96,16 @@ int main(int argc, char** argv)
         const double after = median(runs, [&] { return throughProcess(path); }, readOut);
         if (before < 0 || after < 0 || readIn != readOut)
             return 1;
-        std::printf("%6d rows (%7lld KB): libfreexl in this process %8.1f ms, through orvanta-xls-reader %8.1f ms (+%.1f ms)\n",
+        std::printf("%6d rows (%7lld KB): in this process %8.1f ms, through orvanta-xls-reader %8.1f ms (+%.1f ms)\n",
                     size, static_cast<long long>(QFile(path).size() / 1024), before, after, after - before);
+        if (!otherReader.isEmpty()) {
+            XlsWorkbook::setReaderProgram(otherReader);
+            qint64 readOther = 0;
+            const double other = median(runs, [&] { return throughProcess(path); }, readOther);
+            XlsWorkbook::setReaderProgram(QString());
+            std::printf("%6d rows: through %s %8.1f ms (%lld rows)\n", size, qPrintable(otherReader), other,
+                        static_cast<long long>(readOther));
+        }
     }
     return 0;
 }

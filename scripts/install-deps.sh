@@ -10,7 +10,7 @@ packages=(
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
   qml6-module-qtmultimedia qml6-module-qtquick-particles
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libfreexl-dev libquazip1-qt6-dev sqlite3
+  libxml2-dev libquazip1-qt6-dev sqlite3
   libxlsxwriter-dev clang libclang-rt-14-dev
   fonts-noto-cjk xvfb xauth
   qt6-translations-l10n

@@ -8,6 +8,9 @@
 #include "WorkbookReader.h"
 
 #include <QCheckBox>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -154,10 +157,73 @@ frmExcelToUser::frmExcelToUser(MainDatabase& db, const QString& home, DialogServ
 
 frmExcelToUser::~frmExcelToUser() = default;
 
+int frmExcelToUser::exec()
+{
+    return m_openCancelled ? QDialog::Rejected : BulkToolDialog::exec();
+}
+
+bool frmExcelToUser::readOffThread(const std::function<void()>& work)
+{
+    if (m_reading)
+        return false;
+    m_reading = true;
+    QList<QWidget*> disabled;
+    for (QWidget* control : std::initializer_list<QWidget*>{m_lstSheet, m_lstColumns, m_chkTitle, m_txtJoin, m_cmdStart}) {
+        if (control->isEnabled()) {
+            control->setEnabled(false);
+            disabled << control;
+        }
+    }
+    QEventLoop loop;
+    bool closed = false;
+    QThread* thread = QThread::create(work);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection onClose = connect(this, &QDialog::finished, &loop, [&] {
+        closed = true;
+        loop.quit();
+    });
+    // A quick file never shows the notice; a long one shows the window with its progress and "取消".
+    QTimer notice;
+    notice.setSingleShot(true);
+    connect(&notice, &QTimer::timeout, this, [this] {
+        m_labResult->setText(QStringLiteral("正在读取文件，请稍候……"));
+        m_labResult->show();
+        m_prgImport->setRange(0, 0);
+        m_prgImport->show();
+        if (!isVisible())
+            show();
+    });
+    thread->start();
+    notice.start(300);
+    loop.exec();
+    notice.stop();
+    disconnect(onClose);
+    m_prgImport->hide();
+    m_prgImport->setRange(0, 100);
+    m_labResult->hide();
+    m_reading = false;
+    if (closed) {
+        m_openCancelled = true;
+        return false;
+    }
+    for (QWidget* control : std::as_const(disabled))
+        control->setEnabled(true);
+    return true;
+}
+
 void frmExcelToUser::openWorkbook(const QString& path)
 {
-    QString error;
-    m_book = WorkbookReader::open(path, &error);
+    // Opening may take long (a large or hostile file); the reading runs beside the window.
+    struct Opened {
+        std::unique_ptr<WorkbookReader> book;
+        QString error;
+    };
+    auto opened = std::make_shared<Opened>();
+    if (!readOffThread([opened, path] { opened->book = WorkbookReader::open(path, &opened->error); }))
+        return;
+    QString error = opened->error;
+    m_book = std::move(opened->book);
     if (!m_book) {
         m_dialogs.error(error);
         m_lstSheet->setEnabled(false);
@@ -193,8 +259,14 @@ void frmExcelToUser::loadColumns()
     m_lstColumns->clear();
     m_lstPreview->clear();
     m_cmdStart->setEnabled(false);
-    QString error;
-    m_columnCount = std::max(0, m_book->columnCount(m_sheet, &error));
+    // Counting the columns may read the whole sheet.
+    auto counted = std::make_shared<std::pair<int, QString>>(0, QString());
+    const std::shared_ptr<WorkbookReader> book = m_book;
+    const int sheet = m_sheet;
+    if (!readOffThread([book, sheet, counted] { counted->first = book->columnCount(sheet, &counted->second); }))
+        return;
+    const QString error = counted->second;
+    m_columnCount = std::max(0, counted->first);
     if (!error.isEmpty()) {
         m_dialogs.error(QStringLiteral("工作表“%1”无法读取：%2").arg(m_book->sheetNames().at(m_sheet), error));
         return;
@@ -225,16 +297,34 @@ QList<bool> frmExcelToUser::tickedColumns() const
 
 void frmExcelToUser::refreshPreview()
 {
+    if (m_reading)
+        return;
     m_lstPreview->clear();
     m_cmdStart->setEnabled(false);
     if (!m_book || m_sheet < 0)
         return;
     const bool titleRow = m_chkTitle->isChecked();
     const QList<bool> ticked = tickedColumns();
-    std::unique_ptr<SheetCursor> cursor = m_book->rows(m_sheet);
-    QStringList cells;
+    // The first rows are read beside the window: reaching them may mean unpacking much of the sheet.
+    struct Preview {
+        QList<QStringList> rows;
+        QString error;
+    };
+    auto preview = std::make_shared<Preview>();
+    const std::shared_ptr<WorkbookReader> book = m_book;
+    const int sheet = m_sheet;
+    const int wanted = titleRow ? 4 : 3;
+    if (!readOffThread([book, sheet, wanted, preview] {
+            std::unique_ptr<SheetCursor> cursor = book->rows(sheet);
+            QStringList cells;
+            while (preview->rows.size() < wanted && cursor->next(cells))
+                preview->rows << cells;
+            preview->error = cursor->error();
+        }))
+        return;
     bool anyName = false;
-    for (int row = 1; row <= (titleRow ? 4 : 3) && cursor->next(cells); ++row) {
+    for (int row = 1; row <= preview->rows.size(); ++row) {
+        const QStringList& cells = preview->rows.at(row - 1);
         if (titleRow && row == 1)
             continue;
         QString name;
@@ -243,8 +333,8 @@ void frmExcelToUser::refreshPreview()
         anyName = anyName || !name.isEmpty();
         new QTreeWidgetItem(m_lstPreview, {QString::number(row), name, remark});
     }
-    if (!cursor->error().isEmpty()) {
-        m_dialogs.error(QStringLiteral("工作表“%1”无法读取：%2").arg(m_book->sheetNames().at(m_sheet), cursor->error()));
+    if (!preview->error.isEmpty()) {
+        m_dialogs.error(QStringLiteral("工作表“%1”无法读取：%2").arg(m_book->sheetNames().at(m_sheet), preview->error));
         return;
     }
     new QTreeWidgetItem(m_lstPreview, {QString(), QStringLiteral("以下省略更多内容..."), QString()});

@@ -2,6 +2,7 @@
 
 #include "BulkToolDialog.h"
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -36,18 +37,27 @@ public:
     void refreshPreview();
     void startImport();
 
+    // Not shown when "取消" was pressed while the workbook was being opened.
+    int exec() override;
+
 protected:
     QString runningQuestion() const override { return QStringLiteral("文件正在导入中，确认要退出么？"); }
 
 private:
     void openWorkbook(const QString& path);
+    // Runs work on a thread of its own while the window's events go on: after a moment the window shows
+    // that it is reading and offers "取消". False when the window was closed first; work then finishes
+    // unseen and its results are dropped, so it may only touch what it holds itself.
+    bool readOffThread(const std::function<void()>& work);
     void loadColumns();
     QList<bool> tickedColumns() const;
     void setChoosing(bool enabled);
     void appendReport(const QString& line);
     void flushReport();
 
-    std::unique_ptr<WorkbookReader> m_book;
+    std::shared_ptr<WorkbookReader> m_book;   // shared with the reading thread while one runs
+    bool m_reading = false;
+    bool m_openCancelled = false;
     QString m_path;
     int m_sheet = -1;
     int m_columnCount = 0;

@@ -129,6 +129,15 @@ public:
             if (m_emittedRows >= OdsWorkbook::maxRows)
                 return false;
             if (m_heldRepeats > 0 && m_pendingEmpty == 0) {
+                // Repeats multiply: a cell repeated 999,999,999 times in a row repeated as often would
+                // stream billions of copies out of a file of a kilobyte.
+                m_emittedCells += m_held.size();
+                if (m_emittedCells > OdsWorkbook::maxCells) {
+                    m_error = QStringLiteral("表格的单元格过多，超出了可以导入的范围。");
+                    m_done = true;
+                    m_heldRepeats = 0;
+                    return false;
+                }
                 --m_heldRepeats;
                 ++m_emittedRows;
                 cells = m_held;
@@ -206,6 +215,7 @@ private:
     qint64 m_heldRepeats = 0;
     qint64 m_pendingEmpty = 0;
     qint64 m_emittedRows = 0;
+    qint64 m_emittedCells = 0;
     bool m_done = false;
 };
 
@@ -242,6 +252,20 @@ bool OdsWorkbook::load(QString* errorText)
         if (errorText)
             *errorText = QStringLiteral("文件不是完整的 .ods 工作簿（压缩包无法打开）。");
         return false;
+    }
+    // A password-protected .ods keeps content.xml encrypted; its manifest says so (encryption-data).
+    {
+        ZipPartStream manifest(m_zip.get(), QStringLiteral("META-INF/manifest.xml"));
+        if (manifest.isOpen()) {
+            QXmlStreamReader& xml = manifest.xml();
+            while (!xml.atEnd() && !xml.hasError()) {
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("encryption-data")) {
+                    if (errorText)
+                        *errorText = QStringLiteral("工作簿设有密码保护，请先在表格程序中取消密码后再导入。");
+                    return false;
+                }
+            }
+        }
     }
     ZipPartStream content(m_zip.get(), QStringLiteral("content.xml"));
     if (!content.isOpen()) {

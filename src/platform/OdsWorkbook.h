@@ -24,6 +24,8 @@ public:
 
     static constexpr int maxColumns = 16384;
     static constexpr qint64 maxRows = 1048576;
+    // Cells (repeats expanded) a sheet may give before it is refused as larger than any real sheet.
+    static constexpr qint64 maxCells = 20'000'000;
 
 private:
     OdsWorkbook() = default;

@@ -1,7 +1,8 @@
 #include "PrefetchCursor.h"
 
-PrefetchCursor::PrefetchCursor(std::unique_ptr<SheetCursor> inner, int rowsPerChunk, int chunksAhead)
-    : m_inner(std::move(inner)), m_rowsPerChunk(std::max(1, rowsPerChunk)), m_chunksAhead(std::max(1, chunksAhead))
+PrefetchCursor::PrefetchCursor(std::unique_ptr<SheetCursor> inner, int rowsPerChunk, int chunksAhead, qsizetype bytesAhead)
+    : m_inner(std::move(inner)), m_rowsPerChunk(std::max(1, rowsPerChunk)), m_chunksAhead(std::max(1, chunksAhead)),
+      m_bytesAhead(std::max<qsizetype>(1, bytesAhead))
 {
     m_worker = std::thread([this] { readAhead(); });
 }
@@ -39,6 +40,7 @@ bool PrefetchCursor::takeChunk()
     }
     m_current = std::move(m_chunks.front());
     m_chunks.pop_front();
+    m_queuedBytes -= m_current.bytes();
     m_row = 0;
     m_cell = 0;
     lock.unlock();
@@ -53,7 +55,8 @@ void PrefetchCursor::readAhead()
         Chunk chunk;
         chunk.rowWidths.reserve(m_rowsPerChunk);
         QStringList cells;
-        while (chunk.rowWidths.size() < m_rowsPerChunk && (more = m_inner->next(cells))) {
+        const qsizetype chunkBytes = std::max<qsizetype>(1, m_bytesAhead / 10);
+        while (chunk.rowWidths.size() < m_rowsPerChunk && chunk.bytes() < chunkBytes && (more = m_inner->next(cells))) {
             for (const QString& cell : std::as_const(cells)) {
                 chunk.text += cell;
                 chunk.cellEnds.append(chunk.text.size());
@@ -62,14 +65,18 @@ void PrefetchCursor::readAhead()
         }
 
         std::unique_lock lock(m_mutex);
-        if (!chunk.rowWidths.isEmpty())
+        if (!chunk.rowWidths.isEmpty()) {
+            m_queuedBytes += chunk.bytes();
             m_chunks.push_back(std::move(chunk));
+        }
         if (!more) {
             m_innerError = m_inner->error();
             m_innerDone = true;
         }
         m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_stop || static_cast<int>(m_chunks.size()) < m_chunksAhead; });
+        m_changed.wait(lock, [this] {
+            return m_stop || (static_cast<int>(m_chunks.size()) < m_chunksAhead && m_queuedBytes < m_bytesAhead);
+        });
         if (m_stop)
             return;
     }

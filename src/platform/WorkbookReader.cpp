@@ -1,6 +1,7 @@
 #include "WorkbookReader.h"
 
 #include "CsvWorkbook.h"
+#include "MarkupWorkbook.h"
 #include "OdsWorkbook.h"
 #include "XlsWorkbook.h"
 #include "XlsxWorkbook.h"
@@ -16,6 +17,36 @@ namespace {
 QString fileLabel(const QString& path)
 {
     return QStringLiteral("“") + QFileInfo(path).fileName() + QStringLiteral("”");
+}
+
+// The first part of a text file as text: UTF-16 by its byte-order mark, else the bytes as Latin-1 (enough to
+// find ASCII markup in UTF-8 and GB18030 alike).
+QString headText(const QByteArray& head)
+{
+    if (head.startsWith("\xFF\xFE"))
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(head.constData() + 2), (head.size() - 2) / 2);
+    if (head.startsWith("\xFE\xFF")) {
+        QString text;
+        for (qsizetype i = 2; i + 1 < head.size(); i += 2)
+            text += QChar(static_cast<uchar>(head[i]) << 8 | static_cast<uchar>(head[i + 1]));
+        return text;
+    }
+    return QString::fromLatin1(head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head);
+}
+
+// Markup that web systems and Excel write under an .xls name: Excel 2003 XML, or an HTML page with a table.
+WorkbookReader::Format markupFormat(const QByteArray& head)
+{
+    const QString text = headText(head).toLower();
+    const QString start = text.trimmed();
+    if (!start.startsWith(QLatin1Char('<')))
+        return WorkbookReader::Format::Unknown;
+    if (text.contains(QLatin1String("urn:schemas-microsoft-com:office:spreadsheet"))
+        || text.contains(QLatin1String("progid=\"excel.sheet\"?>")))
+        return WorkbookReader::Format::SpreadsheetMl;
+    if (text.contains(QLatin1String("<html")) || text.contains(QLatin1String("<table")) || text.contains(QLatin1String("<!doctype html")))
+        return WorkbookReader::Format::Html;
+    return WorkbookReader::Format::Unknown;
 }
 
 bool containsNul(const QByteArray& head)
@@ -46,11 +77,15 @@ WorkbookReader::Format WorkbookReader::detect(const QString& path)
             return Format::Xlsx;
         if (names.contains(QStringLiteral("content.xml")))
             return Format::Ods;
+        // A package whose workbook part lies elsewhere, found through _rels/.rels.
+        if (names.contains(QStringLiteral("[Content_Types].xml")) && names.contains(QStringLiteral("_rels/.rels")))
+            return Format::Xlsx;
         return Format::Unknown;
     }
     if (head.isEmpty() || containsNul(head))
         return Format::Unknown;
-    return Format::Csv;
+    const Format markup = markupFormat(head);
+    return markup != Format::Unknown ? markup : Format::Csv;
 }
 
 std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString& path, QString* errorText)
@@ -81,8 +116,14 @@ std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString& path, QStrin
     case Format::Csv:
         reader = CsvWorkbook::open(path, &why);
         break;
+    case Format::Html:
+        reader = MarkupWorkbook::openHtml(path, &why);
+        break;
+    case Format::SpreadsheetMl:
+        reader = MarkupWorkbook::openSpreadsheetMl(path, &why);
+        break;
     case Format::Unknown:
-        why = QStringLiteral("这不是可以识别的表格文件（支持 .xls、.xlsx、.ods 和 .csv），或文件已经损坏。");
+        why = QStringLiteral("这不是可以识别的表格文件（支持 .xls、.xlsx、.ods、.csv，以及网页表格和 Excel 2003 XML），或文件已经损坏。");
         break;
     }
     if (!reader)

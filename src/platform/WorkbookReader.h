@@ -22,12 +22,13 @@ protected:
     QString m_error;
 };
 
-// A workbook opened for reading: .xls, .xlsx, .ods or .csv, recognised by the file's content.
+// A workbook opened for reading: .xls, .xlsx, .ods, .csv, an HTML table or Excel 2003 XML, recognised by the
+// file's content.
 // Every sheet is offered under its own name; rows are read without a header row and every cell is text.
 class WorkbookReader
 {
 public:
-    enum class Format { Unknown, Xls, Xlsx, Ods, Csv };
+    enum class Format { Unknown, Xls, Xlsx, Ods, Csv, Html, SpreadsheetMl };
 
     virtual ~WorkbookReader() = default;
 

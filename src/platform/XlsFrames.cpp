@@ -51,7 +51,7 @@ bool problemOf(const QByteArray& bytes, qsizetype payload, qsizetype length, Pro
     if (length != 4)
         return false;
     const quint32 code = readNumber(bytes.constData() + payload);
-    if (code == 0 || code > static_cast<quint32>(Problem::CellUnreadable))
+    if (code == 0 || code > static_cast<quint32>(Problem::TooLarge))
         return false;
     problem = static_cast<Problem>(code);
     return true;

@@ -21,11 +21,12 @@ namespace XlsFrames {
 
 enum class Problem : quint32 {
     None = 0,
-    Damaged = 1,          // not a workbook libfreexl can open
+    Damaged = 1,          // not a complete .xls workbook
     Password = 2,
     SheetList = 3,        // the list of sheets cannot be read
     SheetUnreadable = 4,  // one sheet cannot be opened
     CellUnreadable = 5,   // a cell of the sheet cannot be read
+    TooLarge = 6,         // the sheet's text is far larger than the file could hold
 };
 
 class Writer final

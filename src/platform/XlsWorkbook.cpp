@@ -30,6 +30,8 @@ QString problemText(Problem problem)
         return QStringLiteral("工作表无法打开。");
     case Problem::CellUnreadable:
         return QStringLiteral("工作表的单元格无法读取，文件可能已损坏。");
+    case Problem::TooLarge:
+        return QStringLiteral("工作表的内容远多于文件的大小所能容纳的，文件可能是恶意构造的，无法导入。");
     case Problem::Damaged:
     case Problem::None:
         break;

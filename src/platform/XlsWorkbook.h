@@ -3,8 +3,8 @@
 #include "WorkbookReader.h"
 #include "XlsFrames.h"
 
-// .xls (BIFF) workbooks. libfreexl reads them in a process of its own (orvanta-xls-reader), so a damaged
-// file that upsets the library costs that process and never the program; this class starts it, takes the
+// .xls (BIFF) workbooks. The project's BIFF reader reads them in a process of its own (orvanta-xls-reader),
+// so a damaged file that upsets it costs that process and never the program; this class starts it, takes the
 // whole workbook from it as an XlsFrames stream and serves the sheets from that stream.
 class XlsWorkbook final : public WorkbookReader
 {

@@ -2,6 +2,8 @@
 
 #include "ZipPartStream.h"
 
+#include <QSet>
+
 namespace {
 
 const QString mainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
@@ -58,12 +60,13 @@ QString readStringItem(QXmlStreamReader& xml)
                 break;
         }
     }
-    return text;
+    return CellText::unescapeOoxml(text);
 }
 
-QString resolveTarget(const QString& target)
+// A relationship's target, relative to the folder of the part whose relationships name it (base, "xl/").
+QString resolveTarget(const QString& target, const QString& base = QStringLiteral("xl/"))
 {
-    QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+    QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1) : base + target;
     QStringList parts;
     for (const QString& piece : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (piece == QLatin1String(".."))
@@ -196,7 +199,11 @@ private:
         }
         if (type == QLatin1String("b"))
             return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d") || value.isEmpty())
+        if (type == QLatin1String("str"))
+            return CellText::unescapeOoxml(value);
+        if (type == QLatin1String("d"))
+            return CellText::isoDate(value);
+        if (type == QLatin1String("e") || value.isEmpty())
             return value;
         bool ok = false;
         const double number = value.trimmed().toDouble(&ok);
@@ -204,8 +211,8 @@ private:
             return value;
         bool styleOk = false;
         const qint64 style = attributes.value(QLatin1String("s")).toLongLong(&styleOk);
-        if (styleOk && style >= 0 && style < m_shared.dateStyles.size() && m_shared.dateStyles.at(style))
-            return CellText::serialDate(number, m_shared.date1904);
+        if (styleOk && style >= 0 && style < m_shared.styleFormats.size() && !m_shared.styleFormats.at(style).isEmpty())
+            return CellText::formatted(number, m_shared.styleFormats.at(style), m_shared.date1904);
         return CellText::number(number);
     }
 
@@ -255,12 +262,33 @@ bool XlsxWorkbook::load(QString* errorText)
     if (!m_zip->open(QuaZip::mdUnzip))
         return fail(QStringLiteral("文件不是完整的 .xlsx 工作簿（压缩包无法打开）。"));
 
+    // The workbook part, named by the package's relationships (xl/workbook.xml in nearly every file).
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    {
+        ZipPartStream rels(m_zip.get(), QStringLiteral("_rels/.rels"));
+        if (rels.isOpen()) {
+            QXmlStreamReader& xml = rels.xml();
+            while (!xml.atEnd() && !xml.hasError()) {
+                xml.readNext();
+                if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship"))
+                    continue;
+                const QXmlStreamAttributes a = xml.attributes();
+                if (a.value(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument"))) {
+                    workbookPart = resolveTarget(a.value(QLatin1String("Target")).toString(), QString());
+                    break;
+                }
+            }
+        }
+    }
+    const qsizetype slash = workbookPart.lastIndexOf(QLatin1Char('/'));
+    const QString workbookFolder = workbookPart.left(slash + 1);
     // Relationships of the workbook: sheet parts, shared strings and styles.
     QHash<QString, QString> targets;
-    QString sharedPart = QStringLiteral("xl/sharedStrings.xml");
-    QString stylesPart = QStringLiteral("xl/styles.xml");
+    QSet<QString> worksheets;   // relationships to worksheets, not chart, dialog or macro sheets
+    QString sharedPart = workbookFolder + QStringLiteral("sharedStrings.xml");
+    QString stylesPart = workbookFolder + QStringLiteral("styles.xml");
     {
-        ZipPartStream rels(m_zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"));
+        ZipPartStream rels(m_zip.get(), workbookFolder + QStringLiteral("_rels/") + workbookPart.mid(slash + 1) + QStringLiteral(".rels"));
         if (!rels.isOpen())
             return fail(QStringLiteral("工作簿缺少工作表目录，文件可能已损坏。"));
         QXmlStreamReader& xml = rels.xml();
@@ -269,9 +297,11 @@ bool XlsxWorkbook::load(QString* errorText)
             if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship"))
                 continue;
             const QXmlStreamAttributes a = xml.attributes();
-            const QString target = resolveTarget(a.value(QLatin1String("Target")).toString());
+            const QString target = resolveTarget(a.value(QLatin1String("Target")).toString(), workbookFolder);
             const QStringView type = a.value(QLatin1String("Type"));
             targets.insert(a.value(QLatin1String("Id")).toString(), target);
+            if (type.endsWith(QLatin1String("/worksheet")))
+                worksheets.insert(a.value(QLatin1String("Id")).toString());
             if (type.endsWith(QLatin1String("/sharedStrings")))
                 sharedPart = target;
             else if (type.endsWith(QLatin1String("/styles")))
@@ -281,7 +311,7 @@ bool XlsxWorkbook::load(QString* errorText)
             return fail(xmlError(xml));
     }
     {
-        ZipPartStream workbook(m_zip.get(), QStringLiteral("xl/workbook.xml"));
+        ZipPartStream workbook(m_zip.get(), workbookPart);
         if (!workbook.isOpen())
             return fail(QStringLiteral("工作簿缺少内容，文件可能已损坏。"));
         QXmlStreamReader& xml = workbook.xml();
@@ -300,7 +330,8 @@ bool XlsxWorkbook::load(QString* errorText)
                         id = attribute.value().toString();
                 }
                 const QString part = targets.value(id);
-                if (!part.isEmpty())
+                // Chart sheets have no cells; offered, they would show no columns.
+                if (!part.isEmpty() && worksheets.contains(id))
                     m_sheets.append({a.value(QLatin1String("name")).toString(), part});
             }
         }
@@ -311,7 +342,7 @@ bool XlsxWorkbook::load(QString* errorText)
         ZipPartStream styles(m_zip.get(), stylesPart);
         if (styles.isOpen()) {
             QXmlStreamReader& xml = styles.xml();
-            QHash<int, bool> customDates;
+            QHash<int, QString> customFormats;
             bool inCellXfs = false;
             while (!xml.atEnd() && !xml.hasError()) {
                 xml.readNext();
@@ -321,13 +352,14 @@ bool XlsxWorkbook::load(QString* errorText)
                     continue;
                 const QXmlStreamAttributes a = xml.attributes();
                 if (xml.name() == QLatin1String("numFmt")) {
-                    customDates.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                                       CellText::isDateFormat(a.value(QLatin1String("formatCode")).toString()));
+                    const QString code = a.value(QLatin1String("formatCode")).toString();
+                    customFormats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                         CellText::isDateFormat(code) ? code : QString());
                 } else if (xml.name() == QLatin1String("cellXfs")) {
                     inCellXfs = true;
                 } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
                     const int id = a.value(QLatin1String("numFmtId")).toInt();
-                    m_shared.dateStyles << customDates.value(id, CellText::isBuiltInDateFormat(id));
+                    m_shared.styleFormats << customFormats.value(id, CellText::builtInDateFormat(id));
                 }
             }
             if (xml.hasError())

@@ -40,7 +40,7 @@ public:
     };
     struct Shared {
         QStringList strings;
-        QList<bool> dateStyles;   // per cell style (xf) index
+        QList<QString> styleFormats;   // per cell style (xf) index: its date or time format, else empty
         bool date1904 = false;
     };
 

@@ -1,5 +1,6 @@
 #include "PrefetchCursor.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -10,8 +11,8 @@ namespace {
 class CountingCursor final : public SheetCursor
 {
 public:
-    CountingCursor(int count, QString errorAtEnd, std::atomic<int>* read)
-        : m_count(count), m_errorAtEnd(std::move(errorAtEnd)), m_read(read)
+    CountingCursor(int count, QString errorAtEnd, std::atomic<int>* read, QString last = QStringLiteral("x"))
+        : m_count(count), m_errorAtEnd(std::move(errorAtEnd)), m_read(read), m_last(std::move(last))
     {
     }
 
@@ -21,7 +22,7 @@ public:
             m_error = m_errorAtEnd;
             return false;
         }
-        cells = {QStringLiteral("r%1").arg(m_next), QString(), QStringLiteral("x")};
+        cells = {QStringLiteral("r%1").arg(m_next), QString(), m_last};
         ++m_next;
         ++*m_read;
         return true;
@@ -31,6 +32,7 @@ private:
     const int m_count;
     const QString m_errorAtEnd;
     std::atomic<int>* m_read;
+    const QString m_last;
     int m_next = 0;
 };
 
@@ -82,6 +84,26 @@ private slots:
                 QVERIFY(cursor.next(cells));
         }
         QVERIFY2(read <= 20 + 16 * 5, qPrintable(QString::number(read)));
+    }
+
+    // A shared string of a megabyte used in every row: the read-ahead is bounded by bytes, not only by rows
+    // (1,024-row chunks of such rows took gigabytes).
+    void hugeCellsBoundedByBytes()
+    {
+        std::atomic<int> read = 0;
+        const QString huge(512 * 1024, QLatin1Char('x'));   // 1 MB of text
+        PrefetchCursor cursor(std::make_unique<CountingCursor>(200, QString(), &read, huge), 1024, 8, qsizetype(4) << 20);
+        QStringList cells;
+        QVERIFY(cursor.next(cells));
+        QCOMPARE(cells.last(), huge);
+        // The worker fills its bound and waits; give it the time to go past it if it could.
+        for (int i = 0; i < 50 && read < 12; ++i)
+            QThread::msleep(2);
+        QVERIFY2(read <= 7, qPrintable(QString::number(read)));
+        int rows = 1;
+        while (cursor.next(cells))
+            ++rows;
+        QCOMPARE(rows, 200);
     }
 };
 

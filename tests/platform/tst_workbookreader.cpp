@@ -1,10 +1,12 @@
 #include "CsvWorkbook.h"
+#include "OdsWorkbook.h"
 #include "WorkbookFixtures.h"
 #include "WorkbookReader.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTest>
 
 // The workbook readers: sheets by name, rows without a header, every cell as text; files recognised by
@@ -27,6 +29,12 @@ class tst_WorkbookReader final : public QObject
         if (error)
             *error = cursor->error();
         return rows;
+    }
+
+    static QByteArray gbk(const char* text)
+    {
+        QStringEncoder encoder("GB18030");
+        return encoder.encode(QString::fromUtf8(text));
     }
 
 private slots:
@@ -72,15 +80,15 @@ private slots:
         QCOMPARE(allRows(*book, 1), QList<QStringList>{{"赵六"}});
     }
 
-    // Stored results of formula cells: a number, a string (in its STRING record) and a boolean are read,
-    // an error result stays empty.
+    // Stored results of formula cells: a number, a string (in its STRING record), a boolean and an error
+    // are read as an .xlsx or .ods shows them.
     void xlsFormulaResults()
     {
         QString error;
         std::unique_ptr<WorkbookReader> book = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/formulas.xls"), &error);
         QVERIFY2(book, qPrintable(error));
         QCOMPARE(allRows(*book, 0, &error),
-                 (QList<QStringList>{{"姓名", "工号"}, {"张三-销售部", "1001"}, {"李四", "TRUE"}, {"王五"}}));
+                 (QList<QStringList>{{"姓名", "工号"}, {"张三-销售部", "1001"}, {"李四", "TRUE"}, {"王五", "#DIV/0!"}}));
         QVERIFY(error.isEmpty());
     }
 
@@ -185,6 +193,24 @@ private slots:
         QCOMPARE(book->columnCount(0), 4);
     }
 
+    // A cell repeated 999,999,999 times in a row repeated as often: a file of a kilobyte that would stream
+    // 1.7 x 10^10 cells is refused once a sheet passes its cell cap, in a fraction of a second.
+    void odsRepeatBombRefused()
+    {
+        QVERIFY(WorkbookFixtures::writeOds(path("bomb.ods"), QStringLiteral(
+            "<table:table table:name=\"b\"><table:table-row table:number-rows-repeated=\"999999999\">"
+            "<table:table-cell table:number-columns-repeated=\"999999999\" office:value-type=\"string\"><text:p>x</text:p>"
+            "</table:table-cell></table:table-row></table:table>")));
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("bomb.ods"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->columnCount(0, &error), -1);
+        QCOMPARE(error, QStringLiteral("表格的单元格过多，超出了可以导入的范围。"));
+        const QList<QStringList> rows = allRows(*book, 0, &error);
+        QCOMPARE(rows.size(), qsizetype(OdsWorkbook::maxCells / 16384));
+        QCOMPARE(error, QStringLiteral("表格的单元格过多，超出了可以导入的范围。"));
+    }
+
     void unreadableFilesNamed_data()
     {
         QTest::addColumn<QString>("name");
@@ -263,6 +289,131 @@ private slots:
         QCOMPARE(CellText::serialDate(45296), QStringLiteral("2024-01-05"));
         QCOMPARE(CellText::serialDate(45296.5), QStringLiteral("2024-01-05 12:00:00"));
         QCOMPARE(CellText::serialDate(0.25), QStringLiteral("06:00:00"));
+    }
+
+    // Files that web systems and Excel write under an .xls name, recognised by their content: an HTML page
+    // (Excel's web-page export: a declared character set, non-breaking spaces, merged cells, line breaks;
+    // an HR system's page in GBK without a declared character set) and Excel 2003 XML.
+    void markupNamedXls_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<WorkbookReader::Format>("format");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("Excel web page")
+            << QByteArray("<html xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\n<head><meta http-equiv=Content-Type "
+                          "content=\"text/html; charset=utf-8\"><style>td {color: red}</style></head><body>\n"
+                          "<table border=0><tr><td>姓名</td><td>部门</td><td>备注</td></tr>\n"
+                          "<tr><td rowspan=2>张 &amp;  三</td><td colspan=2>销售部</td></tr>\n"
+                          "<tr><td>&nbsp;</td><td x:num=\"13800138000\">13800138000</td></tr>\n"
+                          "<tr><td>李四<br>王五</td></tr></table></body></html>")
+            << WorkbookReader::Format::Html << QStringList{"表格1"}
+            << "姓名|部门|备注/张 & 三|销售部/||13800138000/李四\n王五";
+        QTest::newRow("HR system page in GBK")
+            << (QByteArray("<table><caption>") + gbk("员工") + "</caption><tr><th>"
+                + gbk("工号") + "</th><td>1001</td></tr></table>"
+                "<table><tr><td></td></tr></table><table><tr><td>x<table><tr><td>y</td></tr></table></td></tr></table>")
+            << WorkbookReader::Format::Html << QStringList{"员工", "表格2"} << "工号|1001";
+        QTest::newRow("Excel 2003 XML")
+            << QByteArray("<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+                          "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                          "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+                          "<Worksheet ss:Name=\"名单\"><Table>\n"
+                          "<Row><Cell><Data ss:Type=\"String\">姓名</Data></Cell><Cell ss:MergeAcross=\"1\"><Data "
+                          "ss:Type=\"String\">工号</Data></Cell><Cell><Data ss:Type=\"String\">入职</Data></Cell></Row>\n"
+                          "<Row ss:Index=\"3\"><Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">"
+                          "<B>张</B>三</ss:Data><Comment><Data>批注</Data></Comment></Cell><Cell ss:Index=\"3\">"
+                          "<Data ss:Type=\"Number\">13800138000</Data></Cell><Cell><Data ss:Type=\"DateTime\">"
+                          "2024-01-05T00:00:00.000</Data></Cell><Cell><Data ss:Type=\"Boolean\">1</Data></Cell>"
+                          "<Cell><Data ss:Type=\"Error\">#N/A</Data></Cell></Row>\n"
+                          "</Table></Worksheet><Worksheet ss:Name=\"Sheet2\"><Table/></Worksheet></Workbook>")
+            << WorkbookReader::Format::SpreadsheetMl << QStringList{"名单", "Sheet2"}
+            << "姓名|工号||入职//张三||13800138000|2024-01-05|TRUE|#N/A";
+    }
+    void markupNamedXls()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(WorkbookReader::Format, format);
+        QFETCH(QStringList, names);
+        QFETCH(QString, rows);
+        QVERIFY(WorkbookFixtures::writeFile(path("export.xls"), bytes));
+        QCOMPARE(WorkbookReader::detect(path("export.xls")), format);
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("export.xls"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->sheetNames(), names);
+        QStringList joined;
+        for (const QStringList& row : allRows(*book, 0, &error))
+            joined << row.join('|');
+        QVERIFY(error.isEmpty());
+        QCOMPARE(joined.join('/'), rows);
+    }
+
+    void markupWithoutTableRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("page without a table") << QByteArray("<!DOCTYPE html><html><body><p>登录已过期</p></body></html>")
+                                              << "网页文件中没有表格，无法导入。";
+        QTest::newRow("cut XML") << QByteArray("<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+                                               "<Worksheet><Table><Row><Cell>")
+                                 << "文件内容不完整或格式有误（第 1 行），文件可能已经损坏。";
+    }
+    void markupWithoutTableRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QVERIFY(WorkbookFixtures::writeFile(path("page.xls"), bytes));
+        QString error;
+        QVERIFY(!WorkbookReader::open(path("page.xls"), &error));
+        QCOMPARE(error, QStringLiteral("无法读取文件“page.xls”：") + reason);
+    }
+
+    // An .xlsx as other programs write it: the workbook part found through _rels/.rels (not at
+    // xl/workbook.xml), a chart sheet first (not offered), _xHHHH_ escapes, a [Magenta] number format (no
+    // date), [hh]:mm:ss, an ISO date cell (t="d"), an error and a boolean.
+    void xlsxAsOtherProgramsWriteIt()
+    {
+        const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        QVERIFY(WorkbookFixtures::writeZip(path("other.xlsx"), {
+            {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+            {"_rels/.rels", "<Relationships><Relationship Id=\"r1\" Type=\"" + rel + "officeDocument\" Target=\"book/wb.xml\"/></Relationships>"},
+            {"book/wb.xml", "<workbook xmlns:r=\"" + rel.chopped(1) + "\"><sheets><sheet name=\"图表\" r:id=\"c\"/>"
+                            "<sheet name=\"名单\" r:id=\"s\"/></sheets></workbook>"},
+            {"book/_rels/wb.xml.rels", "<Relationships><Relationship Id=\"c\" Type=\"" + rel + "chartsheet\" Target=\"charts/c1.xml\"/>"
+                                       "<Relationship Id=\"s\" Type=\"" + rel + "worksheet\" Target=\"sheets/s.xml\"/>"
+                                       "<Relationship Id=\"t\" Type=\"" + rel + "sharedStrings\" Target=\"ss.xml\"/>"
+                                       "<Relationship Id=\"y\" Type=\"" + rel + "styles\" Target=\"st.xml\"/></Relationships>"},
+            {"book/charts/c1.xml", "<chartsheet/>"},
+            {"book/ss.xml", "<sst><si><t>第一行_x000D_第二行</t></si><si><t>a_x005F_x000D_b</t></si></sst>"},
+            {"book/st.xml", "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"[Magenta]0.00\"/>"
+                            "<numFmt numFmtId=\"165\" formatCode=\"[hh]:mm:ss\"/></numFmts><cellXfs><xf numFmtId=\"0\"/>"
+                            "<xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
+            {"book/sheets/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                                  "<c r=\"C1\" s=\"1\"><v>3.25</v></c><c r=\"D1\" s=\"2\"><v>1.5</v></c>"
+                                  "<c r=\"E1\" t=\"d\"><v>2014-02-14T08:27:48.765Z</v></c><c r=\"F1\" t=\"e\"><v>#N/A</v></c>"
+                                  "<c r=\"G1\" t=\"b\"><v>1</v></c><c r=\"H1\" s=\"3\"><v>45296</v></c></row></sheetData></worksheet>"}}));
+        QCOMPARE(WorkbookReader::detect(path("other.xlsx")), WorkbookReader::Format::Xlsx);
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path("other.xlsx"), &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->sheetNames(), QStringList{"名单"});
+        QCOMPARE(allRows(*book, 0, &error),
+                 (QList<QStringList>{{"第一行\r第二行", "a_x000D_b", "3.25", "36:00:00", "2014-02-14 08:27:48", "#N/A", "TRUE", "2024-01-05"}}));
+        QVERIFY(error.isEmpty());
+    }
+
+    void encryptedOdsGivesPasswordMessage()
+    {
+        QVERIFY(WorkbookFixtures::writeZip(path("locked.ods"), {
+            {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+            {"META-INF/manifest.xml", "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+                                      "<manifest:file-entry manifest:full-path=\"content.xml\"><manifest:encryption-data/>"
+                                      "</manifest:file-entry></manifest:manifest>"},
+            {"content.xml", QByteArray("\x8f\x12\x00\xff", 4)}}));
+        QString error;
+        QVERIFY(!WorkbookReader::open(path("locked.ods"), &error));
+        QCOMPARE(error, QStringLiteral("无法读取文件“locked.ods”：工作簿设有密码保护，请先在表格程序中取消密码后再导入。"));
     }
 };
 

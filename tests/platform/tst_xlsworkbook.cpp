@@ -89,18 +89,19 @@ private slots:
         QVERIFY2(error == QStringLiteral("无法读取文件“%1”：文件不是完整的 .xls 工作簿，或已经损坏。").arg(name), qPrintable(error));
     }
 
-    // A sheet claiming more rows than an .xls holds is not streamed. huge-second-sheet.xls (found by fuzzing)
-    // made the reader write 650 MB of empty rows for its second sheet, and, once that sheet was refused, a
-    // stream that read as damaged although its first sheet was whole.
-    void oversizedSheetRefused()
+    // A sheet is as large as its cells: the DIMENSIONS record is not trusted (real files put cells outside
+    // it, damaged ones claim millions of rows). huge-second-sheet.xls (found by fuzzing) claims more rows than
+    // an .xls holds for its second sheet, which has no cells.
+    void declaredDimensionsIgnored()
     {
         QString error;
         std::unique_ptr<WorkbookReader> fuzzed = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/huge-second-sheet.xls"), &error);
         QVERIFY2(fuzzed, qPrintable(error));
         QCOMPARE(allRows(*fuzzed, 0, error).size(), 4);
         QVERIFY(error.isEmpty());
-        QCOMPARE(fuzzed->columnCount(1, &error), -1);
-        QCOMPARE(error, QStringLiteral("工作表无法打开。"));
+        QCOMPARE(fuzzed->columnCount(1, &error), 0);
+        QVERIFY(allRows(*fuzzed, 1, error).isEmpty());
+        QVERIFY(error.isEmpty());
 
         QFile source(m_twoSheets);
         QVERIFY(source.open(QIODevice::ReadOnly));
@@ -115,9 +116,50 @@ private slots:
         patched.close();
         std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path, &error);
         QVERIFY2(book, qPrintable(error));
-        QCOMPARE(book->columnCount(0, &error), -1);
-        QCOMPARE(error, QStringLiteral("工作表无法打开。"));
+        QCOMPARE(book->columnCount(0, &error), 3);
+        QCOMPARE(book->rowCountHint(0), 4);
         QCOMPARE(allRows(*book, 1, error), QList<QStringList>{{"赵六"}});
+    }
+
+    // Workbooks in the shapes real programs write, made by data/make-biff-xls.py: each opens with the values a
+    // spreadsheet program shows.
+    void realShapesOpen_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("rows");
+        // Stream "WORKBOOK", a chart sheet first (not offered), sheet offsets missing the BOF, an empty shared
+        // string, a shared string continued in a CONTINUE record, an unpaired surrogate, TRUE/#N/A,
+        // [hh]:mm:ss, [Magenta]0.00, a date, a text formula, a cell outside the declared dimensions.
+        QTest::newRow("BIFF8") << "biff8-shapes.xls" << QStringList{"名单"}
+                               << "姓名||工号/Zoë 李||1001/坏\uFFFD字|1002|12.34/TRUE|#N/A|36:00:00/3.25|2024-01-05|销售部/"
+                                          + QString("/").repeated(65) + "|||||||外";
+        QTest::newRow("BIFF5, code page 936") << "biff5-gbk.xls" << QStringList{"员工名单"}
+                                              << "姓名|部门/张三|销售部/李四|2024-01-05 12:00:00|1001/42";
+        QTest::newRow("BIFF5, Mac Roman") << "biff5-macroman.xls" << QStringList{"Équipe"} << "Zoë|Café///42";
+    }
+    void realShapesOpen()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, names);
+        QFETCH(QString, rows);
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/") + file, &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->sheetNames(), names);
+        QStringList joined;
+        for (const QStringList& row : allRows(*book, 0, error))
+            joined << row.join('|');
+        QVERIFY(error.isEmpty());
+        QCOMPARE(joined.join('/'), rows);
+    }
+
+    // FILEPASS: the workbook is encrypted; the message says so instead of calling the file damaged.
+    void filePassGivesPasswordMessage()
+    {
+        QString error;
+        QVERIFY(!WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/filepass.xls"), &error));
+        QCOMPARE(error, QStringLiteral("无法读取文件“filepass.xls”：工作簿设有密码保护，请先在表格程序中取消密码后再导入。"));
     }
 
     void passwordReasonPassedOver()

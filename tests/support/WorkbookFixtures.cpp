@@ -70,6 +70,21 @@ bool writeOds(const QString& path, const QString& spreadsheetXml)
     return ok && zip.getZipError() == 0;
 }
 
+bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    bool ok = true;
+    for (const auto& [name, bytes] : parts) {
+        QuaZipFile file(&zip);
+        ok = ok && file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) && file.write(bytes) == bytes.size();
+        file.close();
+    }
+    zip.close();
+    return ok && zip.getZipError() == 0;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

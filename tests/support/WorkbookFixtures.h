@@ -17,4 +17,6 @@ bool writePeopleXlsx(const QString& path, int rows);
 // An .ods package whose content.xml body (inside <office:spreadsheet>) is given.
 bool writeOds(const QString& path, const QString& spreadsheetXml);
 bool writeFile(const QString& path, const QByteArray& bytes);
+// A zip package of the given parts (name, content), in that order.
+bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts);
 }
