@@ -1,5 +1,6 @@
 #include "DrawTemplateGuard.h"
 
+#include "CheckedFile.h"
 #include "DialogService.h"
 #include "MainSettings.h"
 #include "TemplateCheck.h"
@@ -33,9 +34,10 @@ bool restoreFactoryCopy(const QString& path, const QString& factory, QString* er
         *errorText = QStringLiteral("无法把损坏的模板文件另存为“%1”。").arg(kept);
         return false;
     }
-    if (!QFile::copy(factory, path)) {
+    QString copyError;
+    if (!CheckedFile::copy(factory, path, &copyError)) {
         QFile::rename(kept, path);
-        *errorText = QStringLiteral("无法把出厂模板“%1”复制为“%2”。").arg(factory, path);
+        *errorText = QStringLiteral("无法把出厂模板“%1”复制为“%2”。\n\n%3").arg(factory, path, copyError);
         return false;
     }
     QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);

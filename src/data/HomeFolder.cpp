@@ -1,5 +1,6 @@
 #include "HomeFolder.h"
 
+#include "CheckedFile.h"
 #include "MainDatabase.h"
 #include "SqlScript.h"
 
@@ -77,10 +78,7 @@ QString writeProblem(const QString& what, const QString& path, const QString& de
 
 bool writeFile(const QString& path, const QByteArray& bytes, QString* errorText)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(errorText, writeProblem(QStringLiteral("文件"), path, file.errorString()));
-    return true;
+    return CheckedFile::write(path, bytes, errorText);
 }
 
 // Builds the database target from its scripts in a side file, then moves it into place, so a target

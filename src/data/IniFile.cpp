@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "CheckedFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringConverter>
@@ -346,13 +348,5 @@ bool WriteIniValue(const QString& section, const QString& key, const QString& va
         }
     }
 
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray out = encode(ini);
-    if (file.write(out) != out.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return CheckedFile::write(filePath, encode(ini), nullptr);
 }

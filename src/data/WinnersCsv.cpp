@@ -1,5 +1,6 @@
 #include "WinnersCsv.h"
 
+#include "CheckedFile.h"
 #include "MainDatabase.h"
 
 #include <QDir>
@@ -68,19 +69,28 @@ bool writeFile(MainDatabase& db, const QList<WinnersWalk::Prize>& prizeList, con
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         if (errorText)
-            *errorText = QStringLiteral("无法创建文件夹 %1").arg(folder);
+            *errorText = QStringLiteral("无法创建文件夹“%1”，文件“%2”没有保存。").arg(QDir::toNativeSeparators(folder),
+                                                                              QDir::toNativeSeparators(path));
         return false;
     }
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
+    QString writeError = file.errorString();
     QByteArray pending = QByteArray("\xEF\xBB\xBF") + csvHeading().toUtf8();
+    qint64 bytes = 0;
+    qint64 records = 1;   // the heading
     const auto flush = [&] {
-        written = written && file.write(pending) == pending.size();
+        if (written && file.write(pending) != pending.size()) {
+            written = false;
+            writeError = file.errorString();
+        }
+        bytes += pending.size();
         pending.clear();
     };
     QString readError;
     const bool read = written && WinnersWalk::forEachRow(db, prizeList, [&](const WinnersWalk::Row& row) {
         pending += csvLine(row).toUtf8();
+        ++records;
         if (pending.size() > writeChunk)
             flush();
     }, &readError);
@@ -91,12 +101,49 @@ bool writeFile(MainDatabase& db, const QList<WinnersWalk::Prize>& prizeList, con
         return false;
     }
     flush();
-    if (!written || !file.commit()) {
+    if (!written) {
+        file.cancelWriting();
+        file.commit();
         if (errorText)
-            *errorText = QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString());
+            *errorText = CheckedFile::describeWriteError(path, writeError);
         return false;
     }
-    return true;
+    if (!CheckedFile::commit(file, errorText))
+        return false;
+    return verifyFile(path, bytes, records, errorText);
+}
+
+bool verifyFile(const QString& path, qint64 expectedBytes, qint64 expectedRecords, QString* errorText)
+{
+    QFile file(path);
+    qint64 size = -1;
+    qint64 records = 0;
+    if (file.open(QIODevice::ReadOnly)) {
+        size = file.size();
+        bool quoted = false;
+        char previous = 0;
+        while (!file.atEnd()) {
+            const QByteArray block = file.read(writeChunk);
+            if (block.isEmpty())
+                break;
+            for (const char c : block) {
+                if (c == '"')
+                    quoted = !quoted;
+                else if (c == '\n' && previous == '\r' && !quoted)
+                    ++records;
+                previous = c;
+            }
+        }
+    }
+    if (size == expectedBytes && records == expectedRecords)
+        return true;
+    if (errorText) {
+        const QString found = size < 0 ? QStringLiteral("文件无法读回")
+                                       : QStringLiteral("读回 %1 字节、%2 行，应为 %3 字节、%4 行")
+                                             .arg(size).arg(records).arg(expectedBytes).arg(expectedRecords);
+        *errorText = CheckedFile::describeWriteError(path, found);
+    }
+    return false;
 }
 
 bool writeBackup(MainDatabase& db, const QString& home, const QDateTime& now, QString* errorText, QString* writtenPath)

@@ -26,9 +26,13 @@ QString csvHeading();
 QString csvLine(const WinnersWalk::Row& row);
 
 // Writes every winner of prizeList to path, creating the folder when missing; the file replaces an older
-// one only once it is complete. False with a Chinese description (or the database's error) on failure.
+// one only once it is complete, and is read back (size and number of lines) before true is returned.
+// False with a Chinese description naming the file (or the database's error) on failure.
 bool writeFile(MainDatabase& db, const QList<WinnersWalk::Prize>& prizeList, const QString& path,
                QString* errorText);
+// True when the file at path has expectedBytes bytes and expectedRecords lines (a line break inside a
+// quoted value does not end a line); else false with a description naming the file.
+bool verifyFile(const QString& path, qint64 expectedBytes, qint64 expectedRecords, QString* errorText);
 // Writes all results to unusedBackupPath; the path written goes to writtenPath.
 bool writeBackup(MainDatabase& db, const QString& home, const QDateTime& now, QString* errorText,
                  QString* writtenPath = nullptr);

@@ -1,5 +1,6 @@
 #include "InterfaceTabPage.h"
 
+#include "CheckedFile.h"
 #include "DesignerLauncher.h"
 #include "DialogService.h"
 #include "MainSettings.h"
@@ -313,15 +314,11 @@ void InterfaceTabPage::saveSettings()
         QDir().mkpath(QFileInfo(target).absolutePath());
         // The picture may already be the template's own file; never delete it before it is copied.
         const bool sameFile = QFileInfo(pending).canonicalFilePath() == QFileInfo(target).canonicalFilePath();
-        const QString partial = target + QStringLiteral(".part");
-        QFile::remove(partial);
-        if (sameFile
-            || (QFile::copy(pending, partial) && (!QFileInfo::exists(target) || QFile::remove(target))
-                && QFile::rename(partial, target))) {
+        QString copyError;
+        if (sameFile || CheckedFile::copy(pending, target, &copyError)) {
             storedBackground = relative;
         } else {
-            QFile::remove(partial);
-            m_dialogs.error(QStringLiteral("无法复制背景图片到: %1").arg(target));
+            m_dialogs.error(QStringLiteral("无法复制背景图片到: %1\n\n%2").arg(target, copyError));
         }
     }
     TemplateDatabase db;

@@ -1,5 +1,6 @@
 #include "TemplateWorkingCopy.h"
 
+#include "CheckedFile.h"
 #include "SharedHelpers.h"
 #include "TemplateDatabase.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -178,29 +178,9 @@ void TemplateWorkingCopy::removeFileOnSave(const QString& relativePath)
 
 bool TemplateWorkingCopy::replaceFile(const QString& source, const QString& target, QString* errorText)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *errorText = QStringLiteral("无法读取文件“%1”: %2").arg(source, in.errorString());
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *errorText = QStringLiteral("无法写入文件“%1”: %2").arg(target, out.errorString());
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(1 << 20);
-        if (block.isEmpty() && in.error() != QFile::NoError)
-            break;
-        if (out.write(block) != block.size())
-            break;
-    }
-    // commit() flushes the new file to disk and renames it over the target; anything short leaves the target as it was.
-    if (in.error() != QFile::NoError || !out.commit()) {
-        *errorText = QStringLiteral("无法写入文件“%1”: %2").arg(target, out.errorString());
-        return false;
-    }
-    return true;
+    // The new file is flushed to disk, checked and renamed over the target; anything short leaves the target
+    // as it was.
+    return CheckedFile::copy(source, target, errorText);
 }
 
 void TemplateWorkingCopy::deleteListed(const QStringList& files)

@@ -1,5 +1,6 @@
 #include "ParticipantPhoto.h"
 
+#include "CheckedFile.h"
 #include "HomeFolder.h"
 #include "SharedHelpers.h"
 #include "frmCamre.h"
@@ -17,23 +18,8 @@ bool copyOver(const QString& source, const QString& target, QString* errorText)
 {
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath() && QFileInfo::exists(target))
         return true;
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile file(source);
-    if (!file.copy(partial)) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    QFile::remove(target);
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        if (errorText)
-            *errorText = QStringLiteral("无法写入文件 %1").arg(target);
-        return false;
-    }
-    return true;
+    return CheckedFile::copy(source, target, errorText);
 }
 
 } // namespace

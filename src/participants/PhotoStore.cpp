@@ -1,7 +1,9 @@
 #include "PhotoStore.h"
 
+#include "CheckedFile.h"
 #include "SharedHelpers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -48,10 +50,10 @@ Result store(const QString& source, const QString& folder, const QString& baseNa
     if (target == size) {
         const QString name = baseName + ExtensionOf(source);
         const QString path = folder + name;
-        QFile::remove(path);
-        if (!QFile::copy(source, path)) {
+        QString copyError;
+        if (!CheckedFile::copy(source, path, &copyError)) {
             if (errorText)
-                *errorText = QStringLiteral("无法复制到 %1").arg(path);
+                *errorText = QStringLiteral("无法复制到 %1\n\n%2").arg(path, copyError);
             return Result::Failed;
         }
         if (storedName)
@@ -74,9 +76,13 @@ Result store(const QString& source, const QString& folder, const QString& baseNa
     }
     const QString name = baseName + QStringLiteral(".jpg");
     const QString path = folder + name;
-    if (!canvas.save(path, "JPEG", 100)) {
+    QByteArray jpeg;
+    QBuffer encoded(&jpeg);
+    QString writeError;
+    if (!encoded.open(QIODevice::WriteOnly) || !canvas.save(&encoded, "JPEG", 100)
+        || !CheckedFile::write(path, jpeg, &writeError)) {
         if (errorText)
-            *errorText = QStringLiteral("无法写入 %1").arg(path);
+            *errorText = QStringLiteral("无法写入 %1\n\n%2").arg(path, writeError);
         return Result::Failed;
     }
     if (storedName)

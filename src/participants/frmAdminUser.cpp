@@ -1,5 +1,6 @@
 #include "frmAdminUser.h"
 
+#include "CheckedFile.h"
 #include "frmExcelToUser.h"
 #include "frmTxtToUser.h"
 
@@ -584,10 +585,10 @@ void frmAdminUser::exportPage()
     for (int row = 0; row < m_model->rowCount(); ++row)
         text += CsvText::line(m_model->rowTexts(row)) + lineEnd;
     const QByteArray bytes = CsvText::fileBytes(text);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    QString writeError;
+    if (!CheckedFile::write(path, bytes, &writeError)) {
         m_cmdExport->setEnabled(true);
-        m_dialogs.error(file.errorString());
+        m_dialogs.error(writeError);
         return;
     }
     m_dialogs.info(QStringLiteral("导出完毕"));

@@ -1,5 +1,6 @@
 #include "modSavePic.h"
 
+#include "CheckedFile.h"
 #include "DialogService.h"
 
 #include <QApplication>
@@ -80,9 +81,9 @@ bool SavePicture(const QImage& picture, const QString& path, const QString& exte
         return false;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.data().size() || !file.commit()) {
-        report(dialogs, static_cast<int>(file.error()), file.errorString());
+    QString writeError;
+    if (!CheckedFile::write(path, buffer.data(), &writeError)) {
+        report(dialogs, static_cast<int>(QFileDevice::WriteError), writeError);
         return false;
     }
     return true;

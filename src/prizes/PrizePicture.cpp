@@ -1,5 +1,6 @@
 #include "PrizePicture.h"
 
+#include "CheckedFile.h"
 #include "HomeFolder.h"
 #include "SharedHelpers.h"
 
@@ -35,16 +36,9 @@ bool sameFile(const QString& a, const QString& b)
 bool copyOver(const QString& source, const QString& target, QString* error)
 {
     QDir().mkpath(QFileInfo(target).absolutePath());
-    const QString temporary = target + QStringLiteral(".part");
-    QFile::remove(temporary);
-    if (!QFile::copy(source, temporary)) {
-        *error = QStringLiteral("无法复制奖品图片 %1").arg(source);
-        return false;
-    }
-    QFile::remove(target);
-    if (!QFile::rename(temporary, target)) {
-        QFile::remove(temporary);
-        *error = QStringLiteral("无法保存奖品图片 %1").arg(target);
+    QString copyError;
+    if (!CheckedFile::copy(source, target, &copyError)) {
+        *error = QStringLiteral("无法保存奖品图片 %1\n\n%2").arg(target, copyError);
         return false;
     }
     return true;

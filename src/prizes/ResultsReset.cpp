@@ -3,16 +3,29 @@
 #include "DialogService.h"
 #include "MainSettings.h"
 #include "ResultOperations.h"
-#include "WinnersExport.h"
 
 namespace ResultsReset {
 
 bool resetAllResults(MainDatabase& db, MainSettings& settings, const QString& home, DialogService& dialogs,
                      bool keepBackup, const QDateTime& now)
 {
-    if (keepBackup && !WinnersExport::exportWinners(db, dialogs, home, unusedBackupPath(home, now), false))
-        return false;
     QString error;
+    if (keepBackup) {
+        QList<WinnersWalk::Prize> prizeList;
+        if (!WinnersWalk::prizes(db, prizeList, &error)) {
+            dialogs.error(error);
+            return false;
+        }
+        if (prizeList.isEmpty()) {
+            dialogs.warning(QStringLiteral("没有奖项导出失败!"));
+            return false;
+        }
+        // The backup is read back by the writer before anything it protects is erased.
+        if (!WinnersCsv::writeFile(db, prizeList, unusedBackupPath(home, now), &error)) {
+            dialogs.error(QStringLiteral("中奖记录备份失败，所有中奖记录保持原样，没有清除。\n\n") + error);
+            return false;
+        }
+    }
     if (!ResultOperations::resetAll(db, &error)) {
         dialogs.error(error);
         return false;

@@ -1,5 +1,6 @@
 #include "MusicSlots.h"
 
+#include "CheckedFile.h"
 #include "IniFile.h"
 #include "SettingsWrite.h"
 #include "SharedHelpers.h"
@@ -86,17 +87,12 @@ bool MusicSlots::copyIntoMusic(const QString& source, const QString& name, QStri
     QDir().mkpath(musicFolder());
     // Copied beside the target first, so a failed copy never costs the file already there.
     const QString target = musicFolder() + name;
-    const QString partial = musicFolder() + QStringLiteral(".") + name + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (QFile::copy(source, partial)) {
-        QFile::remove(target);
-        if (QFile::rename(partial, target))
-            return true;
-    }
-    QFile::remove(partial);
+    QString copyError;
+    if (CheckedFile::copy(source, target, &copyError))
+        return true;
     if (errorText)
-        *errorText = QStringLiteral("无法将音乐文件复制到:\n%1\n\n请检查磁盘空间以及该文件夹是否允许写入。")
-                         .arg(QDir::toNativeSeparators(target));
+        *errorText = QStringLiteral("无法将音乐文件复制到:\n%1\n\n请检查磁盘空间以及该文件夹是否允许写入。\n\n%2")
+                         .arg(QDir::toNativeSeparators(target), copyError);
     return false;
 }
 

@@ -1,5 +1,8 @@
+#include "DiskFaults.h"
 #include "MainDatabase.h"
+#include "MainSettings.h"
 #include "ResultOperations.h"
+#include "ResultsReset.h"
 #include "ScriptedDialogService.h"
 #include "TestHome.h"
 #include "TestSql.h"
@@ -11,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 
@@ -18,6 +23,14 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString resultsOf(MainDatabase& db)
+{
+    QSqlQuery query(db.db());
+    query.exec(QStringLiteral("SELECT group_concat(ID || ':' || ifnull(JxID, '') || ':' || UserStatus, ' ') FROM "
+                              "(SELECT * FROM UserList ORDER BY ID)"));
+    return query.next() ? query.value(0).toString() : QString();
 }
 
 const QDateTime exportTime(QDate(2016, 1, 5), QTime(9, 3));
@@ -164,6 +177,67 @@ private slots:
         QCOMPARE(m_dialogs.last()->icon, DialogService::Icon::Warning);
         QCOMPARE(m_dialogs.last()->title, QStringLiteral("警告"));
         QCOMPARE(m_dialogs.last()->text, QStringLiteral("没有奖项导出失败!"));
+    }
+
+    // A disk that takes no more bytes (a real full tmpfs where mounting is allowed, else a file-size limit
+    // that fails the same writes): the backup before a reset is not taken for written, nothing is erased and
+    // the message says so, naming the file; the export on that disk is not reported as done.
+    void fullDiskKeepsEveryResult_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("file size limit") << false;
+        QTest::newRow("full tmpfs") << true;
+    }
+    void fullDiskKeepsEveryResult()
+    {
+        QFETCH(bool, fullDisk);
+        drawSomePrizes();
+        const QString before = resultsOf(m_db);
+        QDir(m_home.file("History")).removeRecursively();
+        std::unique_ptr<FullDisk> disk;
+        std::unique_ptr<FileSizeLimit> limit;
+        if (fullDisk) {
+            disk = std::make_unique<FullDisk>(m_home.file("History"));
+            if (!disk->mounted())
+                QSKIP("mounting a tmpfs is not permitted here; the file-size-limit row covers the same path");
+        } else {
+            limit = std::make_unique<FileSizeLimit>(64);
+        }
+        MainSettings settings;
+        const bool reset = ResultsReset::resetAllResults(m_db, settings, m_home.path(), m_dialogs, true, exportTime);
+        const bool exported = WinnersExport::exportWinners(m_db, m_dialogs, m_home.path(),
+                                                           m_home.file("History/中奖名单.csv"), true);
+        limit.reset();
+        QVERIFY(!reset);
+        QVERIFY(!exported);
+        QCOMPARE(resultsOf(m_db), before);
+        QCOMPARE(m_dialogs.shown.size(), 2);
+        for (const auto& shown : m_dialogs.shown) {
+            QCOMPARE(shown.icon, DialogService::Icon::Critical);
+            QCOMPARE(shown.title, QStringLiteral("错误"));
+        }
+        const QString resetText = m_dialogs.shown.at(0).text;
+        QVERIFY2(resetText.contains(QStringLiteral("没有清除")) && resetText.contains(QStringLiteral("History/20161593.tmp")),
+                 qPrintable(resetText));
+        QVERIFY2(m_dialogs.shown.at(1).text.contains(QStringLiteral("中奖名单.csv")), qPrintable(m_dialogs.shown.at(1).text));
+        QVERIFY(QDir(m_home.file("History")).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.csv")}).isEmpty());
+    }
+
+    // The backup is read back before the results go: a written backup holds the heading and every row.
+    void backupIsReadBackBeforeTheReset()
+    {
+        drawSomePrizes();
+        QDir(m_home.file("History")).removeRecursively();
+        MainSettings settings;
+        QVERIFY(ResultsReset::resetAllResults(m_db, settings, m_home.path(), m_dialogs, true, exportTime));
+        QVERIFY(m_dialogs.shown.isEmpty());
+        const QByteArray backup = readAll(m_home.file("History/20161593.tmp"));
+        QCOMPARE(backup.count("\r\n"), 4);   // heading, 甲 and 乙 for 二等奖, 甲 for 一等奖
+        QString error;
+        QVERIFY(WinnersCsv::verifyFile(m_home.file("History/20161593.tmp"), backup.size(), 4, &error));
+        QVERIFY(!WinnersCsv::verifyFile(m_home.file("History/20161593.tmp"), backup.size() + 1, 4, &error));
+        QVERIFY2(error.contains(QStringLiteral("20161593.tmp")), qPrintable(error));
+        QVERIFY(!WinnersCsv::verifyFile(m_home.file("History/20161593.tmp"), backup.size(), 5, &error));
     }
 
     void writeErrorIsReported()
