@@ -14,6 +14,7 @@ packages=(
   libxlsxwriter-dev clang libclang-rt-14-dev
   fonts-noto-cjk xvfb xauth
   qt6-translations-l10n
+  dpkg-dev lintian appstream desktop-file-utils dex python3-openpyxl
 )
 
 missing=()

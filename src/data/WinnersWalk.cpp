@@ -72,7 +72,8 @@ bool readWinners(MainDatabase& db, const Prize& prize, const QString& cut, const
         row.userName = query.value(1).toString();
         row.userPart = query.value(2).toString();
         row.userStatus = query.value(3).toInt();
-        visit(row, query.value(4));
+        row.updateTime = query.value(4);
+        visit(row, row.updateTime);
     }
     return true;
 }

@@ -21,6 +21,7 @@ struct Row {
     QString userName;
     QString userPart;
     int userStatus = 0;
+    QVariant updateTime;     // when the participant last won (UpdateTime), as stored
 };
 
 // A prize as the results list it, with its number of winners.

@@ -75,9 +75,14 @@ QString XlsWorkbook::readerProgram()
         return s_program;
     const QString name = QStringLiteral("orvanta-xls-reader");
     if (QCoreApplication::instance()) {
-        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        const QDir programFolder(QCoreApplication::applicationDirPath());
+        const QString beside = programFolder.filePath(name);
         if (QFileInfo(beside).isExecutable())
             return beside;
+        // Installed: /usr/bin/orvanta-draw with the reader in the package's library folder /usr/lib/orvanta-draw.
+        const QString installed = QDir::cleanPath(programFolder.filePath(QStringLiteral("../lib/orvanta-draw/") + name));
+        if (QFileInfo(installed).isExecutable())
+            return installed;
     }
 #ifdef ORVANTA_XLS_READER_BUILT
     return QStringLiteral(ORVANTA_XLS_READER_BUILT);

@@ -13,8 +13,8 @@ public:
     // A workbook from a stream the reading process wrote; nullptr with a description when it is not whole.
     static std::unique_ptr<WorkbookReader> fromStream(QByteArray stream, QString* errorText);
 
-    // The reading program: set by tests; by default orvanta-xls-reader beside the running program, else
-    // the one of the build this was compiled in.
+    // The reading program: set by tests; by default orvanta-xls-reader beside the running program, else in
+    // ../lib/orvanta-draw/ from it (the installed package), else the one of the build this was compiled in.
     static void setReaderProgram(const QString& program) { s_program = program; }
     static QString readerProgram();
     // How long the reading process may take before it is stopped and the file refused.

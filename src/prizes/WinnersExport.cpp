@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "WinnersCsv.h"
+#include "WinnersXlsx.h"
 
 namespace WinnersExport {
 
@@ -28,7 +29,10 @@ bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home
         dialogs.warning(QStringLiteral("没有奖项导出失败!"));
         return false;
     }
-    if (!WinnersCsv::writeFile(db, prizeList, path.isEmpty() ? defaultExportPath(home, now) : path, &error)) {
+    const QString target = path.isEmpty() ? defaultExportPath(home, now) : path;
+    const bool written = WinnersXlsx::isWorkbookPath(target) ? WinnersXlsx::writeFile(db, prizeList, target, &error)
+                                                             : WinnersCsv::writeFile(db, prizeList, target, &error);
+    if (!written) {
         dialogs.error(error);
         return false;
     }

@@ -22,7 +22,12 @@ QString defaultExportPath(const QString& home, const QDateTime& now);
 // History/ + yyyy M d h m + .tmp under home.
 QString backupPath(const QString& home, const QDateTime& now);
 
-// Exports to path (the default path under home when empty), creating the folder when missing.
+// The save dialog's filter and proposed name of the export as an .xlsx workbook.
+inline const char* const workbookFilter = "Excel 工作簿 (*.xlsx)|*.xlsx";
+inline const char* const workbookName = "中奖名单.xlsx";
+
+// Exports to path (the default path under home when empty), creating the folder when missing; a path
+// ending in ".xlsx" gets a workbook (WinnersXlsx), any other the comma-separated file.
 // Messages: "没有奖项导出失败!" without prizes, "导出名单完毕" when showMessage, errors titled "错误".
 // True when the file was written.
 bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home, const QString& path,

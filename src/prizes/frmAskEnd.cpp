@@ -55,6 +55,12 @@ frmAskEnd::frmAskEnd(MainDatabase& db, MainSettings& settings, const QString& ho
         connect(button, &AskEndButton::clicked, this, entry.action);
     }
 
+    auto* workbook = new QPushButton(QStringLiteral("导出Excel"), this);
+    workbook->setObjectName(QStringLiteral("cmdExportXlsx"));
+    workbook->setToolTip(QStringLiteral("将中奖名单导出为Excel工作簿(.xlsx)"));
+    workbook->setGeometry(56, 176, 101, 25);
+    connect(workbook, &QPushButton::clicked, this, &frmAskEnd::exportWorkbook);
+
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     cancel->setGeometry(328, 176, 81, 25);
@@ -100,6 +106,15 @@ void frmAskEnd::exportList()
     QDir().mkpath(m_home + QStringLiteral("record"));
     const QString path = m_dialogs.saveFileName(QStringLiteral("导出文件"), QStringLiteral("CSV Files (*.csv)|*.csv"),
                                                 m_home + QStringLiteral("record/中奖名单.csv"));
+    if (!path.isEmpty())
+        WinnersExport::exportWinners(m_db, m_dialogs, m_home, path, true);
+}
+
+void frmAskEnd::exportWorkbook()
+{
+    QDir().mkpath(m_home + QStringLiteral("record"));
+    const QString path = m_dialogs.saveFileName(QStringLiteral("导出文件"), QString::fromUtf8(WinnersExport::workbookFilter),
+                                                m_home + QStringLiteral("record/") + QString::fromUtf8(WinnersExport::workbookName));
     if (!path.isEmpty())
         WinnersExport::exportWinners(m_db, m_dialogs, m_home, path, true);
 }

@@ -28,6 +28,7 @@ public:
 
     void restart();
     void exportList();
+    void exportWorkbook();
     void printList();
     void playback();
 

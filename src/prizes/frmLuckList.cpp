@@ -53,6 +53,9 @@ frmLuckList::frmLuckList(MainDatabase& db, MainSettings& settings, const QString
     m_export = toolbar->addAction(toolIcon(QStringLiteral("export.svg")), QStringLiteral("导出名单"));
     m_export->setObjectName(QStringLiteral("btnExport"));
     m_export->setToolTip(QStringLiteral("将中奖名单导出为CSV文件"));
+    m_exportWorkbook = toolbar->addAction(toolIcon(QStringLiteral("export.svg")), QStringLiteral("导出Excel"));
+    m_exportWorkbook->setObjectName(QStringLiteral("btnExportXlsx"));
+    m_exportWorkbook->setToolTip(QStringLiteral("将中奖名单导出为Excel工作簿(.xlsx)"));
     m_print = toolbar->addAction(toolIcon(QStringLiteral("print.svg")), QStringLiteral("打印名单"));
     m_print->setObjectName(QStringLiteral("btnPrint"));
     m_print->setToolTip(QStringLiteral("打印中奖名单"));
@@ -60,6 +63,7 @@ frmLuckList::frmLuckList(MainDatabase& db, MainSettings& settings, const QString
     QAction* close = toolbar->addAction(toolIcon(QStringLiteral("close.svg")), QStringLiteral("关闭"));
     close->setObjectName(QStringLiteral("btnClose"));
     connect(m_export, &QAction::triggered, this, &frmLuckList::exportList);
+    connect(m_exportWorkbook, &QAction::triggered, this, &frmLuckList::exportWorkbook);
     connect(m_print, &QAction::triggered, this, &frmLuckList::printList);
     connect(close, &QAction::triggered, this, &QDialog::reject);
 
@@ -130,6 +134,7 @@ void frmLuckList::reload()
     m_winnerCount->setText(QStringLiteral("中奖人数：") + QString::number(m_model->winnerCount()));
     const bool anything = read && m_model->hasPrize() && m_model->winnerCount() > 0;
     m_export->setEnabled(anything);
+    m_exportWorkbook->setEnabled(anything);
     m_print->setEnabled(anything);
 }
 
@@ -156,6 +161,17 @@ void frmLuckList::exportList()
     const QString path = m_dialogs.saveFileName(QStringLiteral("导出文件"), QStringLiteral("CSV Files (*.csv)|*.csv"),
                                                 m_home + QStringLiteral("record/中奖名单.csv"));
     m_export->setEnabled(true);
+    if (!path.isEmpty())
+        WinnersExport::exportWinners(m_db, m_dialogs, m_home, path, true);
+}
+
+void frmLuckList::exportWorkbook()
+{
+    m_exportWorkbook->setEnabled(false);
+    QDir().mkpath(m_home + QStringLiteral("record"));
+    const QString path = m_dialogs.saveFileName(QStringLiteral("导出文件"), QString::fromUtf8(WinnersExport::workbookFilter),
+                                                m_home + QStringLiteral("record/") + QString::fromUtf8(WinnersExport::workbookName));
+    m_exportWorkbook->setEnabled(true);
     if (!path.isEmpty())
         WinnersExport::exportWinners(m_db, m_dialogs, m_home, path, true);
 }

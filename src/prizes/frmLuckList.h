@@ -32,6 +32,7 @@ protected:
 
 private:
     void exportList();
+    void exportWorkbook();
     void printList();
     void rowChecked(int row, bool checked);
 
@@ -44,6 +45,7 @@ private:
     WinnersListModel* m_model = nullptr;
     QTableView* m_list = nullptr;
     QAction* m_export = nullptr;
+    QAction* m_exportWorkbook = nullptr;
     QAction* m_print = nullptr;
     QLabel* m_prizeTotal = nullptr;
     QLabel* m_winnerCount = nullptr;
