@@ -11,6 +11,8 @@ Item {
     property bool windowed: false
     property bool playbackPaused: false
     property bool shown: true
+    // "撤消中奖" only while the host has a batch to undo.
+    property bool cancelAvailable: false
 
     signal pressed(string command)
 
@@ -34,7 +36,7 @@ Item {
         "luckplay": ["scroll", "playEnd", "sound", "screen"]
     })
     readonly property var enabledSlots: enabledIn[set] || enabledIn["defulte"]
-    function isEnabled(slot) { return enabledSlots.indexOf(slot) >= 0 }
+    function isEnabled(slot) { return enabledSlots.indexOf(slot) >= 0 && (slot !== "btnCancel" || cancelAvailable) }
 
     readonly property real textSize: 19
     readonly property real primaryTextSize: 26
