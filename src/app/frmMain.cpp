@@ -558,10 +558,13 @@ void frmMain::openDrawScreen()
         m_interfaceTab->showRememberedTemplate();
     m_drawScreen = new frmStart(m_context.home, m_context.db, m_context.settings, m_context.dialogs);
     frmStart* screen = m_drawScreen;
+    // The quota may have grown on the draw screen ("补奖"): statistics and progress are both refreshed,
+    // or the progress would be taken against the old quota (over 100 %).
     connect(screen, &frmStart::closed, this, [this] {
         show();
-        getLuckPos();
+        tjJX();
     });
+    connect(screen, &frmStart::prizesChanged, this, &frmMain::tjJX);
     connect(screen, &frmStart::printRequested, this, [this] {
         // The draw screen is the audience's: its printout goes straight to the default printer.
         WinnersPrint::printWinners(m_context.db, m_context.settings.BT1, m_context.dialogs, m_context.printer, true,

@@ -252,27 +252,21 @@ void LongWorkNotice::announce(QSqlDatabase db)
 
 bool ensure(QSqlDatabase db, Outcome* outcome, QString* errorText)
 {
+    // The triggers live in the database file, so every writer keeps the index with the lists: when the
+    // definitions are those of this version, the data is trusted and not compared (a comparison costs time
+    // in proportion to the participants at every start).
     bool current = false;
     if (!schemaCurrent(db, current, errorText))
         return false;
-    if (!current) {
-        if (outcome)
-            *outcome = Outcome::Created;
-        LongWorkNotice::announce(db);
-        return create(db, errorText);
-    }
-    QString error;
-    if (agrees(db, &error)) {
+    if (current) {
         if (outcome)
             *outcome = Outcome::Unchanged;
         return true;
     }
-    if (!error.isEmpty())
-        return fail(error, errorText);
     if (outcome)
-        *outcome = Outcome::Rebuilt;
+        *outcome = Outcome::Created;
     LongWorkNotice::announce(db);
-    return rebuild(db, errorText);
+    return create(db, errorText);
 }
 
 } // namespace WinsIndex

@@ -14,15 +14,17 @@
 // which is how every query of the won-prize list has always matched it.
 namespace WinsIndex {
 
-// What ensure() found: nothing to do, the index created anew, or rebuilt after a disagreement.
-enum class Outcome { Unchanged, Created, Rebuilt };
+// What ensure() found: nothing to do, or the index created anew.
+enum class Outcome { Unchanged, Created };
 
 // Creates the table, its triggers and the indexes of UserList the draw queries need, when missing or
-// made by another version; then compares UserWins with JxID and rebuilds it when they differ.
+// made by another version (filled from JxID). When every definition is current the rows are trusted:
+// the triggers in the file keep them, whoever writes. Cost independent of the participants then.
 // False with errorText on a database error.
 bool ensure(QSqlDatabase db, Outcome* outcome = nullptr, QString* errorText = nullptr);
 
-// True when UserWins holds exactly the wins written in JxID (also false on a database error).
+// True when UserWins holds exactly the wins written in JxID (also false on a database error). Reads every
+// participant holding a prize: for checks and tools, not for opening a home.
 bool agrees(QSqlDatabase db, QString* errorText = nullptr);
 
 // Refills UserWins from JxID in one transaction.

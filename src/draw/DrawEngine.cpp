@@ -21,7 +21,10 @@ const QString noPrize = QStringLiteral("找不到指定的奖项!");
 const QString noPrizes = QStringLiteral("当前未设置任何奖项,请先添加奖项!");
 const QString noCandidateLeft = QStringLiteral("已无符合条件的抽奖名单可抽取!");
 const QString noBlockStyle = QStringLiteral("找不到抽奖滚动文字样式数据!");
-const QString nothingToCancel = QStringLiteral("当前奖项没有可以撤消的中奖结果。");
+const QString unsavedAtStart = QStringLiteral(
+    "上一轮的中奖结果尚未保存，开始新一轮之前必须先处理它。\n\n"
+    "选择“是”重新保存这一轮结果；选择“否”放弃这一轮结果。");
+const QString confirmAbandon = QStringLiteral("确定要放弃这一轮未保存的中奖结果么?\n放弃后，这一轮的中奖者不会被记录。");
 const QString sampleWhenEmpty = QStringLiteral("演示文字");
 // Names pushed per scrolling tick: the screen shows at most a page of 200 blocks, so a batch of a
 // million places does not read and send a million random rows five times a second.
@@ -132,6 +135,7 @@ bool DrawEngine::loadJx(qint64 prizeId, bool resetButtons)
     }
     m_prize = *prize;
     m_batchSize = plan.size;
+    updateCancelAvailable();
     emit prizeLoaded(m_prize.id);
     return true;
 }
@@ -194,7 +198,11 @@ bool DrawEngine::previousJx()
 
 void DrawEngine::start()
 {
+    if (m_unsaved && !settleUnsavedBatch())
+        return;
     m_resultRecorded = false;
+    m_stopped = false;
+    updateCancelAvailable();
     if (m_batchSize <= 0) {
         setVariable(QStringLiteral("changBtn"), QStringLiteral("defulte"));
         if (!nextJx())
@@ -288,10 +296,19 @@ void DrawEngine::stop()
 {
     setVariable(QStringLiteral("changBtn"), QStringLiteral("stop"));
     setScrolling(false);
+    // The winners were chosen at Start; the reveal only shows them. Recording them now, before the
+    // animation, means a batch the audience has seen is never lost to a crash during the reveal.
+    if (m_drawState == Drawing && !m_stopped && !m_lastBatch.isEmpty()) {
+        m_stopped = true;
+        saveBatch();
+    }
 }
 
 void DrawEngine::clear()
 {
+    // After Stop the batch is fixed (recorded, or kept as unsaved): undoing it is Cancel's job.
+    if (m_stopped)
+        return;
     setVariable(QStringLiteral("changBtn"), QStringLiteral("clear"));
     setScrolling(false);
     setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
@@ -299,39 +316,132 @@ void DrawEngine::clear()
     emit drawAbandoned();
 }
 
-void DrawEngine::recordBatch()
+QString DrawEngine::unsavedMessage(const QString& errorText)
 {
-    setScrolling(false);
-    // One recording per Start: a repeated or stray "stoplucksub" would append the prize a second time.
-    if (m_drawState != Drawing || m_resultRecorded || m_lastBatch.isEmpty())
-        return;
+    const QString lower = errorText.toLower();
+    QString reason = QStringLiteral("数据库无法写入");
+    if (lower.contains(QLatin1String("full")))
+        reason = QStringLiteral("磁盘空间已满");
+    else if (lower.contains(QLatin1String("readonly")) || lower.contains(QLatin1String("read-only")))
+        reason = QStringLiteral("数据库文件是只读的");
+    else if (lower.contains(QLatin1String("locked")) || lower.contains(QLatin1String("busy")))
+        reason = QStringLiteral("数据库正被其他程序占用");
+    else if (lower.contains(QLatin1String("i/o")))
+        reason = QStringLiteral("磁盘读写出错");
+    return QStringLiteral("本轮中奖结果未能保存（%1），屏幕上的中奖者尚未记录。\n\n"
+                          "请排除问题后按“开始抽奖”重新保存，或在那里放弃这一轮结果；在此之前不能开始新一轮抽奖。\n\n"
+                          "详细信息：%2")
+        .arg(reason, errorText.trimmed());
+}
+
+bool DrawEngine::saveBatch()
+{
     QString errorText;
     if (!ResultOperations::recordWinners(m_db, m_lastBatch, m_prize.id, m_clock(), &errorText)) {
-        m_dialogs.error(errorText);
-        loadJx(m_prize.id, false);
-        return;
+        m_unsavedPrizeId = m_prize.id;
+        setUnsaved(true);
+        updateCancelAvailable();
+        emit recordingFailed(errorText);
+        m_dialogs.error(unsavedMessage(errorText));
+        return false;
     }
-    loadJx(m_prize.id, false);
+    setUnsaved(false);
     m_resultRecorded = true;
     m_recordedPrizeId = m_prize.id;
     m_settings.set(iniPath(), QStringLiteral("selJxid"), QString::number(m_prize.id));
+    updateCancelAvailable();
     emit winnersRecorded(m_prize.id, m_lastBatch);
+    return true;
+}
+
+void DrawEngine::revealEnded()
+{
+    setScrolling(false);
+    // One reveal per Start: a repeated or stray "stoplucksub" changes nothing.
+    if (m_drawState != Drawing || m_lastBatch.isEmpty())
+        return;
+    // A reveal that no Stop of this engine preceded (the Stage stopped on its own) records here.
+    if (!m_stopped) {
+        m_stopped = true;
+        saveBatch();
+    }
+    loadJx(m_prize.id, false);
+    m_drawState = ResultShown;
+    updateCancelAvailable();
+    emit resultShown();
+}
+
+void DrawEngine::setUnsaved(bool unsaved)
+{
+    if (m_unsaved == unsaved)
+        return;
+    m_unsaved = unsaved;
+    // The Stage marks the batch on screen as not recorded.
+    setVariable(QStringLiteral("vbUnsaved"), unsaved ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
+bool DrawEngine::settleUnsavedBatch()
+{
+    if (m_drawState == Drawing)
+        return false;
+    if (m_dialogs.question(DialogService::Icon::Warning, QStringLiteral("警告"), unsavedAtStart)) {
+        // Saved again with the prize it was drawn for, whatever prize is on screen now.
+        const PrizeRow shown = m_prize;
+        if (m_unsavedPrizeId != m_prize.id) {
+            std::optional<PrizeRow> drawnFor;
+            if (!m_queries.prize(m_unsavedPrizeId, drawnFor) || !drawnFor)
+                return false;
+            m_prize = *drawnFor;
+        }
+        const bool saved = saveBatch();
+        m_prize = shown;
+        if (!saved)
+            return false;
+        loadJx(m_prize.id, false);
+        return true;
+    }
+    if (!m_dialogs.ask(confirmAbandon))
+        return false;
+    abandonUnsavedBatch();
+    return true;
+}
+
+void DrawEngine::abandonUnsavedBatch()
+{
+    setUnsaved(false);
+    m_lastBatch.clear();
+    setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
+    setVariable(QStringLiteral("changBtn"), QStringLiteral("defulte"));
+    loadJx(m_prize.id, false);
+    m_drawState = Idle;
+}
+
+bool DrawEngine::canCancel() const
+{
+    return m_resultRecorded && !m_unsaved && m_recordedPrizeId == m_prize.id && m_drawState != Drawing;
+}
+
+void DrawEngine::updateCancelAvailable()
+{
+    const bool available = canCancel();
+    if (available == m_cancelShown)
+        return;
+    m_cancelShown = available;
+    setVariable(QStringLiteral("vbCanCancel"), available ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 void DrawEngine::cancel()
 {
-    // Only the batch just recorded for the prize on screen can be undone; otherwise the operator is told
-    // so instead of being asked about an undo that would do nothing.
-    if (!m_resultRecorded || m_recordedPrizeId != m_prize.id) {
-        m_dialogs.info(nothingToCancel);
+    // Only the batch just recorded for the prize on screen can be undone; otherwise the key and the button
+    // do nothing (the button is disabled then), and no box takes the operator's next key press.
+    if (!canCancel())
         return;
-    }
     if (!m_dialogs.ask(QStringLiteral("确定要撤消此次产生的中奖结果么?")))
         return;
     if (!ResultOperations::removePrize(m_db, m_prize.id, m_lastBatch))
         return;
-    loadJx(m_prize.id, false);
     m_resultRecorded = false;
+    loadJx(m_prize.id, false);
     setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
     setVariable(QStringLiteral("changBtn"), QStringLiteral("defulte"));
     emit batchCancelled();
@@ -352,7 +462,7 @@ void DrawEngine::handleStageCommand(const QString& command, const QString& args)
         if (args == QLatin1String("ok"))
             setScrolling(true);
     } else if (command == QLatin1String("stoplucksub")) {
-        recordBatch();
+        revealEnded();
     } else if (command == QLatin1String("luckplaystop")) {
         m_drawState = Idle;
         emit playbackEnded();

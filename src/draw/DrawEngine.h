@@ -16,7 +16,7 @@ class Stage;
 class TemplateDatabase;
 
 // The logic of the draw screen: the current prize, the size of the next batch, the choice of winners at
-// Start, the scrolling show, the recording of a batch when the Stage has shown it, and undoing or
+// Start, the scrolling show, the recording of a batch at Stop (before the Stage reveals it), and undoing or
 // abandoning a draw. Needs no window: the draw screen wires it to its Stage, timers and dialogs.
 class DrawEngine final : public QObject
 {
@@ -48,11 +48,18 @@ public:
     bool nextJx();
     bool previousJx();
 
+    // A batch shown but not recorded (the database refused it) must be saved again or abandoned first.
     void start();
+    // Records the batch chosen at Start, in one transaction, before the Stage reveals it.
     void stop();
+    // Abandons a running draw; once Stop has fixed the batch it no longer acts.
     void clear();
-    // Undoes the batch just recorded, after asking; says so when the prize on screen has none.
+    // Undoes the batch just recorded, after asking; does nothing when the prize on screen has none.
     void cancel();
+    // True while "撤消中奖" has a batch to undo: the Stage's button is enabled only then.
+    bool canCancel() const;
+    // A batch the audience has seen that the database refused to record.
+    bool hasUnsavedBatch() const { return m_unsaved; }
     // Winner playback: draw state 3 until the Stage reports its end.
     void beginPlayback();
 
@@ -82,7 +89,12 @@ signals:
     // Start found no candidate; the background music resumes.
     void noCandidate();
     void scrollingChanged(bool scrolling);
+    // A batch is on disk (at Stop, or when an unsaved batch was saved again).
     void winnersRecorded(qint64 prizeId, const QList<qint64>& participantIds);
+    // The Stage finished revealing the batch; the winning music starts.
+    void resultShown();
+    // The database refused the batch at Stop; it stays on screen marked as not recorded.
+    void recordingFailed(const QString& errorText);
     // Clear: the running draw was abandoned.
     void drawAbandoned();
     void batchCancelled();
@@ -91,8 +103,19 @@ signals:
     // Every prize is full; the end-of-draw dialog takes over.
     void allPrizesDrawn();
 
+public:
+    // The operator's message for a batch the database refused: what happened, why, and the engine's text.
+    static QString unsavedMessage(const QString& errorText);
+
 private:
-    void recordBatch();
+    // Writes the batch; on failure keeps it as unsaved and tells the operator. True when on disk.
+    bool saveBatch();
+    void revealEnded();
+    // At a Start with an unsaved batch: save it again or abandon it. True when it is settled.
+    bool settleUnsavedBatch();
+    void abandonUnsavedBatch();
+    void setUnsaved(bool unsaved);
+    void updateCancelAvailable();
     void setScrolling(bool scrolling);
     void setVariable(const QString& name, const QString& value);
     void sendBlockLayout(int count);
@@ -116,6 +139,10 @@ private:
     QList<qint64> m_lastBatch;
     bool m_resultRecorded = false;
     qint64 m_recordedPrizeId = 0;   // the prize of the recorded batch
+    bool m_stopped = false;         // Stop has fixed the batch of this Start
+    bool m_unsaved = false;         // the last batch is shown but not recorded
+    qint64 m_unsavedPrizeId = 0;    // the prize it was drawn for
+    bool m_cancelShown = false;     // what the Stage was last told about "撤消中奖"
     bool m_scrolling = false;
     std::optional<QString> m_sampleName;
 };

@@ -145,7 +145,7 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
         if (m_music)
             m_music->onNoCandidate();
     });
-    connect(m_engine.get(), &DrawEngine::winnersRecorded, this, [this] {
+    connect(m_engine.get(), &DrawEngine::resultShown, this, [this] {
         if (m_music)
             m_music->onResultShown();
     });
@@ -226,8 +226,10 @@ void frmStart::openSupplement()
     if (m_engine->drawState() == DrawEngine::Drawing)
         return;
     frmAddJX dialog(m_db, m_dialogs, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
+        emit prizesChanged();
         m_engine->loadJx(dialog.savedPrizeId(), true);
+    }
 }
 
 void frmStart::openForfeit()
@@ -390,7 +392,10 @@ bool frmStart::eventFilter(QObject* watched, QEvent* event)
 void frmStart::closeEvent(QCloseEvent* event)
 {
     if (!m_closing) {
-        if (!m_dialogs.ask(QStringLiteral("确认要退出当前抽奖界面么?"))) {
+        const QString question = m_engine->hasUnsavedBatch()
+            ? QStringLiteral("本轮中奖结果尚未保存，退出后这一轮结果将被放弃。\n确认要退出当前抽奖界面么?")
+            : QStringLiteral("确认要退出当前抽奖界面么?");
+        if (!m_dialogs.ask(question)) {
             event->ignore();
             return;
         }

@@ -62,6 +62,8 @@ signals:
     void allPrizesDrawn();
     void forfeitRequested();
     void supplementRequested();
+    // A prize was added or given more places here ("补奖"): totals shown elsewhere are out of date.
+    void prizesChanged();
     void printRequested();
     // The music player's volume (0 or -10000) after a mute button.
     void volumeChanged(int volume);

@@ -96,6 +96,7 @@ private slots:
     void videoLinkOpensOnlyWebAddresses_data();
     void videoLinkOpensOnlyWebAddresses();
     void drawScreenPrintsWithoutPreview();
+    void totalsFollowPrizeChangesOfTheDrawScreen();
     void damagedTemplateKeepsTheDrawScreenClosed();
 };
 
@@ -470,6 +471,36 @@ void TestFrmMain::drawScreenPrintsWithoutPreview()
     QCOMPARE(f.printer.routes, QList<PrinterService::Route>{PrinterService::Route::DefaultPrinter});
     f.dialogs.answerQuestion(true);
     w.drawScreen()->close();
+}
+
+// Places added on the draw screen ("补奖") raise the quota: the progress never reads over 100 %.
+void TestFrmMain::totalsFollowPrizeChangesOfTheDrawScreen()
+{
+    MainWindowFixture f;
+    exec(f.db, QStringLiteral("DELETE FROM JPList"));
+    exec(f.db, QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES (1, '一等奖', 2, 1, 'A', 1)"));
+    QVERIFY(ResultOperations::recordWinners(f.db, {1, 2}, 1, QDateTime::currentDateTime()));
+    frmMain& w = f.window();
+    QCOMPARE(w.progressText(), QStringLiteral("100%"));
+    w.openDrawScreen();
+    QVERIFY(w.drawScreen());
+
+    // A supplementary prize saved on the draw screen: the totals follow at once.
+    exec(f.db, QStringLiteral("UPDATE JPList SET JXNum = JXNum + 2 WHERE ID = 1"));
+    emit w.drawScreen()->prizesChanged();
+    QCOMPARE(f.label(QStringLiteral("labTj4")), QStringLiteral("4"));
+    QCOMPARE(w.progressText(), QStringLiteral("50%"));
+
+    // Winners of the added places and a new prize, then the screen closes: statistics and progress again.
+    QVERIFY(ResultOperations::recordWinners(f.db, {3, 4}, 1, QDateTime::currentDateTime()));
+    exec(f.db, QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES (2, '加奖', 4, 2, 'B', 2)"));
+    QVERIFY(ResultOperations::recordWinners(f.db, {5, 6, 7, 8}, 2, QDateTime::currentDateTime()));
+    f.dialogs.answerQuestion(true);
+    w.drawScreen()->close();
+    QTRY_VERIFY(w.isVisible());
+    QCOMPARE(f.label(QStringLiteral("labTj2")), QStringLiteral("2"));
+    QCOMPARE(f.label(QStringLiteral("labTj4")), QStringLiteral("8"));
+    QCOMPARE(w.progressText(), QStringLiteral("100%"));
 }
 
 void TestFrmMain::damagedTemplateKeepsTheDrawScreenClosed()

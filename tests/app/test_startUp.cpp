@@ -270,8 +270,8 @@ void TestStartUp::indexNoticeOnlyForALargeRebuild()
         QSqlQuery query(db.db());
         QVERIFY(query.exec(QStringLiteral("INSERT INTO UserList (UserName, UserPart, JxID, UpdateTime) "
                                           "VALUES ('甲', '', '|1|', '2027-01-22 20:00:00')")));
-        if (indexLost)
-            QVERIFY(query.exec(QStringLiteral("DELETE FROM UserWins")));
+        if (indexLost)   // as a tool that dropped the table would leave it
+            QVERIFY(query.exec(QStringLiteral("DROP TABLE UserWins")));
         QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM UserList")) && query.next());
         participants = query.value(0).toLongLong();
     }

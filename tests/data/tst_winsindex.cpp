@@ -140,7 +140,9 @@ private slots:
         verifyAgreement("rollback");
     }
 
-    // A home written before the index existed, or whose index was damaged, is indexed when it is opened.
+    // A home written before the index existed, or whose triggers or tables were changed, is indexed when it is
+    // opened. Rows of an index whose definitions are intact are trusted (the triggers in the file keep them):
+    // opening does not read the participants.
     void homeIsIndexedWhenOpened_data()
     {
         QTest::addColumn<QStringList>("damage");
@@ -160,15 +162,15 @@ private slots:
                            "INSERT INTO UserList (ID, UserName, JxID) VALUES (60, 'n', '|6|')"}
             << int(WinsIndex::Outcome::Created);
         QTest::newRow("rows lost") << QStringList{"DELETE FROM UserWins WHERE UserID = 2"}
-                                   << int(WinsIndex::Outcome::Rebuilt);
+                                   << int(WinsIndex::Outcome::Unchanged);
         QTest::newRow("row of an odd list lost") << QStringList{"DELETE FROM UserWins WHERE UserID = 8 AND PrizeID = 5"}
-                                                 << int(WinsIndex::Outcome::Rebuilt);
+                                                 << int(WinsIndex::Outcome::Unchanged);
         QTest::newRow("row of a repeated prize lost") << QStringList{"DELETE FROM UserWins WHERE UserID = 3"}
-                                                      << int(WinsIndex::Outcome::Rebuilt);
+                                                      << int(WinsIndex::Outcome::Unchanged);
         QTest::newRow("row too many") << QStringList{"INSERT INTO UserWins VALUES (99, 4, NULL)"}
-                                      << int(WinsIndex::Outcome::Rebuilt);
+                                      << int(WinsIndex::Outcome::Unchanged);
         QTest::newRow("time differs") << QStringList{"UPDATE UserWins SET UpdateTime = NULL WHERE UserID = 1"}
-                                      << int(WinsIndex::Outcome::Rebuilt);
+                                      << int(WinsIndex::Outcome::Unchanged);
         QTest::newRow("intact") << QStringList{} << int(WinsIndex::Outcome::Unchanged);
     }
 
@@ -185,7 +187,14 @@ private slots:
             QString error;
             QVERIFY2(WinsIndex::ensure(raw.db(), &found, &error), qPrintable(error));
             QCOMPARE(int(found), outcome);
-            QVERIFY(winsDisagreement(raw.db()).isEmpty());
+            // Damage to the rows alone stays: it is left to an explicit check (agrees) and rebuild.
+            const bool rowsDamaged = found == WinsIndex::Outcome::Unchanged && !damage.isEmpty();
+            QCOMPARE(winsDisagreement(raw.db()).isEmpty(), !rowsDamaged);
+            QCOMPARE(WinsIndex::agrees(raw.db()), !rowsDamaged);
+            if (rowsDamaged) {
+                QVERIFY2(WinsIndex::rebuild(raw.db(), &error), qPrintable(error));
+                QVERIFY(winsDisagreement(raw.db()).isEmpty());
+            }
             QVERIFY(raw.exec("DROP TABLE UserWins"));
         }
         // The program's own opening does the same.

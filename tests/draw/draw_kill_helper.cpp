@@ -1,6 +1,7 @@
-// Records one batch of a prize in the home given on the command line, prints the winners' IDs and kills
-// itself with SIGKILL right after the Stage's stop report has been handled: nothing gets a chance to
-// flush or close.
+// Draws one batch of a prize in the home given on the command line, prints the winners' IDs and kills
+// itself with SIGKILL right after Stop ("stop", before the Stage's reveal has ended) or right after the
+// Stage's stop report ("reveal"): nothing gets a chance to flush or close.
+//   draw_kill_helper HOME PRIZE [stop|reveal]
 #include "DrawEngine.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         return 2;
     const QString home = QString::fromLocal8Bit(argv[1]);
     const qint64 prizeId = QByteArray(argv[2]).toLongLong();
+    const bool killAtStop = argc > 3 && QByteArray(argv[3]) == "stop";
 
     MainDatabase db;
     MainSettings settings;
@@ -37,7 +39,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     engine.handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));
     engine.stop();
-    engine.handleStageCommand(QStringLiteral("stoplucksub"), {});
+    if (!killAtStop)
+        engine.handleStageCommand(QStringLiteral("stoplucksub"), {});
     ::kill(::getpid(), SIGKILL);
     return 6;
 }

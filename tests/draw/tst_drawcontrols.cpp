@@ -36,6 +36,7 @@ private slots:
     void dispatcherButtons();
     void unknownButtonIsShown();
     void failingCommandsEndSilently();
+    void cancelKeyWithNothingToUndoLeavesTheNextKeyAlone();
 
 private:
     // Puts the engine into state 0, 1, 2 or 3.
@@ -337,6 +338,22 @@ void TestDrawControls::failingCommandsEndSilently()
                      || (shown.icon == DialogService::Icon::Information
                          && shown.text == QStringLiteral("当前奖项没有可以撤消的中奖结果。")),
                  qPrintable(shown.text));
+}
+
+// With no batch to undo the cancel key shows no box on the projector, so the next Space starts the draw.
+void TestDrawControls::cancelKeyWithNothingToUndoLeavesTheNextKeyAlone()
+{
+    enterState(2);
+    f->dialogs.answerQuestion(true);
+    controls->SubKey(keyZ);
+    QCOMPARE(f->winnerCount(m_prizes[1]), 0);
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbCanCancel")), QStringLiteral("no"));
+    f->dialogs.clear();
+    controls->SubKey(keyZ);
+    controls->btnclick(QStringLiteral("btnCancel"));
+    QVERIFY(f->dialogs.shown.isEmpty());
+    controls->SubKey(space);
+    QCOMPARE(f->engine->drawState(), DrawEngine::Drawing);
 }
 
 QTEST_MAIN(TestDrawControls)

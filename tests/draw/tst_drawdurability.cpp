@@ -1,21 +1,32 @@
 #include "MainDatabase.h"
 #include "TestHome.h"
+#include "WinsIndex.h"
+#include "WinsOracle.h"
 
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
 
-// A batch is on disk the moment the stop report has been handled: a process killed right afterwards
-// loses nothing.
+// A batch is on disk the moment Stop has been handled, before the Stage's reveal ends: a process killed
+// right afterwards loses nothing, and the index of wins agrees with it.
 class TestDrawDurability final : public QObject
 {
     Q_OBJECT
 private slots:
+    void batchSurvivesAKilledProcess_data();
     void batchSurvivesAKilledProcess();
 };
 
+void TestDrawDurability::batchSurvivesAKilledProcess_data()
+{
+    QTest::addColumn<QString>("killedAfter");
+    QTest::newRow("Stop, during the reveal") << QStringLiteral("stop");
+    QTest::newRow("the reveal") << QStringLiteral("reveal");
+}
+
 void TestDrawDurability::batchSurvivesAKilledProcess()
 {
+    QFETCH(QString, killedAfter);
     TestHome home;
     QVERIFY(home.isValid());
     qint64 prizeId = 0;
@@ -30,7 +41,7 @@ void TestDrawDurability::batchSurvivesAKilledProcess()
     }
 
     QProcess helper;
-    helper.start(QStringLiteral(DRAW_KILL_HELPER), {home.path(), QString::number(prizeId)});
+    helper.start(QStringLiteral(DRAW_KILL_HELPER), {home.path(), QString::number(prizeId), killedAfter});
     QVERIFY(helper.waitForFinished(60000));
     QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
     const QString printed = QString::fromLocal8Bit(helper.readAllStandardOutput()).trimmed();
@@ -51,6 +62,15 @@ void TestDrawDurability::batchSurvivesAKilledProcess()
     }
     std::sort(chosen.begin(), chosen.end(), [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
     QCOMPARE(recorded, chosen);
+    const QString difference = winsDisagreement(db.db());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY(WinsIndex::agrees(db.db()));
+    query.prepare(QStringLiteral("SELECT count(*) FROM UserWins WHERE PrizeID = ?"));
+    query.addBindValue(prizeId);
+    QVERIFY(query.exec() && query.next());
+    QCOMPARE(query.value(0).toInt(), chosen.size());
+    QVERIFY(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestDrawDurability)

@@ -23,9 +23,13 @@ private slots:
     void noCandidateSendsEmptyResult();
     void recordingWritesTheChosenBatchDurably();
     void strayStopReportRecordsNothing();
+    void clearAfterStopKeepsTheRecordedBatch();
+    void refusedBatchStaysOnScreenUnsaved();
+    void unsavedBatchIsSavedAgainOrAbandonedBeforeTheNextStart_data();
+    void unsavedBatchIsSavedAgainOrAbandonedBeforeTheNextStart();
     void cancelRemovesOnlyThisPrize();
     void cancelAsksOnlyWhileABatchIsRecorded();
-    void cancelAfterMovingOnSaysThereIsNothingToCancel();
+    void cancelAfterMovingOnDoesNothing();
     void clearWritesNothing();
     void startOnFullPrizeMovesOn();
     void startOnLastFullPrizeLoadsFirstUnfinished();
@@ -273,15 +277,28 @@ void TestDrawEngine::recordingWritesTheChosenBatchDurably()
     f->engine->handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));
     for (int i = 0; i < 20; ++i)
         f->engine->scrollTick();
+    // Stop records the batch at once, before the reveal; the screen's texts change only when the reveal ends.
+    QSignalSpy recorded(f->engine.get(), &DrawEngine::winnersRecorded);
+    QSignalSpy shown(f->engine.get(), &DrawEngine::resultShown);
+    const QString lineBefore = f->stage.lastValueOf(QStringLiteral("updateLuckLst"));
     f->engine->stop();
     QCOMPARE(f->stage.lastValueOf(QStringLiteral("changBtn")), QStringLiteral("stop"));
     QCOMPARE(f->engine->drawState(), DrawEngine::Drawing);
-    QSignalSpy recorded(f->engine.get(), &DrawEngine::winnersRecorded);
+    QCOMPARE(recorded.count(), 1);
+    QCOMPARE(recorded.first().at(1).value<QList<qint64>>(), chosen);
+    QCOMPARE(f->winnerCount(prize), 5);
+    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM UserWins WHERE PrizeID = ?"), {prize}).toInt(), 5);
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("updateLuckLst")), lineBefore);
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(!f->engine->canCancel());   // not while the reveal runs
     f->engine->handleStageCommand(QStringLiteral("stoplucksub"), {});
 
     QCOMPARE(recorded.count(), 1);
+    QCOMPARE(shown.count(), 1);
     QCOMPARE(f->engine->drawState(), DrawEngine::ResultShown);
     QVERIFY(f->engine->isResultRecorded());
+    QVERIFY(f->engine->canCancel());
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbCanCancel")), QStringLiteral("yes"));
     for (qint64 id : chosen) {
         QCOMPARE(f->jxIdOf(id), QStringLiteral("|%1|").arg(prize));
         QCOMPARE(f->statusOf(id), 3);
@@ -307,6 +324,133 @@ void TestDrawEngine::strayStopReportRecordsNothing()
     QCOMPARE(f->winnerCount(prize), 2);
     for (qint64 id : f->engine->lastBatch())
         QCOMPARE(f->jxIdOf(id), QStringLiteral("|%1|").arg(prize));
+}
+
+void TestDrawEngine::clearAfterStopKeepsTheRecordedBatch()
+{
+    f->addParticipants(10);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 3, 1);
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->engine->start();
+    f->engine->handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));
+    f->engine->stop();
+    // A late Clear (the hotkey during the reveal) no longer abandons a batch that is already recorded.
+    QSignalSpy abandoned(f->engine.get(), &DrawEngine::drawAbandoned);
+    f->engine->clear();
+    QCOMPARE(abandoned.count(), 0);
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("changBtn")), QStringLiteral("stop"));
+    f->engine->handleStageCommand(QStringLiteral("stoplucksub"), {});
+    QCOMPARE(f->engine->drawState(), DrawEngine::ResultShown);
+    QCOMPARE(f->winnerCount(prize), 3);
+}
+
+namespace {
+// The database refuses every new win as a full disk would, until the trigger is dropped.
+const QString diskFull = QStringLiteral(
+    "CREATE TEMP TRIGGER diskFull BEFORE INSERT ON main.UserWins BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+const QString diskFreed = QStringLiteral("DROP TRIGGER temp.diskFull");
+}
+
+void TestDrawEngine::refusedBatchStaysOnScreenUnsaved()
+{
+    f->addParticipants(10);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 3, 1);
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->engine->start();
+    f->engine->handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));
+    const QList<qint64> chosen = f->engine->lastBatch();
+    QVERIFY(f->exec(diskFull));
+    QSignalSpy failed(f->engine.get(), &DrawEngine::recordingFailed);
+    QSignalSpy recorded(f->engine.get(), &DrawEngine::winnersRecorded);
+    f->dialogs.clear();
+    f->engine->stop();
+
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(recorded.count(), 0);
+    QCOMPARE(f->dialogs.shown.size(), 1);
+    QCOMPARE(f->dialogs.last()->icon, DialogService::Icon::Critical);
+    QCOMPARE(f->dialogs.last()->title, QStringLiteral("错误"));
+    const QString text = f->dialogs.last()->text;
+    QVERIFY2(text.startsWith(QStringLiteral("本轮中奖结果未能保存（磁盘空间已满）")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("详细信息：database or disk is full")), qPrintable(text));
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbUnsaved")), QStringLiteral("yes"));
+    QCOMPARE(f->winnerCount(prize), 0);
+    QVERIFY(f->engine->hasUnsavedBatch());
+
+    // The reveal goes on; the winners stay on screen, marked, and nothing claims they were recorded.
+    const int blocksHidden = f->stage.valuesOf(QStringLiteral("vbShowBlock")).size();
+    f->engine->handleStageCommand(QStringLiteral("stoplucksub"), {});
+    QCOMPARE(f->engine->drawState(), DrawEngine::ResultShown);
+    QCOMPARE(f->stage.valuesOf(QStringLiteral("vbShowBlock")).size(), blocksHidden);
+    QVERIFY(!f->engine->isResultRecorded());
+    QVERIFY(!f->engine->canCancel());
+    QCOMPARE(f->engine->lastBatch(), chosen);
+    QCOMPARE(f->settings.selJxid, 0);
+    QCOMPARE(f->dialogs.shown.size(), 1);
+}
+
+void TestDrawEngine::unsavedBatchIsSavedAgainOrAbandonedBeforeTheNextStart_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved again") << true;
+    QTest::newRow("abandoned") << false;
+}
+
+void TestDrawEngine::unsavedBatchIsSavedAgainOrAbandonedBeforeTheNextStart()
+{
+    QFETCH(bool, save);
+    f->addParticipants(10);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 6, 2);
+    const qint64 other = f->addPrize(QStringLiteral("另一奖"), 2, 1);
+    QVERIFY(f->engine->loadJx(prize, true));
+    QVERIFY(f->exec(diskFull));
+    f->drawBatch();
+    const QList<qint64> unsaved = f->engine->lastBatch();
+    QCOMPARE(unsaved.size(), 3);
+    // The operator looks at another prize meanwhile; the batch still belongs to the first.
+    QVERIFY(f->engine->nextJx());
+    QVERIFY(f->engine->previousJx());
+    const int starts = f->stage.valuesOf(QStringLiteral("vbndluck")).size();
+
+    // Saving again while the disk is still full: said again, and no new draw begins.
+    f->dialogs.clear();
+    f->dialogs.answerQuestion(true);
+    f->engine->start();
+    QCOMPARE(f->dialogs.shown.size(), 2);
+    QCOMPARE(f->dialogs.shown.at(0).kind, QStringLiteral("question"));
+    QVERIFY(f->dialogs.shown.at(1).text.startsWith(QStringLiteral("本轮中奖结果未能保存")));
+    QCOMPARE(f->stage.valuesOf(QStringLiteral("vbndluck")).size(), starts);
+    QVERIFY(f->engine->hasUnsavedBatch());
+    // Neither saved nor abandoned (No, then No to abandoning): still no new draw.
+    f->dialogs.answerQuestion(false);
+    f->dialogs.answerQuestion(false);
+    f->engine->start();
+    QCOMPARE(f->stage.valuesOf(QStringLiteral("vbndluck")).size(), starts);
+    QVERIFY(f->engine->hasUnsavedBatch());
+
+    QVERIFY(f->exec(diskFreed));
+    if (save) {
+        f->dialogs.answerQuestion(true);
+    } else {
+        f->dialogs.answerQuestion(false);
+        f->dialogs.answerQuestion(true);
+    }
+    QSignalSpy recorded(f->engine.get(), &DrawEngine::winnersRecorded);
+    f->engine->start();
+    QVERIFY(!f->engine->hasUnsavedBatch());
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbUnsaved")), QStringLiteral("no"));
+    QCOMPARE(recorded.count(), save ? 1 : 0);
+    for (qint64 id : unsaved)
+        QCOMPARE(f->jxIdOf(id), save ? QStringLiteral("|%1|").arg(prize) : QString());
+    QCOMPARE(f->winnerCount(other), 0);
+    // The Start that settled it goes on: the next batch of the prize, from those left.
+    QCOMPARE(f->stage.valuesOf(QStringLiteral("vbndluck")).size(), starts + 1);
+    QCOMPARE(f->engine->drawState(), DrawEngine::Drawing);
+    QCOMPARE(f->engine->lastBatch().size(), 3);
+    if (save) {
+        for (qint64 id : f->engine->lastBatch())
+            QVERIFY(!unsaved.contains(id));
+    }
 }
 
 void TestDrawEngine::cancelRemovesOnlyThisPrize()
@@ -343,11 +487,15 @@ void TestDrawEngine::cancelAsksOnlyWhileABatchIsRecorded()
     const qint64 prize = f->addPrize(QStringLiteral("奖"), 4, 2);
     QVERIFY(f->engine->loadJx(prize, true));
     f->dialogs.clear();
-    f->engine->cancel();   // nothing recorded yet: said so, nothing asked
-    QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("当前奖项没有可以撤消的中奖结果。")});
-    QCOMPARE(f->dialogs.last()->kind, QStringLiteral("message"));
+    // Nothing recorded yet: the Stage's button stays disabled and a cancel (by hotkey) does nothing, without
+    // a box that would take the operator's next key press.
+    QVERIFY(!f->engine->canCancel());
+    QVERIFY(f->stage.valuesOf(QStringLiteral("vbCanCancel")).isEmpty());
+    f->engine->cancel();
+    QVERIFY(f->dialogs.shown.isEmpty());
 
     f->drawBatch();
+    QCOMPARE(f->stage.valuesOf(QStringLiteral("vbCanCancel")), QStringList{QStringLiteral("yes")});
     f->dialogs.clear();
     f->dialogs.answerQuestion(false);
     f->engine->cancel();   // No keeps the batch
@@ -357,21 +505,24 @@ void TestDrawEngine::cancelAsksOnlyWhileABatchIsRecorded()
     f->dialogs.answerQuestion(true);
     f->engine->cancel();
     QCOMPARE(f->winnerCount(prize), 0);
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbCanCancel")), QStringLiteral("no"));
     f->dialogs.clear();
     f->engine->cancel();   // a second cancel
-    QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("当前奖项没有可以撤消的中奖结果。")});
+    QVERIFY(f->dialogs.shown.isEmpty());
 
     // Every Start ends the chance to cancel the batch before it.
     f->drawBatch();
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbCanCancel")), QStringLiteral("yes"));
     f->engine->start();
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbCanCancel")), QStringLiteral("no"));
     f->engine->clear();
     f->dialogs.clear();
     f->engine->cancel();
-    QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("当前奖项没有可以撤消的中奖结果。")});
+    QVERIFY(f->dialogs.shown.isEmpty());
     QCOMPARE(f->winnerCount(prize), 2);
 }
 
-void TestDrawEngine::cancelAfterMovingOnSaysThereIsNothingToCancel()
+void TestDrawEngine::cancelAfterMovingOnDoesNothing()
 {
     f->addParticipants(6);
     const qint64 first = f->addPrize(QStringLiteral("一等奖"), 2, 1);
@@ -380,18 +531,17 @@ void TestDrawEngine::cancelAfterMovingOnSaysThereIsNothingToCancel()
     f->drawBatch();
     QVERIFY(f->engine->nextJx());
     QCOMPARE(f->engine->currentPrizeId(), second);
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbCanCancel")), QStringLiteral("no"));
     f->dialogs.clear();
     f->dialogs.answerQuestion(true);
     f->engine->cancel();
-    // Nothing asked, nothing claimed: the batch of the first prize stays recorded.
-    QCOMPARE(f->dialogs.shown.size(), 1);
-    QCOMPARE(f->dialogs.last()->kind, QStringLiteral("message"));
-    QCOMPARE(f->dialogs.last()->title, QStringLiteral("提示"));
-    QCOMPARE(f->dialogs.last()->text, QStringLiteral("当前奖项没有可以撤消的中奖结果。"));
+    // Nothing asked, nothing said: the batch of the first prize stays recorded.
+    QVERIFY(f->dialogs.shown.isEmpty());
     QCOMPARE(f->winnerCount(first), 2);
 
     // Back on the first prize, its batch can still be undone.
     QVERIFY(f->engine->previousJx());
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbCanCancel")), QStringLiteral("yes"));
     f->dialogs.clear();
     f->engine->cancel();
     QCOMPARE(f->dialogs.last()->text, QStringLiteral("确定要撤消此次产生的中奖结果么?"));

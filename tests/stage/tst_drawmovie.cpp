@@ -467,8 +467,11 @@ private slots:
         for (int i = 1; i < idle.size(); ++i)
             QVERIFY(idle.at(i).first >= idle.at(i - 1).second);
 
-        const QStringList idleActions{"btnPre", "btnNext", "btnStart", "btnCancel", "btnGiveUp", "btnAdd", "btnPlayLuck",
+        // "撤消中奖" only while the host says there is a batch to undo.
+        const QStringList idleActions{"btnPre", "btnNext", "btnStart", "btnGiveUp", "btnAdd", "btnPlayLuck",
                                       "btnLstOut", "btnLstPrt", "sound", "screen", "btnExit"};
+        QStringList withCancel = idleActions;
+        withCancel.insert(3, QStringLiteral("btnCancel"));
         QCOMPARE(enabled(), idleActions);
         // Drawing, then landing on the result after Stop, then idle again.
         startDraw(0, 3, names(3, QString()));
@@ -481,10 +484,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 10000);
         QCOMPARE(places(), idle);
         QCOMPARE(enabled(), idleActions);
+        set(QStringLiteral("vbCanCancel"), QStringLiteral("yes"));
+        QCOMPARE(places(), idle);
+        QCOMPARE(enabled(), withCancel);
         set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
         QCOMPARE(places(), idle);
         QCOMPARE(enabled(), (QStringList{"scroll", "playEnd", "sound", "screen"}));
         set(QStringLiteral("changBtn"), QStringLiteral("defulte"));
+        QCOMPARE(enabled(), withCancel);
+        set(QStringLiteral("vbCanCancel"), QStringLiteral("no"));
         QCOMPARE(enabled(), idleActions);
         // Captions that change (mute, window) keep the places too.
         set(QStringLiteral("vbCallMusic"), QStringLiteral("yes"));
@@ -507,6 +515,27 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(commandArgs(QStringLiteral("btnclick")).size(), 3);
         shot(QStringLiteral("buttons-drawing"));
+    }
+
+    // A batch the host could not record keeps its winners on screen under a notice, until the host says so.
+    void unsavedBatchIsMarked()
+    {
+        QQuickItem* mark = child(QStringLiteral("unsavedMark"));
+        QVERIFY(mark);
+        QVERIFY(!mark->isVisible());
+        startDraw(0, 3, names(3, QString()));
+        pushNames(0, 3, 2);
+        set(QStringLiteral("changBtn"), QStringLiteral("stop"));
+        set(QStringLiteral("vbUnsaved"), QStringLiteral("yes"));
+        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 10000);
+        QVERIFY(mark->isVisible());
+        const QRectF r = sceneRect(mark);
+        QVERIFY(QRectF(0, 0, 1920, 1080).contains(r));
+        for (QQuickItem* block : blockItems())
+            QVERIFY2(!sceneRect(block).intersects(r), "the notice covers a winner");
+        shot(QStringLiteral("unsaved-batch"));
+        set(QStringLiteral("vbUnsaved"), QStringLiteral("no"));
+        QVERIFY(!mark->isVisible());
     }
 
     // Screen readers and automation find every button of the draw screen by the caption it shows.

@@ -14,6 +14,8 @@ Item {
     property bool playbackPaused: false
     property bool shown: true
     readonly property bool hovered: barHover.hovered
+    // "撤消中奖" only while the host has a batch to undo.
+    property bool cancelAvailable: false
 
     signal pressed(string command)
 
@@ -40,7 +42,7 @@ Item {
         "luckplay": ["scroll", "playEnd", "sound", "screen"]
     })
     readonly property var enabledSlots: enabledIn[set] || enabledIn["defulte"]
-    function isEnabled(slot) { return enabledSlots.indexOf(slot) >= 0 }
+    function isEnabled(slot) { return enabledSlots.indexOf(slot) >= 0 && (slot !== "btnCancel" || cancelAvailable) }
 
     readonly property real textSize: 19
     readonly property real primaryTextSize: 26

@@ -10,6 +10,7 @@ Item {
     property bool awaitingStop: false      // names run for a result not yet reported
     property bool stopReported: false
     property string buttonSet: "defulte"
+    property bool batchUnsaved: false      // the batch on screen is not recorded
 
     // Where the page is scaled evenly, the margins beside it take the page's background colour and
     // picture: the outermost strip of the picture stretched across each margin, a little darker.
@@ -111,6 +112,30 @@ Item {
         roomTop: movie.bannerRoomTop(page.x, page.y, page.scaleY, movie.drawBox, titleWatch.revision)
         boxWidth: page.scaleX * movie.drawBox.width
         unit: Math.max(0.35, Math.min(page.scaleX, page.scaleY) * page.pageWidth / 1920)
+    }
+    // A batch the host could not record stays on screen marked so.
+    Rectangle {
+        id: unsavedMark
+        objectName: "unsavedMark"
+        visible: movie.batchUnsaved
+        // On the box's top-left corner, clear of the banner centred above the box.
+        x: effects.topLeft.x + 20 * effects.unit
+        y: Math.max(8, effects.topLeft.y - height / 2)
+        width: unsavedText.implicitWidth + 40 * effects.unit
+        height: unsavedText.implicitHeight + 16 * effects.unit
+        radius: height / 2
+        color: "#E6B00020"
+        border.color: "#FFE6A6"
+        border.width: 2
+        Text {
+            id: unsavedText
+            anchors.centerIn: parent
+            text: "本轮结果未保存"
+            color: "#FFFFFF"
+            font.family: "黑体"
+            font.bold: true
+            font.pixelSize: 34 * effects.unit
+        }
     }
     ControlBar {
         id: controls
@@ -270,6 +295,12 @@ Item {
             break
         case "changBtn":
             changeButtons(data.value)
+            break
+        case "vbCanCancel":
+            controls.cancelAvailable = data.value === "yes"
+            break
+        case "vbUnsaved":
+            batchUnsaved = data.value === "yes"
             break
         case "vbCallAsStop":
             if (data.value === "yes") controls.press("btnStop")
