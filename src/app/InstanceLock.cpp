@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -41,8 +42,11 @@ InstanceLock::InstanceLock(const QString& homeFolder)
 
 InstanceLock::~InstanceLock()
 {
+    // Closing releases the locks.
     if (m_fd >= 0)
-        ::close(m_fd);   // closing the file releases the lock
+        ::close(m_fd);
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
 }
 
 QString InstanceLock::describeFolderError(const QString& folder, int errorNumber)
@@ -75,6 +79,22 @@ InstanceLock::Result InstanceLock::tryAcquire(QString* errorText)
     if (const int error = createFolder(m_folder))
         return fail(error);
 
+    // The lock that counts is held on the home folder itself: the lock file can be deleted or replaced
+    // under a running copy (and a second copy would then lock a new file), the folder with the event in it
+    // cannot.
+    const int folderFd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return fail(errno);
+    if (::flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(folderFd);
+        if (error == EWOULDBLOCK)
+            return Result::HeldByOther;
+        return fail(error);
+    }
+    auto releaseFolder = qScopeGuard([folderFd] { ::close(folderFd); });
+
+    // The lock file as well, for copies of earlier versions, which lock only the file.
     const QByteArray native = QFile::encodeName(m_path);
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -100,6 +120,8 @@ InstanceLock::Result InstanceLock::tryAcquire(QString* errorText)
         return fail(error);
     }
     m_fd = fd;
+    m_folderFd = folderFd;
+    releaseFolder.dismiss();
     return Result::Acquired;
 }
 

@@ -5,9 +5,11 @@
 
 class DialogService;
 
-// One running copy per home folder: an exclusive lock held on a file in the home for as long as the
-// object lives. The system drops the lock when the process ends in any way, so a lock file left by a
-// copy that crashed, whatever it holds (even nothing), never keeps the program out.
+// One running copy per home folder: an exclusive lock held on the home folder itself (and on the lock file
+// in it, which copies of earlier versions look at) for as long as the object lives. Deleting or replacing
+// the lock file under a running copy therefore lets no second copy in. The system drops the locks when the
+// process ends in any way, so a lock file left by a copy that crashed, whatever it holds (even nothing),
+// never keeps the program out.
 class InstanceLock
 {
 public:
@@ -33,4 +35,5 @@ private:
     QString m_folder;
     QString m_path;
     int m_fd = -1;
+    int m_folderFd = -1;
 };

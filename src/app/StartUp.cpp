@@ -1,11 +1,13 @@
 #include "StartUp.h"
 
+#include "DialogService.h"
 #include "HomeFolder.h"
 #include "IniFile.h"
 #include "InstanceLock.h"
 #include "LoadErrorReport.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
+#include "SettingsFileRepair.h"
 #include "WinsIndex.h"
 
 namespace StartUp {
@@ -27,6 +29,19 @@ bool load(const QString& home, MainDatabase& db, MainSettings& settings, DialogS
           const std::function<void(const QUrl&)>& openUrl, const IndexNotice& indexNotice)
 {
     const QString iniPath = home + QStringLiteral("config.ini");
+    // A damaged settings file never keeps the event from opening: kept beside, replaced by the defaults with
+    // whatever could still be read, and said once.
+    QString repairText;
+    switch (SettingsFileRepair::repair(iniPath, &repairText)) {
+    case SettingsFileRepair::Outcome::Intact:
+        break;
+    case SettingsFileRepair::Outcome::Repaired:
+        dialogs.message(DialogService::Icon::Warning, QStringLiteral("提示"), repairText);
+        break;
+    case SettingsFileRepair::Outcome::Failed:
+        LoadErrorReport::show(dialogs, {}, LoadErrorReport::SettingsError, repairText, openUrl);
+        return false;
+    }
     // The report page address is read on its own so that it is known even when section "main" is broken.
     const QString reportSite = ReadIniValue(QStringLiteral("main"), QStringLiteral("errorReportUrl"), iniPath);
 

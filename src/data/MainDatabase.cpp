@@ -1,8 +1,10 @@
 #include "MainDatabase.h"
 
+#include "DatabaseError.h"
 #include "WinsIndex.h"
 
 #include <QAtomicInteger>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -65,32 +67,38 @@ bool MainDatabase::open(const QString& homeFolder, QString* errorText)
 
 QString MainDatabase::prepareConnection(const QString& path)
 {
+    const QString shown = QDir::toNativeSeparators(path);
+    // A file the program refuses is left exactly as it was: nothing below writes before the checks passed
+    // (SQLite would turn an empty file into a database at the first write).
+    if (QFileInfo(path).size() == 0)
+        return QStringLiteral("主数据库文件“%1”是空文件（0 字节），不是有效的数据库，程序没有改动它。"
+                              "请用备份的数据库文件替换它。").arg(shown);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        return QStringLiteral("无法打开主数据库文件 %1。\n\n详细信息：%2").arg(path, db.lastError().text());
+        return DatabaseError::describe(db.lastError(), QStringLiteral("打开主数据库"), path);
 
     QSqlQuery query(db);
-    // Statement journals stay in memory: every insert or update of UserList fires the wins index's
-    // triggers, and a statement journal in a temporary file costs two system calls per page it touches.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF",
-                               "PRAGMA recursive_triggers=ON", "PRAGMA temp_store=MEMORY"}) {
-        if (!query.exec(QLatin1String(pragma)))
-            return QStringLiteral("主数据库文件 %1 已损坏或无法读取。\n\n详细信息：%2").arg(path, query.lastError().text());
-    }
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
-        return QStringLiteral("主数据库文件 %1 已损坏或无法读取。\n\n详细信息：%2").arg(path, query.lastError().text());
+        return DatabaseError::describe(query.lastError(), QStringLiteral("读取主数据库"), path);
     QStringList present;
     while (query.next())
         present << query.value(0).toString();
     for (const QString& table : requiredTables) {
         if (!present.contains(table, Qt::CaseInsensitive))
-            return QStringLiteral("主数据库 %1 缺少数据表 %2").arg(path, table);
+            return QStringLiteral("主数据库“%1”缺少数据表 %2，程序没有改动它。").arg(shown, table);
+    }
+    // Statement journals stay in memory: every insert or update of UserList fires the wins index's
+    // triggers, and a statement journal in a temporary file costs two system calls per page it touches.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF",
+                               "PRAGMA recursive_triggers=ON", "PRAGMA temp_store=MEMORY"}) {
+        if (!query.exec(QLatin1String(pragma)))
+            return DatabaseError::describe(query.lastError(), QStringLiteral("打开主数据库"), path);
     }
     QString indexError;
     if (!WinsIndex::ensure(db, nullptr, &indexError))
-        return QStringLiteral("主数据库 %1 无法建立中奖索引: %2").arg(path, indexError);
+        return QStringLiteral("无法建立主数据库的中奖索引（数据库文件“%1”）。\n\n详细信息：%2").arg(shown, indexError);
     return {};
 }
 

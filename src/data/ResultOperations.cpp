@@ -1,11 +1,14 @@
 #include "ResultOperations.h"
 
+#include "DatabaseError.h"
 #include "MainDatabase.h"
 #include "SqlTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <cmath>
 
 namespace WonPrizeList {
 
@@ -55,17 +58,19 @@ QString idArray(const QList<qint64>& ids)
 
 const QString idInList = QStringLiteral("ID IN (SELECT value FROM json_each(?))");
 
-bool report(const QSqlQuery& query, QString* errorText)
+const QString resultsWork = QStringLiteral("读取或保存中奖记录");
+
+bool report(MainDatabase& db, const QSqlQuery& query, QString* errorText, const QString& what = resultsWork)
 {
     if (errorText)
-        *errorText = query.lastError().text();
+        *errorText = DatabaseError::describe(query.lastError(), what, db.db());
     return false;
 }
 
 bool reportDb(const QSqlDatabase& db, QString* errorText)
 {
     if (errorText)
-        *errorText = db.lastError().text();
+        *errorText = DatabaseError::describe(db.lastError(), resultsWork, db);
     return false;
 }
 
@@ -78,11 +83,11 @@ bool execAtomically(MainDatabase& db, const QString& sql, const QVariantList& bi
         return reportDb(connection, errorText);
     QSqlQuery query(connection);
     if (!query.prepare(sql))
-        return report(query, errorText);
+        return report(db, query, errorText);
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec())
-        return report(query, errorText);
+        return report(db, query, errorText);
     if (!transaction.commit())
         return reportDb(connection, errorText);
     return true;
@@ -143,7 +148,7 @@ QList<WinnerRow> winnersOf(MainDatabase& db, qint64 prizeId, QString* errorText)
                                  "WHERE w.PrizeID = ? ORDER BY w.UpdateTime DESC, w.UserID ASC"));
     query.addBindValue(prizeId);
     if (!query.exec()) {
-        report(query, errorText);
+        report(db, query, errorText);
         return rows;
     }
     while (query.next()) {
@@ -161,12 +166,52 @@ QList<WinnerRow> winnersOf(MainDatabase& db, qint64 prizeId, QString* errorText)
 bool prizeStatistics(MainDatabase& db, PrizeStatistics& out, QString* errorText)
 {
     QSqlQuery query(db.db());
+    // A count outside what the prize dialogs allow (edited in the file by another tool) would make the sums
+    // overflow or wrap; the first such prize is named instead.
+    if (!query.exec(QStringLiteral("SELECT JXName, JXNum, JXGroup FROM JPList WHERE NOT (typeof(JXNum) = 'integer' "
+                                   "AND JXNum BETWEEN 1 AND %1 AND typeof(JXGroup) = 'integer' AND JXGroup BETWEEN 1 "
+                                   "AND %1) ORDER BY OrderNum, ID LIMIT 1").arg(maxPrizeCount)))
+        return report(db, query, errorText, QStringLiteral("统计奖项"));
+    if (query.next()) {
+        const QString name = query.value(0).toString();
+        const QString problem = prizeCountProblem(name, QStringLiteral("奖品名额"), query.value(1));
+        if (errorText)
+            *errorText = problem.isEmpty() ? prizeCountProblem(name, QStringLiteral("抽奖批次"), query.value(2)) : problem;
+        return false;
+    }
     if (!query.exec(QStringLiteral("SELECT COUNT(*), SUM(JXNum), SUM(JXGroup) FROM JPList")) || !query.next())
-        return report(query, errorText);
+        return report(db, query, errorText, QStringLiteral("统计奖项"));
     out.prizeCount = query.value(0).toLongLong();
     out.totalWinners = query.value(1).toLongLong();
     out.totalBatches = query.value(2).toLongLong();
     return true;
+}
+
+std::optional<qint64> prizeCount(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    if (value.typeId() == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (!(number >= 1 && number <= maxPrizeCount) || number != std::floor(number))
+            return std::nullopt;
+        return qint64(number);
+    }
+    const qint64 number = value.toLongLong(&ok);
+    if (!ok || number < 1 || number > maxPrizeCount)
+        return std::nullopt;
+    return number;
+}
+
+QString prizeCountProblem(const QString& jxName, const QString& field, const QVariant& value)
+{
+    if (prizeCount(value))
+        return {};
+    const QString shown = value.isNull() ? QStringLiteral("空") : value.toString();
+    return QStringLiteral("奖项“%1”的%2为 %3，超出了 1～%4 的范围，无法统计和抽奖。请在奖项设置中修改这个奖项后再试。")
+        .arg(jxName, field, shown)
+        .arg(maxPrizeCount);
 }
 
 bool countWins(MainDatabase& db, qint64& out, QString* errorText)
@@ -175,7 +220,7 @@ bool countWins(MainDatabase& db, qint64& out, QString* errorText)
     QSqlQuery query(db.db());
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM JPList AS p CROSS JOIN UserWins AS w ON w.PrizeID = p.ID"))
         || !query.next())
-        return report(query, errorText);
+        return report(db, query, errorText);
     out = query.value(0).toLongLong();
     return true;
 }

@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 class MainDatabase;
 
@@ -50,7 +53,16 @@ struct PrizeStatistics {
     qint64 totalWinners = 0;   // SUM(JXNum)
     qint64 totalBatches = 0;   // SUM(JXGroup)
 };
+// Refuses, naming the first such prize, when a prize's JXNum or JXGroup lies outside 1..maxPrizeCount.
 bool prizeStatistics(MainDatabase& db, PrizeStatistics& out, QString* errorText = nullptr);
+
+// The largest number of winners or batches of a prize (six digits in the prize dialogs).
+constexpr qint64 maxPrizeCount = 999999;
+// value as a count of winners or batches when it is a whole number within 1..maxPrizeCount.
+std::optional<qint64> prizeCount(const QVariant& value);
+// Empty when value is such a count; else the message naming the prize (jxName), the field ("奖品名额",
+// "抽奖批次") and the value read.
+QString prizeCountProblem(const QString& jxName, const QString& field, const QVariant& value);
 // Number of (participant, prize) wins over all prizes in OrderNum order; forfeits count for nothing.
 bool countWins(MainDatabase& db, qint64& out, QString* errorText = nullptr);
 // The progress text: "0%" without prizes, else round-half-even(wins / quota * 100) + "%".

@@ -1,5 +1,6 @@
 #include "WinnersWalk.h"
 
+#include "DatabaseError.h"
 #include "MainDatabase.h"
 
 #include <QSqlError>
@@ -18,7 +19,7 @@ bool prizes(MainDatabase& db, QList<Prize>& out, QString* errorText)
                                    "(SELECT COUNT(*) FROM UserWins WHERE PrizeID = JPList.ID) "
                                    "FROM JPList ORDER BY OrderNum ASC, ID ASC"))) {
         if (errorText)
-            *errorText = query.lastError().text();
+            *errorText = DatabaseError::describe(query.lastError(), QStringLiteral("读取中奖名单"), db.db());
         return false;
     }
     while (query.next()) {
@@ -58,7 +59,7 @@ bool readWinners(MainDatabase& db, const Prize& prize, const QString& cut, const
         query.addBindValue(value);
     if (!prepared || !query.exec()) {
         if (errorText)
-            *errorText = query.lastError().text();
+            *errorText = DatabaseError::describe(query.lastError(), QStringLiteral("读取中奖名单"), db.db());
         return false;
     }
     int number = firstNumber;

@@ -92,11 +92,15 @@ QString DrawEngine::lastBatchText() const
 bool DrawEngine::loadJx(qint64 prizeId, bool resetButtons)
 {
     QList<Candidate> winners;
-    if (!m_queries.winners(prizeId, winners))
+    if (!m_queries.winners(prizeId, winners)) {
+        m_dialogs.error(m_queries.lastError());
         return false;
+    }
     std::optional<PrizeRow> prize;
-    if (!m_queries.prize(prizeId, prize))
+    if (!m_queries.prize(prizeId, prize)) {
+        m_dialogs.error(m_queries.lastError());
         return false;
+    }
     if (!prize) {
         m_dialogs.warning(noPrize);
         return false;
@@ -144,8 +148,10 @@ void DrawEngine::defulteJx(bool resetButtons)
 {
     setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
     std::optional<PrizeRow> remembered;
-    if (!m_queries.prize(m_settings.selJxid, remembered))
+    if (!m_queries.prize(m_settings.selJxid, remembered)) {
+        m_dialogs.error(m_queries.lastError());
         return;
+    }
     if (remembered)
         loadJx(remembered->id, resetButtons);
     else
@@ -162,8 +168,10 @@ void DrawEngine::reFrashJx(bool hideBlock, bool resetButtons)
 void DrawEngine::loadFirstUnfinished(bool resetButtons)
 {
     QList<PrizeRow> prizes;
-    if (!m_queries.prizesByOrder(prizes))
+    if (!m_queries.prizesByOrder(prizes)) {
+        m_dialogs.error(m_queries.lastError());
         return;
+    }
     if (prizes.isEmpty()) {
         m_dialogs.warning(noPrizes);
         return;
@@ -212,8 +220,10 @@ void DrawEngine::start()
     }
 
     QList<Candidate> chosen;
-    if (!m_queries.choose(DrawRule::of(m_prize), m_batchSize, chosen))
+    if (!m_queries.choose(DrawRule::of(m_prize), m_batchSize, chosen)) {
+        m_dialogs.error(m_queries.lastError());
         return;
+    }
     setVariable(QStringLiteral("vbndluck"), resultList(chosen));
     m_lastBatch.clear();
     for (const Candidate& row : chosen)

@@ -1,5 +1,6 @@
 #include "DrawQueries.h"
 
+#include "DatabaseError.h"
 #include "MainDatabase.h"
 #include "ResultOperations.h"
 
@@ -80,13 +81,13 @@ bool DrawQueries::runCandidates(const QString& sql, const QVariantList& binds, Q
     QSqlQuery query(m_db.db());
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     while (query.next())
@@ -100,13 +101,13 @@ bool DrawQueries::readPrizes(const QString& sql, const QVariantList& binds, QLis
     QSqlQuery query(m_db.db());
     query.setForwardOnly(true);
     if (!query.prepare(prizeColumns + sql)) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     while (query.next()) {
@@ -114,8 +115,18 @@ bool DrawQueries::readPrizes(const QString& sql, const QVariantList& binds, QLis
         row.id = query.value(0).toLongLong();
         row.orderNum = query.value(1).toInt();
         row.jxName = query.value(2).toString();
-        row.jxNum = query.value(3).toInt();
-        row.jxGroup = query.value(4).toInt();
+        // Counts beyond what the prize dialogs allow would wrap in the batch arithmetic (a "-1" prize, a Start
+        // that draws nothing): such a prize is refused by name.
+        for (const auto& [column, field] : {std::pair{3, "奖品名额"}, std::pair{4, "抽奖批次"}}) {
+            const QString problem = ResultOperations::prizeCountProblem(query.value(2).toString(),
+                                                                        QString::fromUtf8(field), query.value(column));
+            if (!problem.isEmpty()) {
+                m_lastError = problem;
+                return false;
+            }
+        }
+        row.jxNum = int(query.value(3).toLongLong());
+        row.jxGroup = int(query.value(4).toLongLong());
         row.jpName = query.value(5).toString();
         row.jpPhoto = query.value(6).toString();
         row.isReLuck = query.value(7).toInt();
@@ -166,7 +177,7 @@ bool DrawQueries::winnerCount(qint64 prizeId, int& out)
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM UserWins WHERE PrizeID = ?"));
     query.addBindValue(prizeId);
     if (!query.exec() || !query.next()) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     out = query.value(0).toInt();
@@ -179,7 +190,7 @@ bool DrawQueries::idSpan(qint64& low, qint64& span)
     // Two subqueries: each is one step down the primary key, where min and max together scan the table.
     if (!query.exec(QStringLiteral("SELECT (SELECT min(ID) FROM UserList), (SELECT max(ID) FROM UserList)"))
         || !query.next()) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     if (query.value(0).isNull()) {
@@ -312,7 +323,7 @@ bool DrawQueries::keyNames(int keyAsc, QStringList& out)
     query.prepare(QStringLiteral("SELECT KeyName FROM KeyBoard WHERE KeyAsc = ? ORDER BY ID ASC"));
     query.addBindValue(keyAsc);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     while (query.next())
@@ -326,7 +337,7 @@ bool DrawQueries::sampleName(std::optional<QString>& out)
     // after opening costs the same for a hundred thousand participants as for a million.
     QSqlQuery span(m_db.db());
     if (!span.exec(QStringLiteral("SELECT (SELECT min(ID) FROM UserList), (SELECT max(ID) FROM UserList)")) || !span.next()) {
-        m_lastError = span.lastError().text();
+        m_lastError = DatabaseError::describe(span.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     const qint64 low = span.value(0).toLongLong();
@@ -348,7 +359,7 @@ bool DrawQueries::sampleName(std::optional<QString>& out)
         counted = query.exec(QStringLiteral("SELECT length(UserName), COUNT(*) FROM UserList GROUP BY 1 ORDER BY 1"));
     }
     if (!counted) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     QList<std::pair<qint64, qint64>> lengths;
@@ -373,7 +384,7 @@ bool DrawQueries::sampleName(std::optional<QString>& out)
     name.prepare(QStringLiteral("SELECT UserName FROM UserList WHERE length(UserName) = ? LIMIT 1"));
     name.addBindValue(length);
     if (!name.exec()) {
-        m_lastError = name.lastError().text();
+        m_lastError = DatabaseError::describe(name.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     if (name.next())
@@ -386,7 +397,7 @@ bool DrawQueries::photos(QStringList& out)
     QSqlQuery query(m_db.db());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT UserPhoto FROM UserList WHERE UserPhoto <> '' ORDER BY rowid"))) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
     out.clear();

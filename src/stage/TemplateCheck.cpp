@@ -25,8 +25,12 @@ QString problemOf(const QString& filePath)
         return described(filePath, QStringLiteral("不存在"));
     TemplateDatabase templateDb;
     QString error;
-    if (!templateDb.open(filePath, &error))
-        return described(filePath, QStringLiteral("已损坏，无法读取"), error);
+    if (!templateDb.open(filePath, &error)) {
+        // Only the engine's own words go after the Chinese description here.
+        const QString detailMark = QStringLiteral("详细信息：");
+        const qsizetype at = error.lastIndexOf(detailMark);
+        return described(filePath, QStringLiteral("已损坏，无法读取"), at >= 0 ? error.mid(at + detailMark.size()) : error);
+    }
     {
         QSqlQuery check(templateDb.db());
         if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())

@@ -1,5 +1,7 @@
 #include "TemplateDatabase.h"
 
+#include "DatabaseError.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -76,7 +78,7 @@ bool TemplateDatabase::open(const QString& filePath, QString* errorText)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(filePath);
     if (!db.open()) {
-        m_lastError = db.lastError().text();
+        m_lastError = DatabaseError::describe(db.lastError(), QStringLiteral("打开模板"), filePath);
         if (errorText)
             *errorText = m_lastError;
         db = QSqlDatabase();
@@ -87,7 +89,7 @@ bool TemplateDatabase::open(const QString& filePath, QString* errorText)
     pragma.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     QSqlQuery check(db);
     if (!check.exec(QStringLiteral("SELECT count(*) FROM LuckBg"))) {
-        m_lastError = check.lastError().text();
+        m_lastError = DatabaseError::describe(check.lastError(), QStringLiteral("打开模板"), filePath);
         if (errorText)
             *errorText = m_lastError;
         check = QSqlQuery();
@@ -125,7 +127,7 @@ std::optional<TemplateBackground> TemplateDatabase::background()
 {
     QSqlQuery q(db());
     if (!q.exec(QStringLiteral("SELECT BgW, BgH, BgColor, BgImg FROM LuckBg LIMIT 1"))) {
-        m_lastError = q.lastError().text();
+        m_lastError = DatabaseError::describe(q.lastError(), QStringLiteral("读取或保存模板"), m_filePath);
         return std::nullopt;
     }
     if (!q.next())
@@ -145,7 +147,7 @@ QList<TemplateElement> TemplateDatabase::visibleElements()
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT * FROM LuckObj WHERE %1 ORDER BY ObjDepth ASC, rowid ASC")
                     .arg(QLatin1String(visibleCondition)))) {
-        m_lastError = q.lastError().text();
+        m_lastError = DatabaseError::describe(q.lastError(), QStringLiteral("读取或保存模板"), m_filePath);
         return result;
     }
     while (q.next())
@@ -159,7 +161,7 @@ std::optional<TemplateElement> TemplateDatabase::visibleElement(const QString& n
     q.prepare(QStringLiteral("SELECT * FROM LuckObj WHERE ObjName=? AND %1").arg(QLatin1String(visibleCondition)));
     q.addBindValue(name);
     if (!q.exec()) {
-        m_lastError = q.lastError().text();
+        m_lastError = DatabaseError::describe(q.lastError(), QStringLiteral("读取或保存模板"), m_filePath);
         return std::nullopt;
     }
     if (!q.next())
@@ -173,7 +175,7 @@ std::optional<TemplateElement> TemplateDatabase::element(const QString& name)
     q.prepare(QStringLiteral("SELECT * FROM LuckObj WHERE ObjName=?"));
     q.addBindValue(name);
     if (!q.exec()) {
-        m_lastError = q.lastError().text();
+        m_lastError = DatabaseError::describe(q.lastError(), QStringLiteral("读取或保存模板"), m_filePath);
         return std::nullopt;
     }
     if (!q.next())
@@ -187,7 +189,7 @@ std::optional<TemplateStyle> TemplateDatabase::style(const QString& name)
     q.prepare(QStringLiteral("SELECT * FROM LuckPlay WHERE ObjName=? LIMIT 1"));
     q.addBindValue(name);
     if (!q.exec()) {
-        m_lastError = q.lastError().text();
+        m_lastError = DatabaseError::describe(q.lastError(), QStringLiteral("读取或保存模板"), m_filePath);
         return std::nullopt;
     }
     if (!q.next())
@@ -232,7 +234,7 @@ bool TemplateDatabase::updatePage(int width, int height, const std::optional<QSt
         q.addBindValue(height);
     }
     if (!q.exec()) {
-        m_lastError = q.lastError().text();
+        m_lastError = DatabaseError::describe(q.lastError(), QStringLiteral("读取或保存模板"), m_filePath);
         return false;
     }
     return true;

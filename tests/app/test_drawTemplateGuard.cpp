@@ -3,6 +3,7 @@
 #include "MainSettings.h"
 #include "ScriptedDialogService.h"
 #include "TemplateCheck.h"
+#include "TemplateDatabase.h"
 #include "TestHome.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@ private slots:
     void readableTemplateOpensWithoutAQuestion();
     void damagedTemplateIsRefusedInChinese_data();
     void damagedTemplateIsRefusedInChinese();
+    void templateThatIsNoDatabaseIsSaidSo();
     void factoryCopyReplacesADamagedTemplate();
     void anotherTemplateCanBeChosen();
     void nothingToOfferRefusesWithAnError();
@@ -70,8 +72,10 @@ void TestDrawTemplateGuard::damagedTemplateIsRefusedInChinese()
     const QString problem = TemplateCheck::problemOf(templateFile(QStringLiteral("红色盛典")));
     QVERIFY2(problem.contains(what), qPrintable(problem));
     QVERIFY(problem.contains(templateFile(QStringLiteral("红色盛典"))));
-    // Chinese first; the database's own (English) words only after it.
+    // Chinese first; the database's own (English) words only after it, once.
     QVERIFY(problem.startsWith(QStringLiteral("模板文件")));
+    QVERIFY2(problem.count(QStringLiteral("详细信息：")) == 1 && !problem.contains(QStringLiteral("无法执行语句")),
+             qPrintable(problem));
 
     // Declining both offers keeps the draw screen closed and changes nothing.
     QCOMPARE(DrawTemplateGuard::ensureReadable(m_home->path(), m_ini, m_settings, m_dialogs),
@@ -82,6 +86,18 @@ void TestDrawTemplateGuard::damagedTemplateIsRefusedInChinese()
     QFile file(templateFile(QStringLiteral("红色盛典")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
+}
+
+void TestDrawTemplateGuard::templateThatIsNoDatabaseIsSaidSo()
+{
+    damage(QStringLiteral("红色盛典"), QByteArray("PK\x03\x04 a zip file, not a template at all").repeated(30));
+    TemplateDatabase db;
+    QString error;
+    QVERIFY(!db.open(templateFile(QStringLiteral("红色盛典")), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("无法打开模板：该文件不是本程序可以读取的数据库文件"))
+                 && error.contains(templateFile(QStringLiteral("红色盛典")))
+                 && error.endsWith(QStringLiteral("详细信息：file is not a database")),
+             qPrintable(error));
 }
 
 void TestDrawTemplateGuard::factoryCopyReplacesADamagedTemplate()

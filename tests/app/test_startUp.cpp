@@ -27,6 +27,8 @@ private slots:
     void staleLockOfAnEndedCopyIsTakenOver();
     void emptyStaleLockIsTakenOver();
     void twoCopiesAtOnceOnAnEmptyFolder();
+    void deletedLockFileLetsNoSecondCopyIn_data();
+    void deletedLockFileLetsNoSecondCopyIn();
     void readOnlyHomeIsReportedAsSuch();
     void folderErrorsAreDescribedInChinese_data();
     void folderErrorsAreDescribedInChinese();
@@ -34,6 +36,9 @@ private slots:
     void missingOrBadNumericKeyIsLoadError_data();
     void missingOrBadNumericKeyIsLoadError();
     void missingDatabaseIsLoadError();
+    void damagedSettingsFileStartsWithDefaults_data();
+    void damagedSettingsFileStartsWithDefaults();
+    void zeroByteDatabaseIsLeftAsItWas();
     void indexNoticeOnlyForALargeRebuild_data();
     void indexNoticeOnlyForALargeRebuild();
 };
@@ -208,6 +213,53 @@ void TestStartUp::loadsDefaultHome()
     QCOMPARE(settings.hideReStr, QStringLiteral("*"));
 }
 
+void TestStartUp::deletedLockFileLetsNoSecondCopyIn_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("lock file deleted") << false;
+    QTest::newRow("lock file replaced by another") << true;
+}
+
+// The first copy runs in a process of its own; its lock file is deleted (or replaced) under it, and a
+// second process on the same home is still refused.
+void TestStartUp::deletedLockFileLetsNoSecondCopyIn()
+{
+    QFETCH(bool, replaced);
+    TestHome home;
+    QVERIFY(home.isValid());
+    const auto startCopy = [&](QProcess& copy) {
+        copy.start(QStringLiteral(STARTUP_RACE_HELPER), {home.path()});
+        if (!copy.waitForStarted(30000))
+            return QString();
+        while (!copy.canReadLine() && copy.waitForReadyRead(60000)) {
+        }
+        return QString::fromUtf8(copy.readLine()).trimmed();
+    };
+    QProcess first;
+    QCOMPARE(startCopy(first), QStringLiteral("running"));
+    const QString lockFile = home.file(QStringLiteral("orvanta-draw.lock"));
+    QVERIFY(QFile::remove(lockFile));
+    if (replaced) {
+        QFile other(lockFile);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("12345\n");
+    }
+
+    QProcess second;
+    QCOMPARE(startCopy(second), QStringLiteral("refused: 程序已经在运行!!"));
+    second.closeWriteChannel();
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 1);
+
+    // In this process too, while the first copy runs.
+    InstanceLock third(home.path());
+    QCOMPARE(third.tryAcquire(), InstanceLock::Result::HeldByOther);
+
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(third.tryAcquire(), InstanceLock::Result::Acquired);
+}
+
 void TestStartUp::missingOrBadNumericKeyIsLoadError_data()
 {
     QTest::addColumn<QString>("value");
@@ -245,6 +297,86 @@ void TestStartUp::missingDatabaseIsLoadError()
     QVERIFY(!StartUp::load(home.path(), db, settings, dialogs, {}));
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("加载错误"));
+}
+
+void TestStartUp::damagedSettingsFileStartsWithDefaults_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("NUL bytes") << QByteArray(300, '\0') << QStringLiteral("空字符（NUL）");
+    QTest::newRow("binary junk") << QByteArray("\x1a\x89PNG\r\n", 7) + QByteArray(3, '\0') + QByteArray("IHDR\x01\x02")
+                                 << QStringLiteral("控制字符");
+    QTest::newRow("a line of no INI form") << QByteArray("这一行被别的程序写乱了") << QStringLiteral("不是“键=值”");
+}
+
+// A settings file that holds what no settings file holds starts the event with the defaults for what
+// cannot be read and the operator's values for what can; the damaged file is kept beside and the operator
+// told once.
+void TestStartUp::damagedSettingsFileStartsWithDefaults()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(QString, said);
+    TestHome home;
+    const QString ini = home.file(QStringLiteral("config.ini"));
+    QVERIFY(WriteIniValue(QStringLiteral("main"), QStringLiteral("BT1"), QStringLiteral("2027 星光年会"), ini));
+    QVERIFY(WriteIniValue(QStringLiteral("main"), QStringLiteral("luckDelay"), QStringLiteral("17"), ini));
+    QVERIFY(WriteIniValue(QStringLiteral("music"), QStringLiteral("BgMusicFile"), QStringLiteral("开场.mp3"), ini));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    // The damage replaces the lines of two numeric keys, so they cannot be read.
+    bytes.replace("luckType=0", damage);
+    bytes.replace("timeProtectNum=3", "timeProtectNum=3" + damage.left(2) + "9");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    MainDatabase db;
+    MainSettings settings;
+    ScriptedDialogService dialogs;
+    QVERIFY(StartUp::load(home.path(), db, settings, dialogs, {}));
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("提示"));
+    QVERIFY2(dialogs.shown[0].text.contains(said) && dialogs.shown[0].text.contains(QStringLiteral("config.ini.damaged")),
+             qPrintable(dialogs.shown[0].text));
+    QCOMPARE(settings.BT1, QStringLiteral("2027 星光年会"));
+    QCOMPARE(settings.luckDelay, 17);
+    QCOMPARE(settings.luckType, 0);
+    QCOMPARE(settings.timeProtectNum, 3);
+    QCOMPARE(ReadIniValue(QStringLiteral("music"), QStringLiteral("BgMusicFile"), ini), QStringLiteral("开场.mp3"));
+    QFile kept(ini + QStringLiteral(".damaged"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), bytes);
+    QVERIFY(QDir(home.path()).entryList({QStringLiteral("config.ini.*")}, QDir::Files | QDir::Hidden)
+            == QStringList{QStringLiteral("config.ini.damaged")});
+
+    // Said once: the next start finds a sound file.
+    db.close();
+    ScriptedDialogService again;
+    QVERIFY(StartUp::load(home.path(), db, settings, again, {}));
+    QVERIFY(again.shown.isEmpty());
+}
+
+// An empty database file is refused at start-up and left as it was (no empty database written into it).
+void TestStartUp::zeroByteDatabaseIsLeftAsItWas()
+{
+    TestHome home;
+    const QString path = home.file(QLatin1String(MainDatabase::fileName));
+    for (const QString& side : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        QFile::remove(side);
+    QFile empty(path);
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    MainDatabase db;
+    MainSettings settings;
+    ScriptedDialogService dialogs;
+    QVERIFY(!StartUp::load(home.path(), db, settings, dialogs, {}));
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].title, QStringLiteral("加载错误"));
+    QVERIFY2(dialogs.shown[0].text.contains(QStringLiteral("0 字节")), qPrintable(dialogs.shown[0].text));
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
 }
 
 void TestStartUp::indexNoticeOnlyForALargeRebuild_data()

@@ -1,9 +1,13 @@
+#include "DatabaseError.h"
 #include "MainDatabase.h"
 #include "TestHome.h"
 #include "TestSql.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -78,6 +82,86 @@ private slots:
         QSqlDatabase::removeDatabase("raw");
         QVERIFY(!db.open(empty.path() + '/', &error));
         QVERIFY(error.contains(QStringLiteral("JPList")));
+    }
+
+    // A file the program refuses is left byte for byte as it was, with no journal beside it: an empty file
+    // is not turned into an empty database.
+    void refusedFileIsLeftAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("zero bytes") << QByteArray() << QStringLiteral("0 字节");
+        QTest::newRow("text") << QByteArray("名单\r\n张三,研发部\r\n").repeated(40) << QStringLiteral("不是本程序可以读取的数据库文件");
+        QTest::newRow("NUL bytes") << QByteArray(4096, '\0') << QStringLiteral("不是本程序可以读取的数据库文件");
+    }
+    void refusedFileIsLeftAsItWas()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(MainDatabase::fileName);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        MainDatabase db;
+        QString error;
+        QVERIFY(!db.open(dir.path() + '/', &error));
+        QVERIFY2(error.contains(said) && error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QVERIFY2(!error.contains(QLatin1String("Unable")) && !error.contains(QStringLiteral("无法执行语句")), qPrintable(error));
+        db.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QLatin1String(MainDatabase::fileName)});
+    }
+
+    // A rollback-journal database held by another program is said to be locked, not damaged.
+    void lockedDatabaseIsSaidLocked()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(MainDatabase::fileName);
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+            holder.setDatabaseName(path);
+            QVERIFY(holder.open());
+            QSqlQuery query(holder);
+            for (const char* table : {"UserList", "JPList", "KeyBoard", "UPassWord"})
+                QVERIFY(query.exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY)").arg(QLatin1String(table))));
+            QVERIFY(query.exec("BEGIN EXCLUSIVE"));
+            MainDatabase db;
+            QString error;
+            QVERIFY(!db.open(dir.path() + '/', &error));
+            QVERIFY2(error.contains(QStringLiteral("已锁定")) && error.contains(QDir::toNativeSeparators(path))
+                         && error.contains(QStringLiteral("详细信息：database is locked")) && !error.contains(QStringLiteral("损坏")),
+                     qPrintable(error));
+            query.exec("ROLLBACK");
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase("holder");
+    }
+
+    void engineErrorsAreSaidInChinese_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("engineText");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("busy") << "5" << "database is locked" << QStringLiteral("已锁定");
+        QTest::newRow("locked table") << "6" << "database table is locked" << QStringLiteral("已锁定");
+        QTest::newRow("not a database") << "26" << "file is not a database" << QStringLiteral("不是本程序可以读取的数据库文件");
+        QTest::newRow("overflow") << "1" << "integer overflow" << QStringLiteral("数值超出");
+        QTest::newRow("full") << "13" << "database or disk is full" << QStringLiteral("磁盘已满");
+        QTest::newRow("damaged") << "11" << "database disk image is malformed" << QStringLiteral("已损坏");
+    }
+    void engineErrorsAreSaidInChinese()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, engineText);
+        QFETCH(QString, reason);
+        const QSqlError error(QStringLiteral("无法获取行"), engineText, QSqlError::StatementError, code);
+        const QString text = DatabaseError::describe(error, QStringLiteral("统计奖项"), QStringLiteral("/h/orvanta.db"));
+        QVERIFY2(text.startsWith(QStringLiteral("无法统计奖项：")) && text.contains(reason)
+                     && text.contains(QStringLiteral("“/h/orvanta.db”"))
+                     && text.endsWith(QStringLiteral("\n\n详细信息：") + engineText), qPrintable(text));
     }
 
     void nextFreeIdIsLargestPlusOne()

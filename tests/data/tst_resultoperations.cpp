@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 
@@ -196,6 +198,38 @@ private slots:
         QCOMPARE(stats.totalBatches, 0);
         QVERIFY(ResultOperations::countWins(m_db, count));
         QCOMPARE(count, 0);
+    }
+
+    // Counts the prize dialogs never write: the sums would overflow ("integer overflow") or wrap; the prize
+    // is named instead, whatever the other prizes hold.
+    void statisticsRefuseCountsOutOfRange_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("2^63-1 winners") << "JXNum" << QVariant(std::numeric_limits<qint64>::max()) << "9223372036854775807";
+        QTest::newRow("2,147,483,647 winners") << "JXNum" << QVariant(qint64(2147483647)) << "2147483647";
+        QTest::newRow("0 winners") << "JXNum" << QVariant(0) << "0";
+        QTest::newRow("-1 batches") << "JXGroup" << QVariant(-1) << "-1";
+        QTest::newRow("text") << "JXNum" << QVariant(QStringLiteral("五")) << QStringLiteral("五");
+        QTest::newRow("fraction") << "JXGroup" << QVariant(2.5) << "2.5";
+        QTest::newRow("null") << "JXNum" << QVariant() << QStringLiteral("空");
+    }
+    void statisticsRefuseCountsOutOfRange()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        exec(m_db, QStringLiteral("UPDATE JPList SET JXName = '年度大奖', %1 = ? WHERE ID = 3").arg(column), {value});
+        ResultOperations::PrizeStatistics stats;
+        QString error;
+        QVERIFY(!ResultOperations::prizeStatistics(m_db, stats, &error));
+        QVERIFY2(error.contains(QStringLiteral("奖项“年度大奖”的") + (column == "JXNum" ? QStringLiteral("奖品名额") : QStringLiteral("抽奖批次"))
+                                + QStringLiteral("为 ") + shown + QStringLiteral("，超出了 1～999999 的范围")),
+                 qPrintable(error));
+        QVERIFY(!ResultOperations::prizeCount(value));
+        QCOMPARE(ResultOperations::prizeCount(QVariant(999999)), std::optional<qint64>(999999));
+        QCOMPARE(ResultOperations::prizeCount(QVariant(1)), std::optional<qint64>(1));
     }
 
     void progressRounding_data()

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <limits>
 
 // The draw screen's "btnAdd" and "btnGiveUp" with the real engine on a recording Stage: the supplementary
 // prize becomes the current prize with its batches worked out again, and forfeited places are drawn again
@@ -39,6 +40,8 @@ private slots:
     void newPrizeBecomesCurrent();
     void notWhileNamesScroll();
     void eveningWalkThrough();
+    void countOutOfRangeIsRefusedByName_data();
+    void countOutOfRangeIsRefusedByName();
 
 private:
     // Presses a Stage button that opens a modal dialog and lets drive work that dialog; false when none opened.
@@ -97,6 +100,44 @@ void TestDrawPrizes::drawOneBatch()
     f->stage.raise(QStringLiteral("blocksetok"), QStringLiteral("ok"));
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStop"));
     f->stage.raise(QStringLiteral("stoplucksub"));
+}
+
+void TestDrawPrizes::countOutOfRangeIsRefusedByName_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("JXNum 2^63-1") << QStringLiteral("JXNum") << std::numeric_limits<qint64>::max();
+    QTest::newRow("JXNum 2,147,483,647") << QStringLiteral("JXNum") << qint64(2147483647);
+    QTest::newRow("JXNum 1,000,000") << QStringLiteral("JXNum") << qint64(1000000);
+    QTest::newRow("JXNum 0") << QStringLiteral("JXNum") << qint64(0);
+    QTest::newRow("JXNum -1") << QStringLiteral("JXNum") << qint64(-1);
+    QTest::newRow("JXGroup 2,147,483,647") << QStringLiteral("JXGroup") << qint64(2147483647);
+}
+
+// A count that the prize dialogs never write (edited in the file by another tool) is refused with a message
+// naming the prize, on opening the prize and on Start; nothing is drawn, nothing shows "-1".
+void TestDrawPrizes::countOutOfRangeIsRefusedByName()
+{
+    QFETCH(QString, column);
+    QFETCH(qint64, value);
+    const qint64 id = f->addPrize(QStringLiteral("幸运大奖"), 5, 1);
+    QVERIFY(f->exec(QStringLiteral("UPDATE JPList SET %1 = ? WHERE ID = ?").arg(column), {value, id}));
+    f->dialogs.clear();
+    f->stage.clear();
+
+    QVERIFY(!window->loadJx(id, true));
+    QCOMPARE(f->dialogs.shown.size(), 1);
+    const QString text = f->dialogs.last()->text;
+    QCOMPARE(f->dialogs.last()->icon, DialogService::Icon::Critical);
+    QVERIFY2(text.contains(QStringLiteral("“幸运大奖”")) && text.contains(QString::number(value))
+                 && text.contains(QStringLiteral("1～999999")), qPrintable(text));
+    QVERIFY(f->stage.valuesOf(QStringLiteral("vbLoadJx")).isEmpty());
+
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));
+    QCOMPARE(f->dialogs.shown.size(), 2);
+    QCOMPARE(f->dialogs.last()->text, text);
+    QVERIFY(f->stage.valuesOf(QStringLiteral("vbndluck")).isEmpty());
+    QCOMPARE(f->winnerCount(id), 0);
 }
 
 QList<qint64> TestDrawPrizes::winnersOf(qint64 prizeId)
