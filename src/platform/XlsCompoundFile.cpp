@@ -74,7 +74,16 @@ QByteArray XlsCompoundFile::stream(const QString& name) const
         return {};
     const quint32 start = u32(m_directory, entry + 0x74);
     const qsizetype size = streamSize(entry);
-    return size < m_miniCutoff ? miniChain(start, size) : chain(start, size);
+    if (size >= m_miniCutoff)
+        return chain(start, size);
+    // A small stream belongs in the mini stream; some writers put it in regular sectors all the same.
+    QByteArray bytes = miniChain(start, size);
+    if (bytes.size() < size) {
+        QByteArray regular = chain(start, size);
+        if (regular.size() > bytes.size())
+            bytes = std::move(regular);
+    }
+    return bytes;
 }
 
 // Version 3 files (512-byte sectors) keep only the low half of the size.
