@@ -29,6 +29,28 @@ bool comparesWithoutCase(const QString& column)
         || column.compare(QLatin1String("UserPart"), Qt::CaseInsensitive) == 0;
 }
 
+// Columns of JPList added after the first release, with the value that keeps an older home's meaning.
+// RangeOnly: 0 tops a range up from outside it when too few are left inside (as before), 1 draws only
+// inside the range.
+bool ensurePrizeColumns(QSqlDatabase& db, QString* problem)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(JPList)"))) {
+        *problem = query.lastError().text();
+        return false;
+    }
+    bool hasRangeOnly = false;
+    while (query.next())
+        hasRangeOnly = hasRangeOnly || query.value(1).toString().compare(QLatin1String("RangeOnly"), Qt::CaseInsensitive) == 0;
+    if (hasRangeOnly)
+        return true;
+    if (!query.exec(QStringLiteral("ALTER TABLE JPList ADD COLUMN RangeOnly INTEGER DEFAULT 0"))) {
+        *problem = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 bool isNullWord(const QString& text)
 {
     return text == QLatin1String("Null");
@@ -88,6 +110,9 @@ QString MainDatabase::prepareConnection(const QString& path)
         if (!present.contains(table, Qt::CaseInsensitive))
             return QStringLiteral("主数据库 %1 缺少数据表 %2").arg(path, table);
     }
+    QString upgradeError;
+    if (!ensurePrizeColumns(db, &upgradeError))
+        return QStringLiteral("主数据库 %1 无法升级奖项表: %2").arg(path, upgradeError);
     QString indexError;
     if (!WinsIndex::ensure(db, nullptr, &indexError))
         return QStringLiteral("主数据库 %1 无法建立中奖索引: %2").arg(path, indexError);
