@@ -35,6 +35,11 @@ TabStrip::TabStrip(const QStringList& titles, const QStringList& highlightPictur
         button->setObjectName(QStringLiteral("tab%1").arg(i));
         button->setChecked(i == m_current);
         connect(button, &QAbstractButton::pressed, this, [this, i] { emit tabPressed(i); });
+        // An assistive tool's "toggle" checks the button without pressing it: the page follows all the same.
+        connect(button, &QAbstractButton::toggled, this, [this, i](bool checked) {
+            if (checked && i != m_current)
+                emit tabPressed(i);
+        });
         m_buttons.append(button);
     }
 }

@@ -632,6 +632,9 @@ void frmMain::showMusicSettings()
 
 void frmMain::resetAllResults()
 {
+    // Erasing every result is guarded like the settings.
+    if (!passwordAccepted(QStringLiteral("reset")))
+        return;
     qint64 wins = 0;
     QString error;
     if (!ResultOperations::countWins(m_context.db, wins, &error)) {

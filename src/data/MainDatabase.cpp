@@ -31,6 +31,28 @@ bool comparesWithoutCase(const QString& column)
         || column.compare(QLatin1String("UserPart"), Qt::CaseInsensitive) == 0;
 }
 
+// Columns of JPList added after the first release, with the value that keeps an older home's meaning.
+// RangeOnly: 0 tops a range up from outside it when too few are left inside (as before), 1 draws only
+// inside the range.
+bool ensurePrizeColumns(QSqlDatabase& db, QString* problem)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(JPList)"))) {
+        *problem = query.lastError().text();
+        return false;
+    }
+    bool hasRangeOnly = false;
+    while (query.next())
+        hasRangeOnly = hasRangeOnly || query.value(1).toString().compare(QLatin1String("RangeOnly"), Qt::CaseInsensitive) == 0;
+    if (hasRangeOnly)
+        return true;
+    if (!query.exec(QStringLiteral("ALTER TABLE JPList ADD COLUMN RangeOnly INTEGER DEFAULT 0"))) {
+        *problem = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 bool isNullWord(const QString& text)
 {
     return text == QLatin1String("Null");
@@ -96,6 +118,9 @@ QString MainDatabase::prepareConnection(const QString& path)
         if (!query.exec(QLatin1String(pragma)))
             return DatabaseError::describe(query.lastError(), QStringLiteral("打开主数据库"), path);
     }
+    QString upgradeError;
+    if (!ensurePrizeColumns(db, &upgradeError))
+        return QStringLiteral("主数据库 %1 无法升级奖项表: %2").arg(path, upgradeError);
     QString indexError;
     if (!WinsIndex::ensure(db, nullptr, &indexError))
         return QStringLiteral("无法建立主数据库的中奖索引（数据库文件“%1”）。\n\n详细信息：%2").arg(shown, indexError);

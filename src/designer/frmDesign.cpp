@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTime>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -746,6 +747,8 @@ bool frmDesign::saveDesign()
         return false;
     }
     setSaveEnabled(false);
+    // The disabled button alone does not tell that the save happened.
+    m_statusMsg->setText(QStringLiteral("模板修改已保存 (%1)").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     return true;
 }
 

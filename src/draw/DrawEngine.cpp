@@ -20,6 +20,7 @@ namespace {
 const QString noPrize = QStringLiteral("找不到指定的奖项!");
 const QString noPrizes = QStringLiteral("当前未设置任何奖项,请先添加奖项!");
 const QString noCandidateLeft = QStringLiteral("已无符合条件的抽奖名单可抽取!");
+const QString noCandidateInRange = QStringLiteral("区分编号范围内已无符合条件的抽奖名单可抽取!\n\n本奖项设置为只抽范围内，如需从范围外补足，请在奖项设置中修改。");
 const QString noBlockStyle = QStringLiteral("找不到抽奖滚动文字样式数据!");
 const QString unsavedAtStart = QStringLiteral(
     "上一轮的中奖结果尚未保存，开始新一轮之前必须先处理它。\n\n"
@@ -220,10 +221,12 @@ void DrawEngine::start()
     }
 
     QList<Candidate> chosen;
-    if (!m_queries.choose(DrawRule::of(m_prize), m_batchSize, chosen)) {
+    const DrawRule rule = DrawRule::of(m_prize);
+    if (!m_queries.choose(rule, m_batchSize, chosen)) {
         m_dialogs.error(m_queries.lastError());
         return;
     }
+    emit rangeTopUp(int(chosen.size()) - m_queries.lastToppedUp(), m_queries.lastToppedUp());
     setVariable(QStringLiteral("vbndluck"), resultList(chosen));
     m_lastBatch.clear();
     for (const Candidate& row : chosen)
@@ -239,7 +242,7 @@ void DrawEngine::start()
     emit noCandidate();
     setVariable(QStringLiteral("changBtn"), QStringLiteral("defulte"));
     m_drawState = Idle;
-    m_dialogs.warning(noCandidateLeft);
+    m_dialogs.warning(rule.onlyInRange ? noCandidateInRange : noCandidateLeft);
 }
 
 void DrawEngine::sendBlockLayout(int count)

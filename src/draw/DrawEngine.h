@@ -88,6 +88,9 @@ signals:
     void drawStarted();
     // Start found no candidate; the background music resumes.
     void noCandidate();
+    // Every Start that chose winners: how many came from inside the prize's range and how many were
+    // topped up from outside it (0 when the range sufficed or the prize has none).
+    void rangeTopUp(int inside, int outside);
     void scrollingChanged(bool scrolling);
     // A batch is on disk (at Stop, or when an unsaved batch was saved again).
     void winnersRecorded(qint64 prizeId, const QList<qint64>& participantIds);

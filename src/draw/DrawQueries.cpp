@@ -12,8 +12,8 @@
 namespace {
 
 const QString prizeColumns = QStringLiteral(
-    "SELECT ID, OrderNum, JXName, JXNum, JXGroup, JPName, JPPhoto, isReLuck, RangeType, RangeNum1, RangeNum2 "
-    "FROM JPList ");
+    "SELECT ID, OrderNum, JXName, JXNum, JXGroup, JPName, JPPhoto, isReLuck, RangeType, RangeNum1, RangeNum2, "
+    "RangeOnly FROM JPList ");
 
 // Random probes per Start: enough to fill a batch when most IDs are eligible, bounded so that a sparse
 // table costs little before the whole-table ordering takes over.
@@ -32,6 +32,7 @@ DrawRule DrawRule::of(const PrizeRow& prize)
     rule.rangeType = prize.rangeType;
     rule.rangeNum1 = prize.rangeNum1;
     rule.rangeNum2 = prize.rangeNum2;
+    rule.onlyInRange = prize.rangeOnly == 1 && prize.rangeType >= 1 && prize.rangeType <= 4;
     return rule;
 }
 
@@ -133,6 +134,7 @@ bool DrawQueries::readPrizes(const QString& sql, const QVariantList& binds, QLis
         row.rangeType = query.value(8).toInt();
         row.rangeNum1 = query.value(9).toInt();
         row.rangeNum2 = query.value(10).toInt();
+        row.rangeOnly = query.value(11).toInt();
         out.append(row);
     }
     return true;
@@ -240,6 +242,7 @@ bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
 {
     out.clear();
     m_lastChoiceProbed = false;
+    m_lastToppedUp = 0;
     if (count <= 0)
         return true;
     qint64 low = 0;
@@ -273,7 +276,7 @@ bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
     // conditions never hold for the same row).
     const std::optional<Condition> fallback = fallbackRange(rule);
     const int missing = count - int(out.size());
-    if (missing <= 0 || !fallback)
+    if (missing <= 0 || !fallback || rule.onlyInRange)
         return true;
     Condition outside = base;
     outside.sql += QLatin1String(" AND ") + fallback->sql;
@@ -284,12 +287,14 @@ bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
             return false;
         if (more.size() == missing) {
             out += more;
+            m_lastToppedUp = int(more.size());
             return true;
         }
     }
     if (!ordered(outside, missing, more))
         return false;
     out += more;
+    m_lastToppedUp = int(more.size());
     return true;
 }
 
@@ -299,7 +304,12 @@ bool DrawQueries::scrollNames(const DrawRule& rule, int count, QList<Candidate>&
     if (count <= 0)
         return true;
     Condition condition = baseCondition(rule);
-    if (rule.rangeType == 2 && rule.rangeNum1 != 0) {
+    const std::optional<Condition> primary = primaryRange(rule);
+    if (rule.onlyInRange && primary) {
+        // Nobody outside the range can win, so nobody outside it scrolls past either.
+        condition.sql += QLatin1String(" AND ") + primary->sql;
+        condition.binds += primary->binds;
+    } else if (rule.rangeType == 2 && rule.rangeNum1 != 0) {
         condition.sql += QLatin1String(" AND DiffNum IN (?, 0)");
         condition.binds << rule.rangeNum1;
     }

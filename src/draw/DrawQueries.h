@@ -21,16 +21,19 @@ struct PrizeRow {
     int rangeType = 0;
     int rangeNum1 = 0;
     int rangeNum2 = 0;
+    int rangeOnly = 0;   // 1: only participants inside the range, never topped up from outside
 };
 
 // Who may win a prize: isReLuck admits only participants without any prize, otherwise anybody without
-// this prize; the range rule on DiffNum is a preference, topped up from outside the range.
+// this prize; the range rule on DiffNum is a preference, topped up from outside the range, unless the
+// prize draws only inside it.
 struct DrawRule {
     qint64 prizeId = 0;
     bool excludeEveryWinner = false;
     int rangeType = 0;
     int rangeNum1 = 0;
     int rangeNum2 = 0;
+    bool onlyInRange = false;
 
     static DrawRule of(const PrizeRow& prize);
 };
@@ -57,8 +60,11 @@ public:
     bool winnerCount(qint64 prizeId, int& out);
 
     // The winners of one Start: up to count participants, every eligible one equally likely; first from
-    // inside the rule's range, then topped up from its fallback. Forfeited participants never qualify.
+    // inside the rule's range, then topped up from its fallback (not for a rule that draws only inside).
+    // Forfeited participants never qualify.
     bool choose(const DrawRule& rule, int count, QList<Candidate>& out);
+    // How many of the last choose()'s winners came from outside the range (they follow the others).
+    int lastToppedUp() const { return m_lastToppedUp; }
     // Names for the scrolling show, drawn independently of the winners.
     bool scrollNames(const DrawRule& rule, int count, QList<Candidate>& out);
 
@@ -101,5 +107,6 @@ private:
     MainDatabase& m_db;
     qint64 m_probeThreshold = 4096;
     bool m_lastChoiceProbed = false;
+    int m_lastToppedUp = 0;
     QString m_lastError;
 };

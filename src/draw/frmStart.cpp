@@ -112,6 +112,13 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     m_picInfo->move(0, 0);
     m_picInfo->hide();
 
+    m_labRange = new QLabel(this);
+    m_labRange->setObjectName(QStringLiteral("labRange"));
+    m_labRange->setStyleSheet(QStringLiteral(
+        "#labRange { background: rgba(255, 244, 214, 235); border: 2px solid #D4A017; border-radius: 6px;"
+        " color: #8B4513; font-size: 15px; padding: 6px 12px; }"));
+    m_labRange->hide();
+
     m_tmAS.setInterval(200);
     m_tmDelay.setInterval(1000);
     connect(&m_tmAS, &QTimer::timeout, this, &frmStart::tmASTick);
@@ -128,6 +135,23 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
         m_picInfo->setVisible(visible);
         if (visible)
             m_picInfo->raise();
+    });
+    connect(m_engine.get(), &DrawEngine::rangeTopUp, this, [this](int inside, int outside) {
+        if (outside <= 0) {
+            m_labRange->hide();
+            return;
+        }
+        m_labRange->setText(QStringLiteral("区分编号范围内仅剩 %1 人，本批另有 %2 人从范围外补足").arg(inside).arg(outside));
+        m_labRange->setProperty("prizeId", m_engine->currentPrize().id);
+        m_labRange->adjustSize();
+        m_labRange->move(8, height() - m_labRange->height() - 8);
+        m_labRange->show();
+        m_labRange->raise();
+    });
+    // The line stays with its prize's result (recording reloads the prize) and goes with another prize.
+    connect(m_engine.get(), &DrawEngine::prizeLoaded, this, [this](qint64 prizeId) {
+        if (prizeId != m_labRange->property("prizeId").toLongLong())
+            m_labRange->hide();
     });
     connect(m_engine.get(), &DrawEngine::allPrizesDrawn, this, &frmStart::allPrizesDrawn);
     connect(m_controls.get(), &DrawControls::closeRequested, this, &QWidget::close);
@@ -254,6 +278,11 @@ QString frmStart::noticeText() const
     return m_labP->text();
 }
 
+QString frmStart::rangeNoticeText() const
+{
+    return m_labRange->isVisibleTo(this) ? m_labRange->text() : QString();
+}
+
 void frmStart::tmASTick()
 {
     m_engine->scrollTick();
@@ -344,6 +373,8 @@ void frmStart::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutPass();
+    if (m_labRange)
+        m_labRange->move(8, height() - m_labRange->height() - 8);
 }
 
 void frmStart::changeEvent(QEvent* event)

@@ -52,6 +52,9 @@ public:
     bool isFullScreenMode() const { return m_fullScreen; }
     bool isNoticeVisible() const;
     QString noticeText() const;
+    // The line telling the operator that the last batch was topped up from outside the prize's range;
+    // empty while hidden.
+    QString rangeNoticeText() const;
     // The timers' ticks, callable directly.
     void tmASTick();
     void tmDelayTick();
@@ -100,6 +103,7 @@ private:
     QTimer m_tmDelay;
     QFrame* m_picInfo = nullptr;
     QLabel* m_labP = nullptr;
+    QLabel* m_labRange = nullptr;
     int m_pageWidth = 0;
     int m_pageHeight = 0;
     bool m_fullScreen = true;

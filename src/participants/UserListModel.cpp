@@ -127,6 +127,10 @@ QVariant UserListModel::data(const QModelIndex& index, int role) const
         if (index.column() == ColumnOrder || index.column() == ColumnStatus || index.column() == ColumnDiffNum)
             return int(Qt::AlignCenter);
         return {};
+    case Qt::ToolTipRole:
+        if (index.column() == ColumnPart && !m_rows.at(row).userPart.trimmed().isEmpty())
+            return m_rows.at(row).userPart.trimmed();
+        return {};
     case Qt::UserRole:
         return key(row);
     default:

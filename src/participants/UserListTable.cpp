@@ -10,7 +10,8 @@ namespace UserListTable {
 
 namespace {
 
-const QString likeCondition = QStringLiteral(" WHERE UserName LIKE ? ESCAPE '\\'");
+// The remark is searched with the name: imports keep department, staff number and phone there.
+const QString likeCondition = QStringLiteral(" WHERE (UserName LIKE ? ESCAPE '\\' OR UserPart LIKE ? ESCAPE '\\')");
 
 bool fail(const QSqlQuery& query, QString* errorText)
 {
@@ -109,7 +110,7 @@ bool count(MainDatabase& db, const QString& search, qint64& total, QString* erro
     QSqlQuery query(db.db());
     const bool all = isBlank(search);
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM UserList") + (all ? QString() : likeCondition);
-    if (!run(query, sql, all ? QVariantList() : QVariantList{likePattern(search)}, errorText))
+    if (!run(query, sql, all ? QVariantList() : QVariantList{likePattern(search), likePattern(search)}, errorText))
         return false;
     total = query.next() ? query.value(0).toLongLong() : 0;
     return true;
@@ -124,7 +125,7 @@ bool readPage(MainDatabase& db, const QString& search, Sort sort, qint64 offset,
     const bool all = isBlank(search);
     QVariantList binds;
     if (!all)
-        binds << likePattern(search);
+        binds << likePattern(search) << likePattern(search);
     binds << limit << offset;
     const QString sql = rowColumns + (all ? QString() : likeCondition) + orderClause(sort) + QStringLiteral(" LIMIT ? OFFSET ?");
     if (!run(query, sql, binds, errorText))

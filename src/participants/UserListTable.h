@@ -26,7 +26,7 @@ enum class Sort { Default = 0, ByPart = 1, ByDiffNum = 2, ByStatus = 3 };
 // The LIKE pattern that matches search as a literal substring ("%", "_" and "\" escaped with "\").
 QString likePattern(const QString& search);
 
-// Rows whose name contains search (every row for a blank search).
+// Rows whose name or remark contains search (every row for a blank search).
 bool count(MainDatabase& db, const QString& search, qint64& total, QString* errorText);
 // One page of those rows in the chosen order.
 bool readPage(MainDatabase& db, const QString& search, Sort sort, qint64 offset, int limit, QList<UserRow>& rows,

@@ -4,6 +4,7 @@
 #include "frmExcelToUser.h"
 #include "frmTxtToUser.h"
 
+#include "CheckableRows.h"
 #include "CsvText.h"
 #include "DialogService.h"
 #include "IniFile.h"
@@ -22,11 +23,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -111,12 +114,16 @@ frmAdminUser::frmAdminUser(MainDatabase& db, MainSettings& settings, const QStri
     header->setStretchLastSection(false);
     header->resizeSection(UserListModel::ColumnCheck, 44);
     header->resizeSection(UserListModel::ColumnOrder, 50);
-    header->setSectionResizeMode(UserListModel::ColumnName, QHeaderView::Stretch);
-    header->resizeSection(UserListModel::ColumnPart, 110);
+    // The remark takes the room the window gives: after an import it holds staff number, department,
+    // date and phone. The whole remark is in its tooltip.
+    header->resizeSection(UserListModel::ColumnName, 120);
+    header->setSectionResizeMode(UserListModel::ColumnPart, QHeaderView::Stretch);
     header->resizeSection(UserListModel::ColumnPhoto, 110);
     header->resizeSection(UserListModel::ColumnStatus, 64);
     header->resizeSection(UserListModel::ColumnDiffNum, 70);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &frmAdminUser::onCurrentRowChanged);
+    m_list->installEventFilter(this);
+    CheckableRows::install(m_list);
 
     buildEditPanel();
     buildBottom();
@@ -142,6 +149,7 @@ void frmAdminUser::buildToolbar()
     m_cmdAll->setObjectName(QStringLiteral("cmdAll"));
     m_cmdAll->setText(QStringLiteral("  全选"));
     m_cmdAll->setAccessibleName(QStringLiteral("全选"));
+    m_cmdAll->setToolTip(QStringLiteral("勾选列表中显示的全部名单（查询后即为全部查询结果）"));
     m_cmdAll->setMinimumWidth(70);
     m_chkAll = new QCheckBox(m_cmdAll);
     m_chkAll->setObjectName(QStringLiteral("chkAll"));
@@ -539,7 +547,28 @@ void frmAdminUser::batchDiffNum()
         return;
     }
     m_dialogs.info(QStringLiteral("数据更新成功！"));
-    rdUserLst(QString(), searchText(), m_page);
+    // The list keeps its place: the same row stays current and in view, so the next group can be ticked
+    // from where this one ended.
+    const QString current = m_list->currentIndex().isValid() ? m_model->key(m_list->currentIndex().row()) : QString();
+    const int scrolled = m_list->verticalScrollBar()->value();
+    rdUserLst(current, searchText(), m_page);
+    m_list->verticalScrollBar()->setValue(scrolled);
+}
+
+bool frmAdminUser::eventFilter(QObject* watched, QEvent* event)
+{
+    // Space ticks or unticks the current row, as a click in its check box does.
+    if (watched == m_list && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        const QModelIndex current = m_list->currentIndex();
+        if (current.isValid()) {
+            const QModelIndex check = m_model->index(current.row(), UserListModel::ColumnCheck);
+            m_model->setData(check, m_model->isChecked(current.row()) ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmAdminUser::deleteChecked()

@@ -1,5 +1,6 @@
 #include "frmExcelToUser.h"
 
+#include "CheckableRows.h"
 #include "DialogService.h"
 #include "ImportRules.h"
 #include "MainDatabase.h"
@@ -90,6 +91,7 @@ frmExcelToUser::frmExcelToUser(MainDatabase& db, const QString& home, DialogServ
     m_lstColumns->setHeaderLabels({QStringLiteral("选择"), QStringLiteral("列名")});
     m_lstColumns->setRootIsDecorated(false);
     m_lstColumns->setAccessibleName(columnHead->text());
+    CheckableRows::install(m_lstColumns);
     columnHead->setBuddy(m_lstColumns);
 
     m_chkTitle = new QCheckBox(QStringLiteral("导入的表格中第一行包含了标题"), this);

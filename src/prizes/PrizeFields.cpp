@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -72,11 +73,25 @@ PrizeFields::PrizeFields(QWidget* parent)
     m_bound2->setObjectName(QStringLiteral("txtRangeNum2"));
     m_bound2->setAccessibleName(QStringLiteral("区分编号范围上限"));
     m_bound2->setFixedWidth(64);
-    auto* rangeRow = new QHBoxLayout(rangeFrame);
+    m_boundHint = hint(QStringLiteral("(不含两端)"), rangeFrame);
+    m_boundHint->setObjectName(QStringLiteral("labRangeOpen"));
+    m_shortfall = new QComboBox(rangeFrame);
+    m_shortfall->setObjectName(QStringLiteral("comboRangeOnly"));
+    m_shortfall->addItems(PrizeForm::shortfallEntries());
+    m_shortfall->setToolTip(QStringLiteral("范围内的人数少于本批名额时，是否从范围外抽取补足"));
+    m_shortfallLabel = PrizeStyle::buddyLabel(QStringLiteral("范围内人数不足时："), m_shortfall, rangeFrame);
+    auto* rangeBox = new QVBoxLayout(rangeFrame);
+    auto* rangeRow = new QHBoxLayout;
     rangeRow->addWidget(m_range, 1);
     rangeRow->addWidget(m_bound1);
     rangeRow->addWidget(m_boundDash);
     rangeRow->addWidget(m_bound2);
+    rangeRow->addWidget(m_boundHint);
+    auto* shortfallRow = new QHBoxLayout;
+    shortfallRow->addWidget(m_shortfallLabel);
+    shortfallRow->addWidget(m_shortfall, 1);
+    rangeBox->addLayout(rangeRow);
+    rangeBox->addLayout(shortfallRow);
     grid->addWidget(rangeFrame, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
@@ -90,6 +105,10 @@ void PrizeFields::showBounds()
     m_bound1->setVisible(count >= 1);
     m_boundDash->setVisible(count == 2);
     m_bound2->setVisible(count == 2);
+    m_boundHint->setVisible(count == 2);
+    // Without a range nobody is outside it: the choice has nothing to decide.
+    m_shortfall->setEnabled(count >= 1);
+    m_shortfallLabel->setEnabled(count >= 1);
 }
 
 PrizeForm::Input PrizeFields::input(bool hasPicture) const
@@ -117,6 +136,7 @@ PrizeRecord PrizeFields::record(const PrizeForm::Values& values) const
     prize.rangeType = values.rangeType;
     prize.rangeNum1 = values.bound1;
     prize.rangeNum2 = values.bound2;
+    prize.rangeOnly = m_shortfall->currentIndex() == 1 ? 1 : 0;
     return prize;
 }
 
@@ -130,6 +150,7 @@ void PrizeFields::setRecord(const PrizeRecord& prize)
     m_range->setCurrentIndex(prize.rangeType >= 0 && prize.rangeType <= 4 ? prize.rangeType : 0);
     m_bound1->setText(QString::number(prize.rangeNum1));
     m_bound2->setText(QString::number(prize.rangeNum2));
+    m_shortfall->setCurrentIndex(prize.rangeOnly == 1 ? 1 : 0);
     showBounds();
 }
 
@@ -143,6 +164,7 @@ void PrizeFields::reset()
     m_range->setCurrentIndex(0);
     m_bound1->setText(QStringLiteral("0"));
     m_bound2->setText(QStringLiteral("0"));
+    m_shortfall->setCurrentIndex(0);
     showBounds();
 }
 

@@ -39,4 +39,7 @@ private:
     DigitBox* m_bound1 = nullptr;
     QLabel* m_boundDash = nullptr;
     DigitBox* m_bound2 = nullptr;
+    QLabel* m_boundHint = nullptr;
+    QLabel* m_shortfallLabel = nullptr;
+    QComboBox* m_shortfall = nullptr;
 };

@@ -87,17 +87,23 @@ QStringList rangeEntries()
             QStringLiteral("区分编号小于"), QStringLiteral("区分编号介于")};
 }
 
-QString rangeText(int rangeType, qint64 bound1, qint64 bound2)
+QStringList shortfallEntries()
 {
+    return {QStringLiteral("从范围外补足"), QStringLiteral("只抽范围内")};
+}
+
+QString rangeText(int rangeType, qint64 bound1, qint64 bound2, int rangeOnly)
+{
+    const QString onlyInside = rangeOnly == 1 ? QStringLiteral("，只抽范围内") : QString();
     switch (rangeType) {
     case 1:
-        return QStringLiteral("大于(>) ") + QString::number(bound1);
+        return QStringLiteral("大于(>) ") + QString::number(bound1) + onlyInside;
     case 2:
-        return QStringLiteral("等于(=) ") + QString::number(bound1);
+        return QStringLiteral("等于(=) ") + QString::number(bound1) + onlyInside;
     case 3:
-        return QStringLiteral("小于(<) ") + QString::number(bound1);
+        return QStringLiteral("小于(<) ") + QString::number(bound1) + onlyInside;
     case 4:
-        return QString::number(bound1) + QStringLiteral(" < (介于) < ") + QString::number(bound2);
+        return QStringLiteral("大于 %1 且小于 %2").arg(bound1).arg(bound2) + onlyInside;
     default:
         return QStringLiteral("不限制");
     }

@@ -56,8 +56,11 @@ std::optional<qint64> parseCount(const QString& text, bool* tooLarge = nullptr);
 
 // The entries of the range drop-down; their position is RangeType.
 QStringList rangeEntries();
-// The "区分编号范围" column text and its colour (invalid for the list's own colour).
-QString rangeText(int rangeType, qint64 bound1, qint64 bound2);
+// The entries of the choice for a range with too few people left; their position is RangeOnly.
+QStringList shortfallEntries();
+// The "区分编号范围" column text and its colour (invalid for the list's own colour). "介于" excludes both
+// bounds, and the text says so; a range drawn only inside says that too.
+QString rangeText(int rangeType, qint64 bound1, qint64 bound2, int rangeOnly = 0);
 QColor rangeColor(int rangeType);
 // How many bound boxes a range type shows: 0, 1 or 2.
 int boundCount(int rangeType);

@@ -10,7 +10,7 @@
 namespace {
 
 const QString columns = QStringLiteral(
-    "ID, OrderNum, JXName, JXNum, JXGroup, JPName, JPPhoto, isReLuck, RangeType, RangeNum1, RangeNum2");
+    "ID, OrderNum, JXName, JXNum, JXGroup, JPName, JPPhoto, isReLuck, RangeType, RangeNum1, RangeNum2, RangeOnly");
 
 PrizeRecord readRecord(const QSqlQuery& query)
 {
@@ -26,6 +26,7 @@ PrizeRecord readRecord(const QSqlQuery& query)
     prize.rangeType = query.value(8).toInt();
     prize.rangeNum1 = query.value(9).toLongLong();
     prize.rangeNum2 = query.value(10).toLongLong();
+    prize.rangeOnly = query.value(11).toInt() == 1 ? 1 : 0;
     return prize;
 }
 
@@ -108,9 +109,10 @@ bool PrizeQueries::save(const PrizeRecord& prize, bool clearWinners)
     if (clearWinners && !clearWinnersOf(prize.id))
         return false;
     if (!run(QStringLiteral("UPDATE JPList SET JXName = ?, JXNum = ?, JXGroup = ?, JXHave = 0, JPName = ?, "
-                            "JPPhoto = ?, isReLuck = ?, RangeType = ?, RangeNum1 = ?, RangeNum2 = ? WHERE ID = ?"),
+                            "JPPhoto = ?, isReLuck = ?, RangeType = ?, RangeNum1 = ?, RangeNum2 = ?, RangeOnly = ? "
+                            "WHERE ID = ?"),
              {prize.jxName, prize.jxNum, prize.jxGroup, prize.jpName, prize.jpPhoto, prize.isReLuck,
-              prize.rangeType, prize.rangeNum1, prize.rangeNum2, prize.id}))
+              prize.rangeType, prize.rangeNum1, prize.rangeNum2, prize.rangeOnly, prize.id}))
         return false;
     if (!transaction.commit())
         return fail(m_db.db().lastError().text());
@@ -138,9 +140,9 @@ bool PrizeQueries::add(PrizeRecord& prize, bool withRange)
     bool ok = false;
     if (withRange) {
         ok = run(QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, isReLuck, "
-                                "RangeType, RangeNum1, RangeNum2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                "RangeType, RangeNum1, RangeNum2, RangeOnly) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {prize.id, prize.jxName, prize.jxNum, prize.jxGroup, prize.jpName, prize.jpPhoto, prize.orderNum,
-                  prize.isReLuck, prize.rangeType, prize.rangeNum1, prize.rangeNum2});
+                  prize.isReLuck, prize.rangeType, prize.rangeNum1, prize.rangeNum2, prize.rangeOnly});
     } else {
         ok = run(QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, isReLuck) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -20,6 +20,7 @@ struct PrizeRecord {
     int rangeType = 0;
     qint64 rangeNum1 = 0;
     qint64 rangeNum2 = 0;
+    int rangeOnly = 0;    // 1: too few left inside the range draws only those, never from outside
 };
 
 // The statements of the prize windows on JPList and, where a prize's winners go with it, on UserList.

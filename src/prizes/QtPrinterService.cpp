@@ -37,8 +37,11 @@ PrinterService::Outcome QtPrinterService::print(PrintPageSource& pages, Route ro
     QString failure;
     if (route == Route::DefaultPrinter) {
         QString error;
-        if (!WinnersPrintPainter::paint(printer, pages, &error))
+        if (!WinnersPrintPainter::paint(printer, pages, &error)) {
+            if (pages.cancelled())   // the painter has already discarded the job
+                return Outcome::Cancelled;
             failure = error;
+        }
         else if (printer.printerState() == QPrinter::Error)
             failure = QStringLiteral("打印机报告了错误,打印未完成。");
         if (!failure.isEmpty() && errorText)
@@ -53,10 +56,10 @@ PrinterService::Outcome QtPrinterService::print(PrintPageSource& pages, Route ro
 
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* device) {
         QString error;
-        if (!WinnersPrintPainter::paint(*device, pages, &error) && failure.isEmpty())
+        if (!WinnersPrintPainter::paint(*device, pages, &error) && failure.isEmpty() && !pages.cancelled())
             failure = error;
     });
-    const bool printed = preview.exec() == QDialog::Accepted;
+    const bool printed = preview.exec() == QDialog::Accepted && !pages.cancelled();
 
     if (printed && failure.isEmpty() && printer.printerState() == QPrinter::Error)
         failure = QStringLiteral("打印机报告了错误,打印未完成。");

@@ -76,6 +76,11 @@ QVariant WinnersListModel::data(const QModelIndex& index, int role) const
             return QString::number(index.row() + 1) + QLatin1Char('K');
         return {};
     }
+    if (role == Qt::ToolTipRole && column == ColumnPart) {
+        // The whole remark (staff number, department, date, phone after an import), however narrow the column.
+        const WinnersExport::Row* row = rowAt(index.row());
+        return row && !row->userPart.trimmed().isEmpty() ? QVariant(row->userPart.trimmed()) : QVariant();
+    }
     if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::TextAlignmentRole)
         return {};
     if (role == Qt::TextAlignmentRole)

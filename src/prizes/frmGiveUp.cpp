@@ -1,5 +1,6 @@
 #include "frmGiveUp.h"
 
+#include "CheckableRows.h"
 #include "DialogService.h"
 #include "PrizeStyle.h"
 #include "ResultOperations.h"
@@ -79,6 +80,7 @@ frmGiveUp::frmGiveUp(MainDatabase& db, DialogService& dialogs, QWidget* parent)
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lstUser"));
     m_list->setAccessibleName(QStringLiteral("中奖名单"));
+    CheckableRows::install(m_list);
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAlternatingRowColors(true);

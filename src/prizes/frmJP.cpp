@@ -152,7 +152,7 @@ QTreeWidgetItem* frmJP::makeRow(const PrizeRecord& prize) const
     item->setText(ColPicture, prize.jpPhoto);
     item->setText(ColRepeat, PrizeForm::repeatText(prize.isReLuck));
     item->setForeground(ColRepeat, PrizeForm::repeatColor(prize.isReLuck));
-    item->setText(ColRange, PrizeForm::rangeText(prize.rangeType, prize.rangeNum1, prize.rangeNum2));
+    item->setText(ColRange, PrizeForm::rangeText(prize.rangeType, prize.rangeNum1, prize.rangeNum2, prize.rangeOnly));
     if (const QColor colour = PrizeForm::rangeColor(prize.rangeType); colour.isValid())
         item->setForeground(ColRange, colour);
     for (int column = ColOrder; column < ColCount; ++column)

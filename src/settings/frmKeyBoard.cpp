@@ -24,6 +24,15 @@ const char* const rowLabels[] = {"开始抽奖∶", "停止抽奖∶", "取消�
                                  "打印中奖∶", "中奖播放∶", "音量控制∶", "全屏切换∶"};
 const QString noKey = QStringLiteral("无");
 const QString duplicateKey = QStringLiteral("重复,保存失效");
+const QString clashTip = QStringLiteral("与其他功能的按键重复，请修改后再保存");
+
+// The function's name as the rows show it, without the trailing colon.
+QString functionName(int row)
+{
+    QString name = QString::fromUtf8(rowLabels[row]);
+    name.chop(1);
+    return name;
+}
 const QString blue = QStringLiteral("color: #1040c0;");
 const QString red = QStringLiteral("color: #d01010;");
 }
@@ -160,29 +169,56 @@ bool frmKeyBoard::eventFilter(QObject* watched, QEvent* event)
     return SettingsDialog::eventFilter(watched, event);
 }
 
+QStringList frmKeyBoard::clashes() const
+{
+    // The keys as the dialog shows them are checked against each other, not against the stored ones, so
+    // two functions can swap their keys in one save. Start and stop may share a key; no other two may.
+    // A row without a key (-1) clashes with nothing.
+    QStringList found;
+    for (int row = 0; row < rows; ++row) {
+        for (int other = row + 1; other < rows; ++other) {
+            const int code = m_codes[row];
+            if (code <= 0 || code != m_codes[other] || (row <= 1 && other <= 1))
+                continue;
+            found << QStringLiteral("“%1”与“%2”都使用了%3")
+                         .arg(functionName(row), functionName(other), HotkeyTable::keyDisplayName(code));
+        }
+    }
+    return found;
+}
+
 void frmKeyBoard::save()
 {
     QString error;
+    const QStringList clashing = clashes();
+    if (!clashing.isEmpty()) {
+        // Nothing is stored: every function keeps the key it had until the clash is resolved.
+        for (int row = 0; row < rows; ++row) {
+            const int code = m_codes[row];
+            bool clash = false;
+            for (int other = 0; other < rows && !clash; ++other)
+                clash = other != row && code > 0 && code == m_codes[other] && !(row <= 1 && other <= 1);
+            m_boxes[row]->setToolTip(clash ? clashTip : QStringLiteral("直接按下您需要设置的键"));
+            if (clash) {
+                showKey(row, HotkeyTable::keyDisplayName(code), false);
+                m_marks[row]->hide();
+            }
+        }
+        m_dialogs.warning(QStringLiteral("快捷键重复，未保存：\n") + clashing.join(QLatin1Char('\n'))
+                          + QStringLiteral("\n\n请为其中一个功能换一个键后再保存。"));
+        return;
+    }
     for (int row = 0; row < rows; ++row) {
         const int code = m_codes[row];
         if (code == 0)
             continue;
-        const qint64 id = row + 1;
-        bool clash = false;
-        if (!HotkeyTable::clashes(m_db, id, code, clash, &error)) {
+        if (!HotkeyTable::setKey(m_db, row + 1, code, &error)) {
             m_dialogs.error(error);
             return;
         }
-        if (!HotkeyTable::setKey(m_db, id, clash ? -1 : code, &error)) {
-            m_dialogs.error(error);
-            return;
-        }
-        if (clash) {
-            showKey(row, duplicateKey, false);
-            m_marks[row]->hide();
-        } else {
-            m_marks[row]->show();
-        }
+        m_boxes[row]->setToolTip(QStringLiteral("直接按下您需要设置的键"));
+        showKey(row, HotkeyTable::keyDisplayName(code), HotkeyTable::isSupportedKey(code));
+        m_marks[row]->show();
     }
 
     const int isTimeProtect = m_chkTimeProtect->isChecked() ? 1 : 0;

@@ -2,6 +2,8 @@
 
 #include "SettingsDialog.h"
 
+#include <QStringList>
+
 #include <array>
 
 class DialogService;
@@ -26,6 +28,8 @@ public:
 
     // The code a row will save ("0": the row is skipped).
     int storedCode(int row) const { return m_codes.at(row); }
+    // One line per pair of functions given the same key (start and stop may share one); empty when none.
+    QStringList clashes() const;
     QLineEdit* keyBox(int row) const { return m_boxes.at(row); }
     bool isSavedMarkShown(int row) const;
 

@@ -29,10 +29,17 @@ frmLogin::frmLogin(MainDatabase& db, DialogService& dialogs, const QString& logi
     large.setPointSizeF(large.pointSizeF() * 1.4);
     m_txtPwd->setFont(large);
     nameControl(m_txtPwd, frame->title());
-    auto* hint = new QLabel(QStringLiteral("系统默认密码为 580724 "), frame);
+    auto* hint = new QLabel(QStringLiteral("系统默认密码为 %1 ").arg(QString::fromLatin1(PasswordTable::defaultPassword)), frame);
     hint->setObjectName(QStringLiteral("labDefault"));
     hint->setStyleSheet(QStringLiteral("color: #d01010;"));
     hint->setAlignment(Qt::AlignCenter);
+    // The default is named only while it still opens the settings: after a change it would only lead
+    // to "密码错误".
+    bool defaultStored = false;
+    if (!PasswordTable::digestStored(m_db, PasswordTable::digest(QString::fromLatin1(PasswordTable::defaultPassword)),
+                                     defaultStored, nullptr))
+        defaultStored = false;
+    hint->setVisible(defaultStored);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(m_txtPwd);
     frameLayout->addWidget(hint);

@@ -77,6 +77,7 @@ private slots:
     void resetWithoutWinsIsSilentAndClearsForfeits();
     void resetWithWinsAsksAndKeepsBackup();
     void resetDeclinedChangesNothing();
+    void resetAsksForThePasswordWhenOn();
     void noLinkIsLeftUnavailable();
     void winnersListOpensFromToolStrip();
     void switchedTemplateIsShownOnTheInterfaceTab();
@@ -93,6 +94,7 @@ private slots:
     void everyControlHasAnAccessibleName();
     void linksAreLinksThatAssistiveToolsCanPress();
     void fullProgressNeverRunsUnderTheResetButton();
+    void disabledControlsLookDisabled();
     void videoLinkOpensOnlyWebAddresses_data();
     void videoLinkOpensOnlyWebAddresses();
     void drawScreenPrintsWithoutPreview();
@@ -195,6 +197,20 @@ void TestFrmMain::tabsSwitchPages()
     QVERIFY(w.findChild<QWidget*>(QStringLiteral("picTab2"))->isVisibleTo(&w));
     QTest::mousePress(strip, Qt::LeftButton, {}, strip->tabRect(1).center());
     QCOMPARE(w.currentTab(), 1);
+
+    // Through the accessibility interface: the tab's "toggle" switches the page, and the tab reports
+    // itself checked.
+    for (const int target : {2, 0}) {
+        const QString action = QAccessibleActionInterface::toggleAction();
+        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(strip->tabButton(target));
+        QVERIFY(tab && tab->actionInterface());
+        QVERIFY(tab->actionInterface()->actionNames().contains(action));
+        tab->actionInterface()->doAction(action);
+        QCOMPARE(w.currentTab(), target);
+        QVERIFY(w.findChild<QWidget*>(QStringLiteral("picTab%1").arg(target))->isVisibleTo(&w));
+        QVERIFY(!w.findChild<QWidget*>(QStringLiteral("picTab1"))->isVisibleTo(&w));
+        QVERIFY(tab->state().checked);
+    }
 }
 
 void TestFrmMain::statisticsOfDemoPrizes()
@@ -428,6 +444,49 @@ void TestFrmMain::fullProgressNeverRunsUnderTheResetButton()
     qApp->setStyleSheet(QString());
 }
 
+// Under the program's style a disabled box has no white field and disabled text is faded, for every
+// kind of control the windows disable (wizard masking boxes, prize edit panel, designer buttons).
+void TestFrmMain::disabledControlsLookDisabled()
+{
+    QFile style(QStringLiteral(ORVANTA_APP_STYLE));
+    QVERIFY(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    QWidget host;
+    host.resize(300, 200);
+    auto* line = new QLineEdit(QStringLiteral("张三"), &host);
+    auto* combo = new QComboBox(&host);
+    combo->addItem(QStringLiteral("从范围外补足"));
+    auto* check = new QCheckBox(QStringLiteral("隐藏名称"), &host);
+    auto* label = new QLabel(QStringLiteral("左边保留"), &host);
+    auto* button = new QPushButton(QStringLiteral("保存"), &host);
+    const QList<QWidget*> controls{line, combo, check, label, button};
+    int y = 0;
+    for (QWidget* control : controls) {
+        control->setGeometry(4, y, 160, 28);
+        y += 34;
+    }
+    host.show();
+    const auto colours = [](QWidget* control) {
+        const QImage image = control->grab().toImage();
+        QSet<QRgb> found;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y2 = 0; y2 < image.height(); ++y2)
+                found << image.pixel(x, y2);
+        return found;
+    };
+    for (QWidget* control : controls) {
+        const QSet<QRgb> enabled = colours(control);
+        control->setEnabled(false);
+        const QSet<QRgb> disabled = colours(control);
+        QVERIFY2(enabled != disabled, control->metaObject()->className());
+        control->setEnabled(true);
+    }
+    line->setEnabled(false);
+    const QImage field = line->grab().toImage();
+    QVERIFY(field.pixelColor(field.width() - 8, field.height() / 2) != QColor(Qt::white));
+    qApp->setStyleSheet(QString());
+}
+
 void TestFrmMain::videoLinkOpensOnlyWebAddresses_data()
 {
     QTest::addColumn<QString>("address");
@@ -591,6 +650,40 @@ void TestFrmMain::toolIconsOpenTheirDialogs()
     QTest::mouseClick(w.findChild<QWidget*>(icon), Qt::LeftButton);
     QCOMPARE(opened, QStringList{dialog});
     QVERIFY(!w.drawScreen());
+}
+
+// With the password on, erasing every result needs it too; a wrong password or leaving the prompt
+// erases nothing and asks nothing more.
+void TestFrmMain::resetAsksForThePasswordWhenOn()
+{
+    MainWindowFixture f;
+    QVERIFY(ResultOperations::recordWinners(f.db, {7}, 1, QDateTime::currentDateTime()));
+    exec(f.db, QStringLiteral("UPDATE UPassWord SET isPassWord = 1 WHERE ID = 1"));
+    frmMain& w = f.window();
+    const auto winsLeft = [&f] {
+        QSqlQuery q(f.db.db());
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM UserList WHERE JxID <> ''")) && q.next() ? q.value(0).toInt() : -1;
+    };
+    QStringList opened;
+    handleModals({[](QDialog* login) {
+                      enterPassword(QStringLiteral("111111"))(login);
+                      login->reject();
+                  }},
+                 &opened);
+    w.resetAllResults();
+    QCOMPARE(opened, QStringList{QStringLiteral("frmLogin")});
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("密码错误")});
+    QCOMPARE(winsLeft(), 1);
+
+    f.dialogs.clear();
+    opened.clear();
+    f.dialogs.answerQuestion(true);
+    handleModals({enterPassword(QStringLiteral("580724"))}, &opened);
+    w.resetAllResults();
+    QCOMPARE(opened, QStringList{QStringLiteral("frmLogin")});
+    QCOMPARE(f.dialogs.texts(), (QStringList{QStringLiteral("重要提示∶\n确认要清空所有中奖记录,复原至初始状态么?"),
+                                             QStringLiteral("已恢复至初始抽奖状态!")}));
+    QCOMPARE(winsLeft(), 0);
 }
 
 void TestFrmMain::settingsButtonAsksForThePasswordWhenOn()

@@ -246,6 +246,33 @@ private slots:
             QCOMPARE(query.value(i).toInt(), 0);
         QVERIFY(!query.value(1).isNull());
     }
+
+    // A home written before prizes had the choice to draw only inside their range gets the column when it
+    // opens; its prizes keep topping up from outside the range, as they did.
+    void olderHomeGetsTheRangeChoice()
+    {
+        TestHome older;
+        QVERIFY(older.isValid());
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "older");
+            raw.setDatabaseName(older.path() + QLatin1String(MainDatabase::fileName));
+            QVERIFY(raw.open());
+            QSqlQuery query(raw);
+            QVERIFY(query.exec("ALTER TABLE JPList DROP COLUMN RangeOnly"));
+            QVERIFY(query.exec("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum, RangeType, RangeNum1, "
+                               "RangeNum2) VALUES (7, 'a', 40, 1, 'b', 1, 4, 1, 5)"));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase("older");
+        for (int opening = 0; opening < 2; ++opening) {
+            MainDatabase db;
+            QString error;
+            QVERIFY2(db.open(older.path(), &error), qPrintable(error));
+            QCOMPARE(scalar(db, "SELECT RangeOnly FROM JPList WHERE ID = 7").toInt(), 0);
+            QVERIFY(!scalar(db, "SELECT RangeOnly FROM JPList WHERE ID = 7").isNull());
+            QCOMPARE(scalar(db, "SELECT RangeNum2 FROM JPList WHERE ID = 7").toInt(), 5);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMainDatabase)

@@ -273,6 +273,8 @@ private slots:
         const QString file = f.home->file(f.element(name)->imagePath);
         QVERIFY(f.designer->saveDesign());
         QVERIFY(QFileInfo::exists(file));
+        // The save says so in the status bar, the button going grey is not enough.
+        QVERIFY(control<QLabel>("sMsgbox")->text().startsWith(QStringLiteral("模板修改已保存")));
 
         select(name);
         f.stage->clear();

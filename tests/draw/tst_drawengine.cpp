@@ -18,6 +18,8 @@ private slots:
     void shortBatchAndForfeitRecomputeTheNextSize();
     void rangeRulesPreferTheRangeAndTopUp_data();
     void rangeRulesPreferTheRangeAndTopUp();
+    void onlyInsideTheRangeNeverTopsUp_data();
+    void onlyInsideTheRangeNeverTopsUp();
     void isReLuckAndForfeitsLimitTheCandidates_data();
     void isReLuckAndForfeitsLimitTheCandidates();
     void noCandidateSendsEmptyResult();
@@ -188,6 +190,7 @@ void TestDrawEngine::rangeRulesPreferTheRangeAndTopUp()
         // Probes answer whenever the range alone fills the batch; otherwise the whole ordering does.
         QCOMPARE(f->engine->queries().lastChoiceProbed(), probe && inRange >= size);
         QCOMPARE(QSet<qint64>(ids.begin(), ids.end()).size(), ids.size());
+        QCOMPARE(f->engine->queries().lastToppedUp(), expected - std::min(size, inRange));
         for (int i = 0; i < ids.size(); ++i) {
             const int d = diffOf.value(ids.at(i));
             if (i < std::min(size, inRange))
@@ -196,6 +199,73 @@ void TestDrawEngine::rangeRulesPreferTheRangeAndTopUp()
                 QVERIFY2(fallback.contains(d), qPrintable(QStringLiteral("entry %1 has DiffNum %2").arg(i).arg(d)));
         }
         f->engine->clear();
+    }
+}
+
+void TestDrawEngine::onlyInsideTheRangeNeverTopsUp_data()
+{
+    QTest::addColumn<int>("rangeType");
+    QTest::addColumn<int>("n1");
+    QTest::addColumn<int>("n2");
+    QTest::addColumn<QList<int>>("diffNums");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QList<int>>("inside");
+    QTest::addColumn<bool>("probe");
+    for (bool probe : {false, true}) {
+        const char* path = probe ? " (probed)" : "";
+        // Tags 1 to 5 and "between 1 and 5": the ends are excluded, so only tag 3 (and 2, 4) qualify.
+        QTest::addRow("between 1 and 5, 40 places%s", path) << 4 << 1 << 5 << QList<int>{1, 2, 3, 4, 5, 1, 5, 3} << 40
+                                                          << QList<int>{2, 3, 4} << probe;
+        QTest::addRow("greater than 5%s", path) << 1 << 5 << 0 << QList<int>{7, 1, 2, 5} << 3 << QList<int>{7} << probe;
+        QTest::addRow("equal to 3%s", path) << 2 << 3 << 0 << QList<int>{3, 3, 0, 0} << 4 << QList<int>{3} << probe;
+        QTest::addRow("less than 5, enough inside%s", path) << 3 << 5 << 0 << QList<int>{1, 2, 3, 9} << 2
+                                                          << QList<int>{1, 2, 3} << probe;
+    }
+}
+
+// A prize that draws only inside its range takes whoever is left there and nobody from outside; when
+// nobody is left the operator is told that the range is used up.
+void TestDrawEngine::onlyInsideTheRangeNeverTopsUp()
+{
+    QFETCH(int, rangeType);
+    QFETCH(int, n1);
+    QFETCH(int, n2);
+    QFETCH(QList<int>, diffNums);
+    QFETCH(int, size);
+    QFETCH(QList<int>, inside);
+    QFETCH(bool, probe);
+    QHash<qint64, int> diffOf;
+    for (int d : diffNums)
+        diffOf.insert(f->addParticipant(QStringLiteral("D%1").arg(d), d), d);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), size, 1, 1, 0, rangeType, n1, n2);
+    f->exec(QStringLiteral("UPDATE JPList SET RangeOnly = 1 WHERE ID = ?"), {prize});
+    f->engine->queries().setProbeThreshold(probe ? 1 : 1 << 30);
+    QVERIFY(f->engine->loadJx(prize, true));
+    QVERIFY(f->engine->currentPrize().rangeOnly == 1);
+    const int inRange = int(std::count_if(diffNums.begin(), diffNums.end(), [&](int d) { return inside.contains(d); }));
+    QSignalSpy topUps(f->engine.get(), &DrawEngine::rangeTopUp);
+
+    f->drawBatch();
+    QList<qint64> ids = f->drawnIds();
+    QCOMPARE(ids.size(), std::min(size, inRange));
+    for (qint64 id : ids)
+        QVERIFY2(inside.contains(diffOf.value(id)), qPrintable(QStringLiteral("DiffNum %1 drawn").arg(diffOf.value(id))));
+    QCOMPARE(f->engine->queries().lastToppedUp(), 0);
+    QCOMPARE(topUps.size(), 1);
+    QCOMPARE(topUps.first().at(1).toInt(), 0);
+    QCOMPARE(f->winnerCount(prize), ids.size());
+
+    // Draw the range empty; the next Start finds nobody and says why.
+    while (f->winnerCount(prize) < std::min(size, inRange))
+        f->drawBatch();
+    QVERIFY(f->messageTexts().isEmpty());
+    if (f->winnerCount(prize) < size) {
+        f->engine->start();
+        QVERIFY(f->drawnIds().isEmpty());
+        QCOMPARE(f->engine->drawState(), DrawEngine::Idle);
+        QCOMPARE(f->messageTexts().size(), 1);
+        QVERIFY2(f->messageTexts().first().startsWith(QStringLiteral("区分编号范围内已无符合条件的抽奖名单可抽取!")),
+                 qPrintable(f->messageTexts().first()));
     }
 }
 

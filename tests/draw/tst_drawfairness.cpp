@@ -33,6 +33,8 @@ private slots:
     void topUpOutsideTheRangeEquallyLikely_data();
     void topUpOutsideTheRangeEquallyLikely();
     void narrowRangeEquallyLikely();
+    void onlyInsideTheRangeEquallyLikely_data();
+    void onlyInsideTheRangeEquallyLikely();
     void chiSquareDetectsABiasedChoice();
 
 private:
@@ -234,6 +236,68 @@ void TestDrawFairness::narrowRangeEquallyLikely()
     }
     const double pScrolled = uniform(scrolled, pushed);
     QVERIFY2(pScrolled > significance, qPrintable(QStringLiteral("scrolling p = %1").arg(pScrolled)));
+}
+
+void TestDrawFairness::onlyInsideTheRangeEquallyLikely_data()
+{
+    QTest::addColumn<bool>("probe");
+    QTest::newRow("whole-table ordering") << false;
+    QTest::newRow("random ID probes") << true;
+}
+
+// "Between 1 and 5, only inside": 40 participants with the tags 2 to 4 among ten times as many with the
+// tags 1, 5 (the excluded ends) and 9. Every winner and every scrolled name is inside, each of the 40
+// equally likely.
+void TestDrawFairness::onlyInsideTheRangeEquallyLikely()
+{
+    QFETCH(bool, probe);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 99, 33, 0, 0, 4, 1, 5);
+    f->exec(QStringLiteral("UPDATE JPList SET RangeOnly = 1 WHERE ID = ?"), {prize});
+    QSet<qint64> inside;
+    f->db.db().transaction();
+    qint64 id = 0;
+    for (int i = 0; i < 440; ++i) {
+        id += 1 + i % 3;
+        if (i % 11 == 4)
+            inside << f->addParticipant(QStringLiteral("I%1").arg(i), 2 + i % 3, {}, 0, id);
+        else
+            f->addParticipant(QStringLiteral("O%1").arg(i), QList<int>{1, 5, 9}.at(i % 3), {}, 0, id);
+    }
+    f->db.db().commit();
+    QCOMPARE(inside.size(), 40);
+    f->engine->queries().setProbeThreshold(probe ? 1 : 1 << 30);
+    QVERIFY(f->engine->loadJx(prize, true));
+    QCOMPARE(f->engine->batchSize(), 3);
+
+    const int starts = 4000;
+    QHash<qint64, int> counts;
+    for (int i = 0; i < starts; ++i) {
+        f->engine->start();
+        const QList<qint64> ids = f->drawnIds();
+        QCOMPARE(ids.size(), 3);
+        for (qint64 chosen : ids) {
+            QVERIFY2(inside.contains(chosen), qPrintable(QStringLiteral("%1 from outside drawn").arg(chosen)));
+            ++counts[chosen];
+        }
+        f->engine->clear();
+        f->stage.clear();
+    }
+    const double expected = double(starts) * 3 / inside.size();
+    double statistic = 0;
+    for (qint64 candidate : inside) {
+        const double difference = counts.value(candidate) - expected;
+        statistic += difference * difference / expected;
+    }
+    const double p = chiSquareUpperTail(statistic, int(inside.size()) - 1);
+    QVERIFY2(p > significance, qPrintable(QStringLiteral("chi-square %1, p = %2").arg(statistic).arg(p)));
+
+    const DrawRule rule = DrawRule::of(f->engine->currentPrize());
+    for (int i = 0; i < 200; ++i) {
+        QList<Candidate> names;
+        QVERIFY(f->engine->queries().scrollNames(rule, 3, names));
+        for (const Candidate& name : names)
+            QVERIFY2(inside.contains(name.id), qPrintable(QStringLiteral("%1 from outside scrolled").arg(name.id)));
+    }
 }
 
 // The same statistic at the same sample size on a choice that favours low IDs up to twice as often.

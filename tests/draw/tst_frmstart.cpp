@@ -21,6 +21,7 @@ private slots:
     void opensFullScreenOnTheRememberedPrize();
     void keysReachTheControls();
     void stopNoticeShowsAndHides();
+    void topUpFromOutsideTheRangeIsShown();
     void windowedModeScalesThePage();
     void closingAsksFirst();
     void movieHandshakeLoadsTheStartPrize();
@@ -82,6 +83,33 @@ void TestFrmStart::keysReachTheControls()
     f->stage.raise(QStringLiteral("stoplucksub"));
     QCOMPARE(window->engine().drawState(), DrawEngine::ResultShown);
     QCOMPARE(f->winnerCount(m_prize), 2);
+}
+
+// One participant above 5 and a batch of two: the operator reads that one winner came from outside the
+// range; the line stays with the result and goes with the prize.
+void TestFrmStart::topUpFromOutsideTheRangeIsShown()
+{
+    f->addParticipant(QStringLiteral("范围内"), 9);
+    f->exec(QStringLiteral("UPDATE JPList SET RangeType = 1, RangeNum1 = 5 WHERE ID = ?"), {m_prize});
+    f->stage.raise(QStringLiteral("asok"));
+    QCOMPARE(window->rangeNoticeText(), QString());
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));
+    QCOMPARE(window->rangeNoticeText(), QStringLiteral("区分编号范围内仅剩 1 人，本批另有 1 人从范围外补足"));
+    f->stage.raise(QStringLiteral("blocksetok"), QStringLiteral("ok"));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStop"));
+    f->stage.raise(QStringLiteral("stoplucksub"));
+    QCOMPARE(f->winnerCount(m_prize), 2);
+    QVERIFY(!window->rangeNoticeText().isEmpty());
+    QVERIFY(window->engine().loadJx(1, true));
+    QCOMPARE(window->rangeNoticeText(), QString());
+
+    // Drawing only inside the range: nobody is left there, so no batch and no top-up line.
+    f->exec(QStringLiteral("UPDATE JPList SET RangeOnly = 1 WHERE ID = ?"), {m_prize});
+    QVERIFY(window->engine().loadJx(m_prize, true));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));
+    QCOMPARE(window->rangeNoticeText(), QString());
+    QCOMPARE(f->winnerCount(m_prize), 2);
+    QVERIFY(f->messageTexts().last().startsWith(QStringLiteral("区分编号范围内已无")));
 }
 
 void TestFrmStart::stopNoticeShowsAndHides()

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -403,6 +404,53 @@ private slots:
         QVERIFY(QFile::exists(photos + QStringLiteral("JP1.png")));
         QVERIFY(child<QLineEdit>(*w, "txtSearch")->text().isEmpty());
         QCOMPARE(w->model()->rowCount(), 2);
+    }
+
+    // Tagging a department: a search finds it by its remark, 全选 ticks what is shown, Space ticks one row
+    // more, and after the numbers are set the list stays where it was.
+    void taggingADepartmentFromTheRemark()
+    {
+        QVERIFY(f->fill(700));   // remarks 部门0 .. 部门6, a hundred each
+        QVERIFY(f->add(701, QStringLiteral("新人"), QStringLiteral("部门9")));
+        auto w = open();
+        w->resize(1000, 660);
+        w->show();
+        search(*w, QStringLiteral("部门3"));
+        QCOMPARE(w->model()->rowCount(), 100);
+        QCOMPARE(text(*w, "labTotal"), QStringLiteral("总计人数：100"));
+        child<QToolButton>(*w, "cmdAll")->click();
+        QCOMPARE(w->model()->checkedRows().size(), 100);
+
+        auto* list = child<QTreeView>(*w, "lstUser");
+        // Space on the current row unticks it and ticks it again.
+        list->setFocus();
+        const QModelIndex middle = w->model()->index(40, UserListModel::ColumnName);
+        list->setCurrentIndex(middle);
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(!w->model()->isChecked(40));
+        QCOMPARE(w->model()->checkedRows().size(), 99);
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(w->model()->isChecked(40));
+        list->scrollTo(middle, QAbstractItemView::PositionAtCenter);
+        const int scrolled = list->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+
+        f->dialogs.answerInput(QStringLiteral("9"));
+        child<QPushButton>(*w, "cmdBatchNum")->click();
+        QCOMPARE(f->dialogs.last()->text, QStringLiteral("数据更新成功！"));
+        QSqlQuery query(f->db.db());
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*), MIN(UserPart), MAX(UserPart) FROM UserList WHERE DiffNum = 9"))
+                && query.next());
+        QCOMPARE(query.value(0).toInt(), 100);   // the department and nobody else
+        QCOMPARE(query.value(1).toString(), QStringLiteral("部门3"));
+        QCOMPARE(query.value(2).toString(), QStringLiteral("部门3"));
+        QCOMPARE(list->currentIndex().row(), 40);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(child<QLineEdit>(*w, "txtSearch")->text(), QStringLiteral("部门3"));
+
+        // The whole remark is the cell's tooltip.
+        QCOMPARE(w->model()->data(w->model()->index(0, UserListModel::ColumnPart), Qt::ToolTipRole).toString(),
+                 QStringLiteral("部门3"));
     }
 
     void selectAllTogglesEveryRow()

@@ -28,6 +28,9 @@ private slots:
                                    "Alice", "ALICE smith", "O'Brien"};
         for (int i = 0; i < names.size(); ++i)
             QVERIFY(f.add(i + 1, names.at(i), QStringLiteral("r")));
+        // After an import the department lives in the remark.
+        QSqlQuery(f.db.db()).exec(QStringLiteral("UPDATE UserList SET UserPart = '1001 财务部 13800000000' "
+                                                 "WHERE UserName IN ('lixsi', 'Alice')"));
     }
 
     // The search is the literal substring typed: %, _, \ and ' match only themselves; letters ignore case.
@@ -43,6 +46,7 @@ private slots:
         QTest::newRow("chinese substring") << "三" << QStringList{"张三", "张三丰"};
         QTest::newRow("case blind") << "alice" << QStringList{"Alice", "ALICE smith"};
         QTest::newRow("nothing") << "无此人" << QStringList{};
+        QTest::newRow("remark too") << "财务" << QStringList{"lixsi", "Alice"};
         QTest::newRow("blank lists all") << "   " << QStringList{"50%_a'b", "50xxa'b", "50%Xa'b", "5_a", "张三", "张三丰",
                                                              "li\\si", "lixsi", "Alice", "ALICE smith", "O'Brien"};
     }

@@ -131,6 +131,12 @@ void TestQtDialogService::standardButtonsSpeakChinese()
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     QVERIFY(view);
     QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+    // The kinds of entries, which Qt's catalogue leaves in English.
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("文件夹"));
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Drive"), QStringLiteral("驱动器"));
+    QCOMPARE(QCoreApplication::translate("QFileSystemModel", "Folder"), QStringLiteral("文件夹"));
+    // Texts the catalogue has are still its own.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Recent Places"), QStringLiteral("最近位置"));
 }
 
 void TestQtDialogService::toQtFilter_data()

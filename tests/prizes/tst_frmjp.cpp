@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -108,11 +109,14 @@ void TestFrmJP::rangeRuleSavedAndListed_data()
     QTest::addColumn<QString>("bound2");
     QTest::addColumn<QString>("listed");
     QTest::addColumn<bool>("secondVisible");
-    QTest::newRow("none") << 0 << "3" << "4" << "不限制" << false;
-    QTest::newRow("greater") << 1 << "5" << "0" << "大于(>) 5" << false;
-    QTest::newRow("equal") << 2 << "3" << "0" << "等于(=) 3" << false;
-    QTest::newRow("less") << 3 << "8" << "0" << "小于(<) 8" << false;
-    QTest::newRow("between") << 4 << "5" << "6" << "5 < (介于) < 6" << true;
+    QTest::addColumn<int>("rangeOnly");
+    QTest::newRow("none") << 0 << "3" << "4" << "不限制" << false << 0;
+    QTest::newRow("greater") << 1 << "5" << "0" << "大于(>) 5" << false << 0;
+    QTest::newRow("equal") << 2 << "3" << "0" << "等于(=) 3" << false << 0;
+    QTest::newRow("less") << 3 << "8" << "0" << "小于(<) 8" << false << 0;
+    QTest::newRow("between") << 4 << "5" << "6" << "大于 5 且小于 6" << true << 0;
+    QTest::newRow("between, only inside") << 4 << "1" << "5" << "大于 1 且小于 5，只抽范围内" << true << 1;
+    QTest::newRow("less, only inside") << 3 << "8" << "0" << "小于(<) 8，只抽范围内" << false << 1;
 }
 
 void TestFrmJP::rangeRuleSavedAndListed()
@@ -122,11 +126,17 @@ void TestFrmJP::rangeRuleSavedAndListed()
     QFETCH(QString, bound2);
     QFETCH(QString, listed);
     QFETCH(bool, secondVisible);
+    QFETCH(int, rangeOnly);
     f->addPrize(1, QStringLiteral("三等奖"), 1);
     m_window = open();
+    // A prize written before the choice existed tops up from outside its range.
+    QCOMPARE(child<QComboBox>(*m_window, "comboRangeOnly")->currentIndex(), 0);
     child<QComboBox>(*m_window, "comboRange")->setCurrentIndex(type);
     QCOMPARE(child<QLineEdit>(*m_window, "txtRangeNum1")->isVisible(), type > 0);
     QCOMPARE(child<QLineEdit>(*m_window, "txtRangeNum2")->isVisible(), secondVisible);
+    QCOMPARE(child<QLabel>(*m_window, "labRangeOpen")->isVisible(), secondVisible);
+    QCOMPARE(child<QComboBox>(*m_window, "comboRangeOnly")->isEnabled(), type > 0);
+    child<QComboBox>(*m_window, "comboRangeOnly")->setCurrentIndex(rangeOnly);
     setText("txtRangeNum1", bound1);
     setText("txtRangeNum2", bound2);
     save();
@@ -136,6 +146,7 @@ void TestFrmJP::rangeRuleSavedAndListed()
     QCOMPARE(f->value("SELECT RangeNum1 FROM JPList WHERE ID = 1").toString(), bound1);
     QCOMPARE(f->value("SELECT RangeNum2 FROM JPList WHERE ID = 1").toString(), bound2);
     QCOMPARE(list()->topLevelItem(0)->text(8), listed);
+    QCOMPARE(f->value("SELECT RangeOnly FROM JPList WHERE ID = 1").toInt(), rangeOnly);
 }
 
 void TestFrmJP::refusedEditStoresNothing()

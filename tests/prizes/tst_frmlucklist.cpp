@@ -136,6 +136,9 @@ private slots:
         QCOMPARE(rowTexts(rows, 0), (QStringList{"二等奖", "耳机", "甲", "研发部", "中奖"}));
         QCOMPARE(rowTexts(rows, 1), (QStringList{"二等奖", "耳机", "乙", "", "中奖"}));
         QCOMPARE(rowTexts(rows, 2), (QStringList{"一等奖", "电脑", "甲", "研发部", "中奖"}));
+        // The whole remark is the tooltip of its cell; an empty one has none.
+        QCOMPARE(rows->index(0, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("研发部"));
+        QVERIFY(!rows->index(1, 4).data(Qt::ToolTipRole).isValid());
         for (int i = 0; i < 3; ++i) {
             const QModelIndex check = rows->index(i, 0);
             QCOMPARE(check.data(Qt::UserRole).toString(), QString::number(i + 1) + QLatin1Char('K'));
@@ -269,6 +272,8 @@ private slots:
         window->resize(900, 600);
         QApplication::processEvents();
         QCOMPARE(list(*window)->width() - narrow, 240);
+        // The remark takes the room the window gains.
+        QCOMPARE(list(*window)->horizontalHeader()->sectionResizeMode(4), QHeaderView::Stretch);
         window->resize(300, 200);
         QCOMPARE(window->size(), QSize(660, 420));
     }

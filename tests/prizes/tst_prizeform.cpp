@@ -87,7 +87,8 @@ void TestPrizeForm::rangeTexts_data()
     QTest::newRow("greater") << 1 << QStringLiteral("大于(>) 5") << 1;
     QTest::newRow("equal") << 2 << QStringLiteral("等于(=) 5") << 1;
     QTest::newRow("less") << 3 << QStringLiteral("小于(<) 5") << 1;
-    QTest::newRow("between") << 4 << QStringLiteral("5 < (介于) < 9") << 2;
+    // Both ends are excluded, and the text says so.
+    QTest::newRow("between") << 4 << QStringLiteral("大于 5 且小于 9") << 2;
 }
 
 void TestPrizeForm::rangeTexts()
@@ -96,6 +97,7 @@ void TestPrizeForm::rangeTexts()
     QFETCH(QString, text);
     QFETCH(int, bounds);
     QCOMPARE(PrizeForm::rangeText(type, 5, 9), text);
+    QCOMPARE(PrizeForm::rangeText(type, 5, 9, 1), type == 0 ? text : text + QStringLiteral("，只抽范围内"));
     QCOMPARE(PrizeForm::boundCount(type), bounds);
     QCOMPARE(PrizeForm::rangeColor(type).isValid(), type == 0);
     QCOMPARE(PrizeForm::rangeEntries().at(type).isEmpty(), false);

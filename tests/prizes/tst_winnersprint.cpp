@@ -5,6 +5,10 @@
 #include "TestHome.h"
 #include "WinnersPrint.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -101,6 +105,55 @@ private slots:
         m_printer.outcome = PrinterService::Outcome::Failed;
         QVERIFY(!WinnersPrint::printWinners(m_db, QString(), m_dialogs, m_printer, true));
         verifyOnlyMessage(DialogService::Icon::Critical, QStringLiteral("打印错误"), m_printer.failure);
+    }
+
+    // A printout of many pages counts them in a progress window whose "取消" stops the job cleanly: the
+    // next page is refused, nothing is reported as printed and no error is shown.
+    void progressAndCancel()
+    {
+        QVERIFY(ResultsFixture::exec(m_db, QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+            "INSERT INTO UserList (ID, UserName, UserPart, JxID, UserStatus) "
+            "SELECT 5000 + i, '员工' || i, '', '|' || (SELECT MIN(ID) FROM JPList) || '|', 3 FROM n")));
+        const auto window = [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == QLatin1String("frmPrintProgress"))
+                    return top;
+            }
+            return static_cast<QWidget*>(nullptr);
+        };
+        QStringList seen;
+        int maximum = 0;
+        m_printer.afterPage = [&](int index) {
+            QWidget* progress = window();
+            QVERIFY(progress && progress->isVisible());
+            maximum = progress->findChild<QProgressBar*>(QStringLiteral("barProgress"))->maximum();
+            QCOMPARE(progress->findChild<QProgressBar*>(QStringLiteral("barProgress"))->value(), index + 1);
+            seen << progress->findChild<QLabel*>(QStringLiteral("labProgress"))->text();
+            if (index == 2)
+                QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        };
+        QVERIFY(!WinnersPrint::printWinners(m_db, QString(), m_dialogs, m_printer, true,
+                                            PrinterService::Route::DefaultPrinter));
+        QVERIFY(maximum >= 5);
+        QCOMPARE(seen.first(), QStringLiteral("正在打印中奖名单：第 1 / %1 页").arg(maximum));
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(m_printer.jobs.last().size(), 3);   // page 4 was never laid out
+        QVERIFY(m_dialogs.shown.isEmpty());
+        QVERIFY(!window() || !window()->isVisible());
+
+        // Uncancelled, every page is counted and the window goes when the last is done.
+        seen.clear();
+        m_printer.afterPage = [&](int index) {
+            QCOMPARE(window()->findChild<QProgressBar*>(QStringLiteral("barProgress"))->value(), index + 1);
+            seen << QString::number(index);
+        };
+        QVERIFY(WinnersPrint::printWinners(m_db, QString(), m_dialogs, m_printer, true,
+                                           PrinterService::Route::DefaultPrinter));
+        QCOMPARE(seen.size(), maximum);
+        QCOMPARE(m_printer.jobs.last().size(), maximum);
+        QVERIFY(!window() || !window()->isVisible());
+        verifyOnlyMessage(DialogService::Icon::Information, QStringLiteral("提示"), QStringLiteral("打印完成!"));
     }
 };
 

@@ -36,8 +36,8 @@ private slots:
     void startAndStopMayShareAKey();
     void anyOtherSharedKeyIsRefused_data();
     void anyOtherSharedKeyIsRefused();
-    void swappingTwoKeysClearsTheFirst();
-    void clearedRowsClashWithEachOther();
+    void swappingTwoKeysInOneSave();
+    void rowsWithoutAKeyDoNotClash();
     void stopProtectionIsSaved();
     void databaseFailureIsReported();
     void drawScreenUsesTheChangedKey();
@@ -185,9 +185,11 @@ void TestFrmKeyBoard::anyOtherSharedKeyIsRefused_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("holderId");
     QTest::addColumn<int>("holderKey");
-    QTest::newRow("export takes print's key") << 4 << int(Qt::Key_P) << 6 << keyP;
-    QTest::newRow("stop takes playback's key") << 1 << int(Qt::Key_L) << 7 << keyL;
-    QTest::newRow("clear takes the start key") << 2 << int(Qt::Key_Space) << 1 << space;
+    QTest::addColumn<QString>("named");
+    QTest::newRow("export takes print's key") << 4 << int(Qt::Key_P) << 6 << keyP << "“导出中奖”与“打印中奖”都使用了P键";
+    QTest::newRow("stop takes playback's key") << 1 << int(Qt::Key_L) << 7 << keyL << "“停止抽奖”与“中奖播放”都使用了L键";
+    QTest::newRow("clear takes the start key")
+        << 2 << int(Qt::Key_Space) << 1 << space << "“开始抽奖”与“取消滚动”都使用了空格键(Space)";
 }
 
 void TestFrmKeyBoard::anyOtherSharedKeyIsRefused()
@@ -196,37 +198,57 @@ void TestFrmKeyBoard::anyOtherSharedKeyIsRefused()
     QFETCH(int, key);
     QFETCH(int, holderId);
     QFETCH(int, holderKey);
+    QFETCH(QString, named);
     frmKeyBoard& w = open();
+    const int before = keyAsc(row + 1);
     press(row, Qt::Key(key));
+    press(7, Qt::Key_N);   // an unrelated change waits with the rest
     save();
-    QCOMPARE(w.keyBox(row)->text(), QStringLiteral("重复,保存失效"));
-    QVERIFY(w.keyBox(row)->styleSheet().contains(QStringLiteral("#d01010")));
-    QVERIFY(!w.isSavedMarkShown(row));
-    QCOMPARE(keyAsc(row + 1), -1);
+    // Nothing is stored: the row keeps its old key and so does the holder.
+    QCOMPARE(keyAsc(row + 1), before);
     QCOMPARE(keyAsc(holderId), holderKey);
+    QCOMPARE(keyAsc(8), int('M'));
+    QCOMPARE(f->dialogs.shown.size(), 1);
+    QCOMPARE(f->dialogs.last()->title, QStringLiteral("警告"));
+    QVERIFY2(f->dialogs.last()->text.contains(named), qPrintable(f->dialogs.last()->text));
+    // Both rows are marked in red with the key still shown, so the operator sees what to change.
+    for (int marked : {row, holderId - 1}) {
+        QVERIFY(w.keyBox(marked)->styleSheet().contains(QStringLiteral("#d01010")));
+        QVERIFY(!w.isSavedMarkShown(marked));
+    }
+    QVERIFY(w.keyBox(row)->text() != QStringLiteral("重复,保存失效"));
+
+    // Resolving the clash saves everything.
+    press(row, Qt::Key_Q);
+    save();
+    QCOMPARE(f->dialogs.shown.size(), 1);
+    QCOMPARE(keyAsc(row + 1), int('Q'));
+    QCOMPARE(keyAsc(8), int('N'));
+    QVERIFY(w.isSavedMarkShown(row));
 }
 
-void TestFrmKeyBoard::swappingTwoKeysClearsTheFirst()
+void TestFrmKeyBoard::swappingTwoKeysInOneSave()
 {
     open();
-    press(4, Qt::Key_P);   // export takes print's key while print still holds it
+    press(4, Qt::Key_P);   // export takes print's key while print takes another one
     press(5, Qt::Key_E);
     save();
-    QCOMPARE(keyAsc(5), -1);
+    QVERIFY(f->dialogs.shown.isEmpty());
+    QCOMPARE(keyAsc(5), keyP);
     QCOMPARE(keyAsc(6), keyE);
 }
 
-void TestFrmKeyBoard::clearedRowsClashWithEachOther()
+void TestFrmKeyBoard::rowsWithoutAKeyDoNotClash()
 {
     QVERIFY(HotkeyTable::setKey(f->db, 5, -1, nullptr));
     QVERIFY(HotkeyTable::setKey(f->db, 6, -1, nullptr));
     frmKeyBoard& w = open();
     QCOMPARE(w.keyBox(4)->text(), QStringLiteral("不支持该键"));
     save();
-    QCOMPARE(w.keyBox(4)->text(), QStringLiteral("重复,保存失效"));
-    QCOMPARE(w.keyBox(5)->text(), QStringLiteral("重复,保存失效"));
+    QVERIFY(f->dialogs.shown.isEmpty());
     QCOMPARE(keyAsc(5), -1);
     QCOMPARE(keyAsc(6), -1);
+    QVERIFY(w.isSavedMarkShown(0));
 }
 
 void TestFrmKeyBoard::stopProtectionIsSaved()

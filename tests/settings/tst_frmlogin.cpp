@@ -20,6 +20,7 @@ private slots:
     void entries_data();
     void entries();
     void purposeIsKeptForTheOpener();
+    void defaultLineOnlyWhileTheDefaultHolds();
     void looksFinished();
 
 private:
@@ -120,6 +121,24 @@ void TestFrmLogin::purposeIsKeptForTheOpener()
     QCOMPARE(w.loginPurpose(), QStringLiteral("setpass"));
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdExit")), Qt::LeftButton);
     QCOMPARE(w.result(), int(QDialog::Rejected));
+}
+
+// After the password was changed the default no longer opens anything, so the prompt stops naming it;
+// going back to 580724 brings the line back.
+void TestFrmLogin::defaultLineOnlyWhileTheDefaultHolds()
+{
+    const auto lineShown = [this] {
+        frmLogin& w = open();
+        return w.findChild<QLabel*>(QStringLiteral("labDefault"))->isVisible();
+    };
+    QVERIFY(lineShown());
+    QVERIFY(PasswordTable::save(f->db, 1, PasswordTable::digest(QStringLiteral("年会2026")), nullptr));
+    QVERIFY(!lineShown());
+    QTest::keyClicks(box(), QStringLiteral("580724"));
+    QTest::mouseClick(m_login->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("密码错误")});
+    QVERIFY(PasswordTable::save(f->db, 1, PasswordTable::digest(QStringLiteral("580724")), nullptr));
+    QVERIFY(lineShown());
 }
 
 void TestFrmLogin::looksFinished()

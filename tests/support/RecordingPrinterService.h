@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // Test double of the printer: asks the source for every page in order, as a printer does, records them and
 // answers as scripted. A page that cannot be read fails the job with the source's error.
 class RecordingPrinterService final : public PrinterService
@@ -15,6 +17,8 @@ public:
 
     QList<QList<PrintPage>> jobs;
     QList<Route> routes;
+    // Called after each page is read (index from 0), as the operator's chance to act mid-job.
+    std::function<void(int)> afterPage;
 
     bool hasPrinter() override { return installed; }
     Outcome print(PrintPageSource& pages, Route route, QString* errorText) override
@@ -26,6 +30,8 @@ public:
             if (!pages.page(i, page, errorText))
                 return Outcome::Failed;
             jobs.last() << page;
+            if (afterPage)
+                afterPage(i);
         }
         if (outcome == Outcome::Failed && errorText)
             *errorText = failure;
