@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "InterfaceTabPage.h"
 #include "LinkLabel.h"
+#include "EventTransfer.h"
 #include "LoadErrorReport.h"
 #include "frmExcelToUser.h"
 #include "frmNumTools.h"
@@ -31,6 +32,7 @@
 #include "frmLuckList.h"
 #include "frmStart.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -244,6 +246,21 @@ void frmMain::buildToolStrip()
     listLink->setObjectName(QStringLiteral("labLuckList"));
     listLink->setGeometry(168, 0, 100, 35);
     connect(listLink, &LinkLabel::clicked, this, &frmMain::showWinnersList);
+
+    // 活动打包: the whole event to or from one .zip file (EventTransfer).
+    auto* exportEvent = new LinkLabel(QStringLiteral("导出活动"), strip);
+    exportEvent->setObjectName(QStringLiteral("labExportEvent"));
+    exportEvent->setToolTip(QStringLiteral("把整个活动（名单、奖项、结果、模板、照片、音乐和设置）导出为一个活动包，以便在另一台电脑上继续"));
+    exportEvent->setGeometry(300, 0, 64, 35);
+    connect(exportEvent, &LinkLabel::clicked, this, [this] { EventTransfer::exportFromMain(m_context.home, m_context.dialogs, this); });
+    auto* importEvent = new LinkLabel(QStringLiteral("导入活动"), strip);
+    importEvent->setObjectName(QStringLiteral("labImportEvent"));
+    importEvent->setToolTip(QStringLiteral("打开另一台电脑导出的活动包，替换当前的活动"));
+    importEvent->setGeometry(376, 0, 64, 35);
+    connect(importEvent, &LinkLabel::clicked, this, [this] {
+        if (EventTransfer::importFromMain(m_context.home, m_context.dialogs, this))
+            QCoreApplication::quit();
+    });
 }
 
 void frmMain::buildSettingsPanel()

@@ -1,5 +1,6 @@
 #include "AppContext.h"
 #include "ChineseTranslations.h"
+#include "EventTransfer.h"
 #include "HomeFolder.h"
 #include "IndexBusyWindow.h"
 #include "InstanceLock.h"
@@ -17,6 +18,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFont>
+#include <QProcess>
 #include <QScreen>
 
 #include <memory>
@@ -37,29 +39,46 @@ int main(int argc, char* argv[])
     const auto openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     const QString home = HomeFolder::locate(QApplication::arguments(), QApplication::applicationDirPath());
-    InstanceLock instance(home);
-    if (!StartUp::openHome(home, instance, dialogs, openUrl))
-        return 1;
+    int status = 0;
+    {
+        InstanceLock instance(home);
+        // --import-event FILE: the package is opened in the home before the home is filled or loaded.
+        const QString importFile = EventTransfer::importArgument(QApplication::arguments());
+        if (!importFile.isEmpty()) {
+            if (!instance.acquire(dialogs))
+                return 1;
+            EventTransfer::importAtStart(home, importFile, EventTransfer::replaceConfirmed(QApplication::arguments()),
+                                         dialogs);
+        }
+        if (!StartUp::openHome(home, instance, dialogs, openUrl))
+            return 1;
 
-    // Before the first movie exists: software rendering where OpenGL would run on the CPU.
-    RenderBackend::apply(home + QStringLiteral("config.ini"));
+        // Before the first movie exists: software rendering where OpenGL would run on the CPU.
+        RenderBackend::apply(home + QStringLiteral("config.ini"));
 
-    MainDatabase db;
-    MainSettings settings;
-    std::unique_ptr<IndexBusyWindow> indexWindow;
-    const StartUp::IndexNotice indexNotice{[&] {
-        indexWindow = std::make_unique<IndexBusyWindow>();
-        indexWindow->showNow();
-    }, [&] { indexWindow.reset(); }};
-    if (!StartUp::load(home, db, settings, dialogs, openUrl, indexNotice))
-        return 1;
+        MainDatabase db;
+        MainSettings settings;
+        std::unique_ptr<IndexBusyWindow> indexWindow;
+        const StartUp::IndexNotice indexNotice{[&] {
+            indexWindow = std::make_unique<IndexBusyWindow>();
+            indexWindow->showNow();
+        }, [&] { indexWindow.reset(); }};
+        if (!StartUp::load(home, db, settings, dialogs, openUrl, indexNotice))
+            return 1;
 
-    QtPrinterService printer;
-    AppContext context{home, home + QStringLiteral("config.ini"), db, settings, dialogs, printer, openUrl};
-    frmMain mainWindow(context);
-    dialogs.setMainWindow(&mainWindow);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        mainWindow.move(screen->availableGeometry().center() - mainWindow.rect().center());
-    mainWindow.show();
-    return app.exec();
+        QtPrinterService printer;
+        AppContext context{home, home + QStringLiteral("config.ini"), db, settings, dialogs, printer, openUrl};
+        frmMain mainWindow(context);
+        dialogs.setMainWindow(&mainWindow);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            mainWindow.move(screen->availableGeometry().center() - mainWindow.rect().center());
+        mainWindow.show();
+        status = app.exec();
+    }
+    // 导入活动 chosen in the main window: a new copy imports the package once this one has let the home go.
+    if (const QString package = EventTransfer::restartImport(); !package.isEmpty())
+        QProcess::startDetached(QApplication::applicationFilePath(),
+                                {QStringLiteral("--home"), home, QStringLiteral("--import-event"), package,
+                                 QStringLiteral("--replace-event")});
+    return status;
 }
