@@ -42,6 +42,7 @@ protected:
 private:
     void openWorkbook(const QString& path);
     void loadColumns();
+    void updateColumnTitles();
     QList<bool> tickedColumns() const;
     void setChoosing(bool enabled);
     void appendReport(const QString& line);
