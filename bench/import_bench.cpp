@@ -3,13 +3,15 @@
 // appended through its import window to a table of 100,000 participants with the duplicate test; the
 // window-free per-row form (next ID, duplicate query and insert per row, each committed on its own, window
 // events after each) on the first rows of the same sheet, for comparison; and a folder of photos imported
-// with shrinking. Each import runs in a process of its own, so its memory peak is measured against its idle.
+// with shrinking; the .xlsx and the text file replacing the list; a text file of one huge line. Each import
+// runs in a process of its own, so its memory peak is measured against its idle.
 //
-//   import_bench [--rows N] [--literal-rows N] [--photos N]
+//   import_bench [--rows N] [--literal-rows N] [--photos N] [--long-line-mb N]
 //   import_bench --screenshots DIR      pictures of the four windows, as a user sees them
 #include "HomeFolder.h"
 #include "ImportRules.h"
 #include "MainDatabase.h"
+#include "QtDialogService.h"
 #include "SilentDialogs.h"
 #include "WorkbookReader.h"
 #include "frmExcelToUser.h"
@@ -18,6 +20,7 @@
 #include "frmTxtToUser.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +31,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -96,15 +100,18 @@ int runOne(const QString& kind, const QString& home, const QString& file, int li
     QString result;
     const double cpuBefore = cpuSeconds();
     timer.start();
-    if (kind == QLatin1String("xlsx") || kind == QLatin1String("csv")) {
+    // "-replace": the same file replacing the 100,000 participants (one transaction, a copy of the old list).
+    const bool replace = kind.endsWith(QLatin1String("-replace"));
+    const QString mode = replace ? QStringLiteral("optReplace") : QStringLiteral("optAppend");
+    if (kind.startsWith(QLatin1String("xlsx")) || kind.startsWith(QLatin1String("csv"))) {
         frmExcelToUser dialog(db, home, dialogs, file);
         dialog.findChild<QTreeWidget*>(QStringLiteral("lstColumns"))->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        dialog.findChild<QRadioButton*>(QStringLiteral("optAppend"))->setChecked(true);
+        dialog.findChild<QRadioButton*>(mode)->setChecked(true);
         dialog.startImport();
         result = dialog.findChild<QLabel*>(QStringLiteral("labResult"))->text();
-    } else if (kind == QLatin1String("txt")) {
+    } else if (kind.startsWith(QLatin1String("txt"))) {
         frmTxtToUser dialog(db, home, dialogs, file);
-        dialog.findChild<QRadioButton*>(QStringLiteral("optAppend"))->setChecked(true);
+        dialog.findChild<QRadioButton*>(mode)->setChecked(true);
         dialog.startImport();
         result = dialog.findChild<QLabel*>(QStringLiteral("labResult"))->text();
     } else if (kind == QLatin1String("photos")) {
@@ -237,14 +244,48 @@ int screenshots(const QString& folder)
         dialog.grab().save(folder + QStringLiteral("/import-excel-done.png"));
     }
     {
-        frmTxtToUser dialog(db, home, dialogs, temporary.path() + QStringLiteral("/名单.txt"));
+        // The title row ticked: each column shows its title beside its name.
+        frmExcelToUser dialog(db, home, dialogs, xlsx);
+        dialog.findChild<QCheckBox*>(QStringLiteral("chkTitle"))->setChecked(true);
+        dialog.setColumnTicked(0, true);
+        dialog.show();
+        dialog.grab().save(folder + QStringLiteral("/import-excel-titles.png"));
+        // Replacing the list: the report names the copy of the old list, "恢复原名单" puts it back.
+        dialog.startImport();
+        dialog.grab().save(folder + QStringLiteral("/import-excel-replaced.png"));
+    }
+    {
+        const QString text = temporary.path() + QStringLiteral("/名单.txt");
+        QFile file(text);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray("工号,部门\n1001,销售部\n") + QByteArray(3000, 'A') + "\n");
+        file.close();
+        frmTxtToUser dialog(db, home, dialogs, text);
         dialog.show();
         dialog.grab().save(folder + QStringLiteral("/import-txt.png"));
+        dialog.findChild<QCheckBox*>(QStringLiteral("chkTitle"))->setChecked(true);
+        dialog.startImport();
+        dialog.grab().save(folder + QStringLiteral("/import-txt-done.png"));
     }
     {
         frmPhotoToUser dialog(db, home, dialogs);
         dialog.show();
         dialog.grab().save(folder + QStringLiteral("/import-photos.png"));
+    }
+    {
+        // The question asked before a list is replaced, as the program shows it: pictured, then answered No.
+        QtDialogService real(nullptr);
+        frmPhotoToUser dialog(db, home, real);
+        dialog.show();
+        dialog.findChild<QRadioButton*>(QStringLiteral("optReplace"))->setChecked(true);
+        dialog.setFiles({xlsx});
+        QTimer::singleShot(200, [&folder] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                box->grab().save(folder + QStringLiteral("/import-replace-question.png"));
+                box->close();
+            }
+        });
+        dialog.startImport();
     }
     {
         frmNumTools dialog(db, home, dialogs);
@@ -273,6 +314,7 @@ int main(int argc, char** argv)
     const int rows = option("--rows", 100000);
     const int literalRows = option("--literal-rows", 5000);
     const int photos = option("--photos", 2000);
+    const int longLineMb = option("--long-line-mb", 200);
 
     QTemporaryDir temporary;
     const QString home = temporary.path() + QStringLiteral("/home/");
@@ -309,6 +351,23 @@ int main(int argc, char** argv)
     line(".xlsx through frmExcelToUser", measure(QStringLiteral("xlsx"), home, xlsx, 0));
     line(".csv through frmExcelToUser", measure(QStringLiteral("csv"), home, temporary.path() + QStringLiteral("/people.csv"), 0));
     line(".txt through frmTxtToUser", measure(QStringLiteral("txt"), home, temporary.path() + QStringLiteral("/people.txt"), 0));
+    line(".xlsx replacing the list", measure(QStringLiteral("xlsx-replace"), home, xlsx, 0));
+    line(".txt replacing the list", measure(QStringLiteral("txt-replace"), home, temporary.path() + QStringLiteral("/people.txt"), 0));
+    if (longLineMb > 0) {
+        // A text file of one huge line: read with a bound, the name cut.
+        const QString longLine = temporary.path() + QStringLiteral("/one-line.txt");
+        QFile file(longLine);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray block(1024 * 1024, 'A');
+        for (int i = 0; i < longLineMb; ++i)
+            file.write(block);
+        file.close();
+        const Figures figures = measure(QStringLiteral("txt"), home, longLine, 0);
+        std::printf("%-34s %9.3f %9.3f %15.1f  %s (%d MB in one line)\n", "one-line .txt through frmTxtToUser",
+                    figures.seconds, figures.cpu, figures.peakKb / 1024.0, qPrintable(figures.rest), longLineMb);
+        QFile::remove(longLine);
+    }
     std::printf("%-34s %9.3f %9.3f %15.1f  %s -> %.1f s wall, %.1f s CPU for %d rows at that rate\n",
                 "per-row form, .xlsx", literal.seconds, literal.cpu, literal.peakKb / 1024.0, qPrintable(literal.rest),
                 literalFull, literalFullCpu, rows);

@@ -186,8 +186,8 @@ bool TemplateWorkingCopy::replaceFile(const QString& source, const QString& targ
 void TemplateWorkingCopy::deleteListed(const QStringList& files)
 {
     for (const QString& path : files)
-        if (path.contains(QLatin1Char('.')) && insideFolder(path, photoFolder()) && QFileInfo(path).isFile())
-            QFile::remove(path);
+        if (path.contains(QLatin1Char('.')) && insideFolder(path, photoFolder()))
+            RemoveFileInside(path, m_home);
 }
 
 bool TemplateWorkingCopy::save(QString* errorText)

@@ -1,6 +1,7 @@
 #include "BulkToolDialog.h"
 
 #include "DialogService.h"
+#include "ListReplacement.h"
 #include "SharedHelpers.h"
 
 #include <QCloseEvent>
@@ -28,6 +29,7 @@ BulkToolDialog::RunButtons BulkToolDialog::makeRunButtons(const QString& startCa
                        makeButton(QStringLiteral("取消"), QStringLiteral("cmdCancel")),
                        makeButton(QStringLiteral("确定"), QStringLiteral("cmdOk"))};
     buttons.start->setGeometry(startGeometry);
+    m_startGeometry = startGeometry;
     const QRect cancelGeometry(cancelLeft, startGeometry.y(), startGeometry.width(), startGeometry.height());
     buttons.cancel->setGeometry(cancelGeometry);
     buttons.ok->setGeometry(cancelGeometry);
@@ -35,6 +37,48 @@ BulkToolDialog::RunButtons BulkToolDialog::makeRunButtons(const QString& startCa
     connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
     return buttons;
+}
+
+bool BulkToolDialog::confirmReplace(const QString& question, bool alwaysAsk, const QString& title)
+{
+    return ListReplacement::confirm(m_dialogs, m_db, question, alwaysAsk, title);
+}
+
+void BulkToolDialog::offerRestore(const QString& copyFolder, qint64 participants)
+{
+    if (copyFolder.isEmpty())
+        return;
+    m_restoreFolder = copyFolder;
+    m_restoreCount = participants;
+    if (!m_cmdRestore) {
+        m_cmdRestore = makeButton(QStringLiteral("恢复原名单"), QStringLiteral("cmdRestore"));
+        m_cmdRestore->setToolTip(QStringLiteral("放弃本次替换，恢复替换前的名单和照片"));
+        m_cmdRestore->setAccessibleName(m_cmdRestore->text());
+        m_cmdRestore->setGeometry(m_startGeometry);
+        connect(m_cmdRestore, &QPushButton::clicked, this, &BulkToolDialog::restoreReplaced);
+    }
+    m_cmdRestore->show();
+    m_cmdRestore->setEnabled(true);
+}
+
+void BulkToolDialog::restoreReplaced()
+{
+    if (m_restoreFolder.isEmpty() || m_running)
+        return;
+    if (!m_dialogs.question(DialogService::Icon::Question, QStringLiteral("提示"),
+                            QStringLiteral("确认要恢复替换前的%1条名单（含照片和中奖记录）么？\n当前名单也会另存一份，可以再次恢复。")
+                                .arg(m_restoreCount)))
+        return;
+    QString error;
+    if (!ListReplacement::restore(m_db, m_home, m_restoreFolder, &error)) {
+        m_dialogs.error(QStringLiteral("恢复原名单失败，当前名单没有改动。\n") + error);
+        return;
+    }
+    m_rowsChanged = true;
+    m_restoreFolder.clear();
+    m_cmdRestore->setEnabled(false);
+    m_dialogs.info(QStringLiteral("替换前的%1条名单已恢复。").arg(m_restoreCount));
+    emit participantsChanged();
 }
 
 bool BulkToolDialog::responsiveTick()

@@ -31,6 +31,9 @@ signals:
     // Rows were deleted or inserted; emitted once per run, when it ends.
     void participantsChanged();
 
+private slots:
+    void restoreReplaced();
+
 protected:
     // The question asked when the window is closed while the tool runs.
     virtual QString runningQuestion() const = 0;
@@ -55,6 +58,11 @@ protected:
         QPushButton* ok;
     };
     RunButtons makeRunButtons(const QString& startCaption, const QRect& startGeometry, int cancelLeft);
+    // After a replacement that kept a copy of the old list: shows "恢复原名单" (cmdRestore) where the start
+    // button was, which puts the copy back after a question.
+    void offerRestore(const QString& copyFolder, qint64 participants);
+    // Asks before the list is replaced (the tool's own question or the common one).
+    bool confirmReplace(const QString& question = {}, bool alwaysAsk = false, const QString& title = QStringLiteral("提示"));
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -71,5 +79,9 @@ private:
     bool m_stopRequested = false;
     bool m_centred = false;
     bool m_inLoop = false;
+    QRect m_startGeometry;
+    QPushButton* m_cmdRestore = nullptr;
+    QString m_restoreFolder;
+    qint64 m_restoreCount = 0;
     QElapsedTimer m_sinceEvents;
 };

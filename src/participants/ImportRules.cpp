@@ -1,6 +1,26 @@
 #include "ImportRules.h"
 
+#include <utility>
+
 namespace ImportRules {
+
+bool capLengths(QString& name, QString& remark)
+{
+    bool cut = false;
+    const std::pair<QString*, qsizetype> fields[] = {{&name, maxNameLength}, {&remark, maxRemarkLength}};
+    for (const auto& [text, limit] : fields) {
+        if (text->size() <= limit)
+            continue;
+        // Never leave half of a character outside the basic plane at the end.
+        qsizetype keep = limit;
+        if (text->at(keep - 1).isHighSurrogate())
+            --keep;
+        text->truncate(keep);
+        *text = text->trimmed();
+        cut = true;
+    }
+    return cut;
+}
 
 void composeRow(const QStringList& cells, const QList<bool>& ticked, const QString& joinText, QString& name,
                 QString& remark)

@@ -6,6 +6,11 @@
 
 // How the imports turn their input into a participant's name (UserName) and remark (UserPart).
 namespace ImportRules {
+// The longest name and remark an import stores; longer texts are cut (and reported by the imports).
+inline constexpr qsizetype maxNameLength = 200;
+inline constexpr qsizetype maxRemarkLength = 2000;
+// Cuts name and remark to their longest lengths; true when either was cut.
+bool capLengths(QString& name, QString& remark);
 // A workbook row: walking the columns in order, a ticked column's cell and the join text go to the name,
 // any other column's cell and the join text to the remark (an empty cell gives the join text only);
 // both are then trimmed.

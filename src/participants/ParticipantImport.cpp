@@ -1,9 +1,7 @@
 #include "ParticipantImport.h"
 
 #include "MainDatabase.h"
-#include "SharedHelpers.h"
 #include "SqlTransaction.h"
-#include "WinnersCsv.h"
 
 #include <QSqlError>
 
@@ -25,8 +23,8 @@ QString fold(const QString& text)
 
 }
 
-ParticipantImport::ParticipantImport(MainDatabase& db, QString home)
-    : m_db(db), m_home(std::move(home))
+ParticipantImport::ParticipantImport(MainDatabase& db, QString home, ListReplacement* replacement)
+    : m_db(db), m_home(std::move(home)), m_replacement(replacement)
 {
 }
 
@@ -38,42 +36,6 @@ ParticipantImport::~ParticipantImport()
 QString ParticipantImport::key(const QString& name, const QString& remark)
 {
     return fold(name) + keySeparator + fold(remark);
-}
-
-bool ParticipantImport::hasResults(MainDatabase& db, QString* errorText)
-{
-    QSqlQuery query(db.db());
-    if (!query.exec(QStringLiteral("SELECT 1 FROM UserList WHERE UserStatus IN (1, 2, 3) "
-                                   "OR (JxID IS NOT NULL AND JxID <> '') LIMIT 1"))) {
-        if (errorText)
-            *errorText = query.lastError().text();
-        return false;
-    }
-    return query.next();
-}
-
-bool ParticipantImport::replaceAll(QString* errorText, const QDateTime& now)
-{
-    QString error;
-    const bool results = hasResults(m_db, &error);
-    if (!error.isEmpty()) {
-        if (errorText)
-            *errorText = error;
-        return false;
-    }
-    if (results && !WinnersCsv::writeBackup(m_db, m_home, now, &error, &m_backupPath)) {
-        if (errorText)
-            *errorText = QStringLiteral("中奖记录备份失败，原有名单未做任何改动。\n") + error;
-        return false;
-    }
-    QSqlQuery query(m_db.db());
-    if (!query.exec(QStringLiteral("DELETE FROM UserList"))) {
-        if (errorText)
-            *errorText = query.lastError().text();
-        return false;
-    }
-    DeletePhotoFiles(m_home + QStringLiteral("Photos/"));
-    return true;
 }
 
 bool ParticipantImport::start(QString* errorText)
@@ -128,7 +90,7 @@ ParticipantImport::Outcome ParticipantImport::add(const QString& name, const QSt
         m_lastError = QStringLiteral("导入尚未开始。");
         return Outcome::Failed;
     }
-    if (!m_transaction) {
+    if (!m_transaction && !m_replacement) {
         m_transaction = std::make_unique<SqlTransaction>(m_db.db());
         if (!m_transaction->isActive()) {
             m_lastError = m_db.db().lastError().text();
@@ -159,7 +121,9 @@ bool ParticipantImport::commit()
     if (!m_transaction)
         return true;
     const bool committed = m_transaction->commit();
-    if (!committed)
+    if (committed)
+        m_committed = m_imported;
+    else
         m_lastError = m_db.db().lastError().text();
     m_transaction.reset();
     return committed;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ListReplacement;
 class MainDatabase;
 class SqlTransaction;
 
@@ -14,24 +15,18 @@ class SqlTransaction;
 // generator. Rows are inserted in transactions of batchSize rows with IDs counted up from one read of the
 // largest ID; the duplicate test (same UserName and UserPart, letters A-Z compared without regard to case
 // as the database compares) is served by a set built once from the table and kept up to date.
-// A stopped or killed import leaves whole committed batches.
+// A stopped or killed import appending to the list leaves whole committed batches. Replacing the list, the
+// rows go into the transaction of a begun ListReplacement instead and stay until it finishes or not at all.
 class ParticipantImport final
 {
 public:
     static constexpr int batchSize = 5000;
     enum class Outcome { Imported, Duplicate, Blank, Failed };
 
-    ParticipantImport(MainDatabase& db, QString home);
+    // With a replacement (begun), rows are inserted inside its transaction and commit() keeps them pending.
+    ParticipantImport(MainDatabase& db, QString home, ListReplacement* replacement = nullptr);
     ~ParticipantImport();
     Q_DISABLE_COPY_MOVE(ParticipantImport)
-
-    // True when any participant holds a win or a forfeit.
-    static bool hasResults(MainDatabase& db, QString* errorText = nullptr);
-    // Replace mode: when results exist, first writes the backup of all results to History/ (as the reset
-    // of all results does; backupPath() tells where); then deletes every participant and their photo files.
-    // When the backup cannot be written nothing is erased. False with errorText on a failure.
-    bool replaceAll(QString* errorText, const QDateTime& now = QDateTime::currentDateTime());
-    QString backupPath() const { return m_backupPath; }
 
     // Reads the next ID and the names already present; call once before add().
     bool start(QString* errorText);
@@ -45,6 +40,8 @@ public:
     bool commit();
 
     qint64 imported() const { return m_imported; }
+    // The rows stored for good: committed batches appending, none before a replacement finishes.
+    qint64 committed() const { return m_committed; }
     qint64 duplicates() const { return m_duplicates; }
     qint64 blanks() const { return m_blanks; }
     QString lastError() const { return m_lastError; }
@@ -54,13 +51,14 @@ private:
 
     MainDatabase& m_db;
     QString m_home;
-    QString m_backupPath;
+    ListReplacement* m_replacement = nullptr;
     QSet<QString> m_pairs;   // folded name + separator + folded remark
     std::unique_ptr<SqlTransaction> m_transaction;
     std::unique_ptr<QSqlQuery> m_insert;
     int m_inBatch = 0;
     qint64 m_nextId = 1;
     qint64 m_imported = 0;
+    qint64 m_committed = 0;
     qint64 m_duplicates = 0;
     qint64 m_blanks = 0;
     QString m_lastError;

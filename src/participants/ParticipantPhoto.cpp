@@ -37,8 +37,8 @@ QString fileOf(const QString& home, const QString& storedPhoto)
 void removeFile(const QString& home, const QString& storedPhoto)
 {
     const QString path = fileOf(home, storedPhoto);
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        QFile::remove(path);
+    if (!path.isEmpty())
+        RemoveFileInside(path, home);
 }
 
 Outcome apply(const QString& home, qint64 id, const QString& pendingPhoto, const QString& currentPhoto)

@@ -2,7 +2,9 @@
 
 #include "DialogService.h"
 #include "ParticipantPhoto.h"
+#include "PhotoStore.h"
 #include "QuickStage.h"
+#include "SharedHelpers.h"
 #include "Stage.h"
 #include "frmCamre.h"
 
@@ -104,6 +106,10 @@ void PhotoPanel::choosePhoto()
     const QString path = m_dialogs.openFileName(QStringLiteral("添加照片"), m_texts.fileFilter);
     if (path.trimmed().isEmpty())
         return;
+    if (!PhotoStore::isComplete(path)) {
+        m_dialogs.warning(QStringLiteral("图片文件“%1”不完整（可能没有下载或复制完整），请重新选择。").arg(FileNameOf(path)));
+        return;
+    }
     preview(path);
     m_pendingPhoto = path;
 }

@@ -14,6 +14,56 @@
 
 namespace PhotoStore {
 
+namespace {
+
+// Walks a JPEG's segments from its start marker; true when the end marker is reached within the data.
+bool jpegReachesEnd(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype at = 2;
+    while (at + 1 < size) {
+        if (data[at] != 0xFF)
+            return false;
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xFF) {   // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= size)
+            return false;
+        const qsizetype length = (qsizetype(data[at + 2]) << 8) | data[at + 3];
+        if (length < 2 || at + 2 + length > size)
+            return false;
+        at += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        // Entropy-coded data: runs to the next marker other than a stuffed zero or a restart marker.
+        while (at + 1 < size
+               && (data[at] != 0xFF || data[at + 1] == 0x00 || (data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7)))
+            ++at;
+    }
+    return false;
+}
+
+}
+
+bool isComplete(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    if (file.peek(3) != QByteArray("\xFF\xD8\xFF"))
+        return true;
+    return jpegReachesEnd(file.readAll());
+}
+
 QSize fittedSize(const QSize& size, int bound)
 {
     if (bound <= 0 || size.isEmpty() || (size.width() <= bound && size.height() <= bound))
@@ -44,6 +94,11 @@ Result store(const QString& source, const QString& folder, const QString& baseNa
                 *errorText = probe.errorString();
             return Result::Unreadable;
         }
+    }
+    if (!isComplete(source)) {
+        if (errorText)
+            *errorText = QStringLiteral("图片文件不完整");
+        return Result::Incomplete;
     }
     QDir().mkpath(folder);
     const QSize target = fittedSize(size, bound);

@@ -3,6 +3,7 @@
 #include "CheckableRows.h"
 #include "DialogService.h"
 #include "ImportRules.h"
+#include "ListReplacement.h"
 #include "MainDatabase.h"
 #include "ParticipantImport.h"
 #include "PrefetchCursor.h"
@@ -38,11 +39,6 @@ QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* paren
     return label;
 }
 
-qint64 participantCount(MainDatabase& db)
-{
-    QSqlQuery query(db.db());
-    return query.exec(QStringLiteral("SELECT COUNT(*) FROM UserList")) && query.next() ? query.value(0).toLongLong() : 0;
-}
 
 }
 
@@ -150,6 +146,7 @@ frmExcelToUser::frmExcelToUser(MainDatabase& db, const QString& home, DialogServ
 
     connect(m_lstSheet, &QListWidget::currentRowChanged, this, &frmExcelToUser::selectSheet);
     connect(m_lstColumns, &QTreeWidget::itemChanged, this, [this] { refreshPreview(); });
+    connect(m_chkTitle, &QCheckBox::toggled, this, &frmExcelToUser::updateColumnTitles);
     connect(m_chkTitle, &QCheckBox::toggled, this, &frmExcelToUser::refreshPreview);
     connect(m_txtJoin, &QLineEdit::textChanged, this, &frmExcelToUser::refreshPreview);
     connect(m_cmdStart, &QPushButton::clicked, this, &frmExcelToUser::startImport);
@@ -281,6 +278,30 @@ void frmExcelToUser::loadColumns()
         item->setCheckState(0, Qt::Unchecked);
         item->setData(0, Qt::UserRole, QStringLiteral("K%1").arg(column));
     }
+    updateColumnTitles();
+}
+
+void frmExcelToUser::updateColumnTitles()
+{
+    // With the title row ticked each column shows its title beside its name ("F2 姓名"), so the operator
+    // ticks columns by what they hold.
+    QStringList titles;
+    if (m_chkTitle->isChecked() && m_book && m_sheet >= 0) {
+        std::unique_ptr<SheetCursor> cursor = m_book->rows(m_sheet);
+        if (!cursor->next(titles))
+            titles.clear();
+    }
+    const QSignalBlocker blocker(m_lstColumns);
+    for (int column = 0; column < m_lstColumns->topLevelItemCount(); ++column) {
+        QString title = titles.value(column).simplified();
+        if (title.size() > 40)
+            title = title.left(40) + QStringLiteral("…");
+        QString text = WorkbookReader::columnName(column);
+        if (!title.isEmpty())
+            text += QLatin1Char(' ') + title;
+        QTreeWidgetItem* item = m_lstColumns->topLevelItem(column);
+        item->setText(1, text);
+    }
 }
 
 void frmExcelToUser::setColumnTicked(int column, bool ticked)
@@ -390,23 +411,21 @@ void frmExcelToUser::startImport()
             rowCount = std::max<qint64>(1, m_book->rowCountHint(m_sheet));
     }
 
-    ParticipantImport import(m_db, m_home);
+    // Replacing, the old list goes only once the whole sheet is in: a sheet that breaks off part-way leaves
+    // the list, its results and photos as they were.
     QString error;
+    std::unique_ptr<ListReplacement> replacement;
     if (rowCount > 0 && m_optReplace->isChecked()) {
-        const qint64 existing = participantCount(m_db);
-        if (existing > 0
-            && !m_dialogs.question(DialogService::Icon::Question, QStringLiteral("提示"),
-                                   QStringLiteral("导入将完全替换原有的%1条名单，确认要继续么？").arg(existing)))
+        if (!confirmReplace())
             return;
-        if (!import.replaceAll(&error)) {
+        replacement = std::make_unique<ListReplacement>(m_db, m_home);
+        if (!replacement->begin(&error)) {
             m_dialogs.error(error);
             return;
         }
-        markRowsChanged();
-        if (!import.backupPath().isEmpty())
-            appendReport(QStringLiteral("原有中奖记录已备份至：") + import.backupPath());
         keepResponsive();
     }
+    ParticipantImport import(m_db, m_home, replacement.get());
     // Unpacking and parsing a zip package's XML costs about as much as storing the rows: it runs on a
     // second thread from here on, beside the reading of the existing names.
     std::unique_ptr<SheetCursor> cursor = m_book->rows(m_sheet);
@@ -428,12 +447,16 @@ void frmExcelToUser::startImport()
     QString name;
     QString remark;
     bool failed = false;
-    for (qint64 row = 1; !stopRequested() && cursor->next(cells); ++row) {
+    qint64 row = 1;
+    for (; !stopRequested() && cursor->next(cells); ++row) {
         if (!(titleRow && row == 1)) {
             ImportRules::composeRow(cells, ticked, joinText, name, remark);
+            if (ImportRules::capLengths(name, remark))
+                appendReport(QStringLiteral("第%1行：内容过长，已截断").arg(row));
             switch (import.add(name, remark)) {
             case ParticipantImport::Outcome::Imported:
-                markRowsChanged();
+                if (!replacement)
+                    markRowsChanged();
                 break;
             case ParticipantImport::Outcome::Duplicate:
                 m_fraPreview->setTitle(QStringLiteral("重复数据"));
@@ -458,15 +481,49 @@ void frmExcelToUser::startImport()
     }
     if (!failed && !import.commit())
         failed = true;
-    flushReport();
-    if (failed || !cursor->error().isEmpty()) {
+    if (failed || !cursor->error().isEmpty() || (replacement && stopRequested())) {
         import.commit();
+        const QString why = failed ? import.lastError() : cursor->error();
+        QString text;
+        if (replacement) {
+            replacement->abandon();
+            text = why.isEmpty() ? QStringLiteral("导入已停止，原有名单没有任何改动。")
+                                 : QStringLiteral("导入在第%1行出错：%2\n原有名单、中奖记录和照片没有任何改动。").arg(row).arg(why);
+        } else {
+            text = QStringLiteral("导入在第%1行出错：%2\n出错之前导入的%3条名单已保存。").arg(row).arg(why).arg(import.committed());
+        }
+        appendReport(text);
+        flushReport();
+        m_txtReport->show();
         setRunning(false);
-        m_dialogs.error(failed ? import.lastError() : cursor->error());
+        if (why.isEmpty())
+            m_dialogs.info(text);
+        else
+            m_dialogs.error(text);
         m_cmdCancel->setEnabled(true);
         runEnded();
         return;
     }
+    if (replacement) {
+        if (!replacement->finish(&error)) {
+            setRunning(false);
+            m_dialogs.error(QStringLiteral("名单替换失败：%1\n原有名单没有任何改动。").arg(error));
+            m_cmdCancel->setEnabled(true);
+            runEnded();
+            return;
+        }
+        markRowsChanged();
+        for (const QString& line : replacement->reportLines())
+            appendReport(line);
+        offerRestore(replacement->copyFolder(), replacement->replacedCount());
+    }
+    if (import.blanks() > 0) {
+        appendReport(QStringLiteral("屏蔽空白数据共%1条（抽奖名单列为空的行未导入）").arg(import.blanks()));
+        m_txtReport->show();
+    }
+    if (replacement && !replacement->copyFolder().isEmpty())
+        m_txtReport->show();
+    flushReport();
     m_prgImport->setValue(m_prgImport->maximum());
     m_labResult->setText(QStringLiteral("共导入数据%1条，屏蔽重复数据%2条").arg(import.imported()).arg(import.duplicates()));
     setRunning(false);

@@ -50,6 +50,7 @@ private:
     // unseen and its results are dropped, so it may only touch what it holds itself.
     bool readOffThread(const std::function<void()>& work);
     void loadColumns();
+    void updateColumnTitles();
     QList<bool> tickedColumns() const;
     void setChoosing(bool enabled);
     void appendReport(const QString& line);

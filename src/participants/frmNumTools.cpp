@@ -1,6 +1,7 @@
 #include "frmNumTools.h"
 
 #include "DialogService.h"
+#include "ListReplacement.h"
 #include "ParticipantImport.h"
 
 #include <QCheckBox>
@@ -231,17 +232,17 @@ void frmNumTools::startGenerating()
         m_labDemo->clear();
         return;
     }
-    if (!m_dialogs.question(DialogService::Icon::Question, QStringLiteral("重要提示"),
-                            QStringLiteral("生成数字编号将会完全覆盖原来名单\n您确认要生成编号么？")))
+    if (!confirmReplace(QStringLiteral("生成数字编号将会完全覆盖原来名单\n您确认要生成编号么？"), true, QStringLiteral("重要提示")))
         return;
 
-    ParticipantImport import(m_db, m_home);
+    // The old list goes only once every code is in.
+    ListReplacement replacement(m_db, m_home);
     QString error;
-    if (!import.replaceAll(&error)) {
+    if (!replacement.begin(&error)) {
         m_dialogs.error(error);
         return;
     }
-    markRowsChanged();
+    ParticipantImport import(m_db, m_home, &replacement);
     setRunning(true);
     keepResponsive();
 
@@ -250,8 +251,6 @@ void frmNumTools::startGenerating()
     m_cmdOk->show();
     m_cmdOk->setEnabled(false);
     QString report = QStringLiteral("屏蔽数据如下：\n");
-    if (!import.backupPath().isEmpty())
-        report.prepend(QStringLiteral("原有中奖记录已备份至：") + import.backupPath() + QLatin1Char('\n'));
     m_txtMasked->setPlainText(report);
     report.clear();
     const qint64 first = current.start();
@@ -290,10 +289,23 @@ void frmNumTools::startGenerating()
         error = import.lastError();
         failed = true;
     }
+    if (!failed && !stopRequested() && !replacement.finish(&error))
+        failed = true;
+    if (failed || stopRequested()) {
+        replacement.abandon();
+        report += failed ? QStringLiteral("生成出错：%1\n原有名单没有任何改动。\n").arg(error)
+                         : QStringLiteral("生成已停止，原有名单没有任何改动。\n");
+    } else {
+        markRowsChanged();
+        const QStringList lines = replacement.reportLines();
+        if (!lines.isEmpty())
+            report += lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        offerRestore(replacement.copyFolder(), replacement.replacedCount());
+    }
     flush();
     setRunning(false);
     if (failed)
-        m_dialogs.error(error);
+        m_dialogs.error(QStringLiteral("%1\n原有名单没有任何改动。").arg(error));
     m_prgCreate->setValue(m_prgCreate->maximum());
     m_cmdOk->setEnabled(true);
     m_labResult->setText(QStringLiteral("共导入%1条，屏蔽%2条").arg(import.imported()).arg(masked));

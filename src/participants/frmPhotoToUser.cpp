@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "ImportRules.h"
+#include "ListReplacement.h"
 #include "ParticipantImport.h"
 #include "PhotoStore.h"
 #include "SharedHelpers.h"
@@ -136,25 +137,29 @@ void frmPhotoToUser::startImport()
         return;
     const qsizetype count = m_files.size();
     const int bound = m_chkShrink->isChecked() ? m_sldSize->value() * 100 : 0;
-    const QString folder = m_home + QStringLiteral("Photos/");
 
-    ParticipantImport import(m_db, m_home);
+    // Replacing, the new photos wait beside the copy of the old list until every file is in; the old list
+    // and its photos go only then.
     QString error;
+    std::unique_ptr<ListReplacement> replacement;
+    QString folder = m_home + QStringLiteral("Photos/");
     if (m_optReplace->isChecked()) {
-        if (!import.replaceAll(&error)) {
+        if (!confirmReplace())
+            return;
+        replacement = std::make_unique<ListReplacement>(m_db, m_home);
+        if (!replacement->begin(&error)) {
             m_dialogs.error(error);
             return;
         }
-        markRowsChanged();
+        folder = replacement->newPhotoFolder();
     }
+    ParticipantImport import(m_db, m_home, replacement.get());
     m_cmdStart->hide();
     m_cmdCancel->hide();
     m_cmdChoose->hide();
     m_cmdOk->show();
     m_txtResult->show();
     QString report;
-    if (!import.backupPath().isEmpty())
-        report += QStringLiteral("\n原有中奖记录已备份至：") + import.backupPath();
     if (count > 1) {
         m_prgImport->setRange(0, static_cast<int>(count));
         m_prgImport->setValue(0);
@@ -162,12 +167,17 @@ void frmPhotoToUser::startImport()
     }
     setRunning(true);
     keepResponsive();
-    if (!import.start(&error)) {
+    auto fail = [&](const QString& text) {
+        import.commit();
+        if (replacement)
+            replacement->abandon();
         setRunning(false);
-        m_dialogs.error(error);
+        m_txtResult->setPlainText(m_txtResult->toPlainText() + report + QLatin1Char('\n') + text);
+        m_dialogs.error(text);
         runEnded();
-        return;
-    }
+    };
+    if (!import.start(&error))
+        return fail(error);
 
     qint64 unreadable = 0;
     for (qsizetype number = 1; number <= count && !stopRequested(); ++number) {
@@ -190,16 +200,19 @@ void frmPhotoToUser::startImport()
             } else {
                 if (result == PhotoStore::Result::Failed)
                     report += QStringLiteral("\n压缩失败∶") + (count > 1 ? path : name);
-                const QString photo = result == PhotoStore::Result::Failed ? QString() : QStringLiteral("Photos/") + stored;
+                if (result == PhotoStore::Result::Incomplete)
+                    report += QStringLiteral("\n图片文件不完整（可能没有复制完整），名单已导入但没有照片∶") + path;
+                const bool kept = result == PhotoStore::Result::Copied || result == PhotoStore::Result::Shrunk;
+                const QString photo = kept ? QStringLiteral("Photos/") + stored : QString();
                 if (import.add(name, remark, photo) == ParticipantImport::Outcome::Failed) {
                     import.commit();
-                    setRunning(false);
-                    m_txtResult->setPlainText(m_txtResult->toPlainText() + report);
-                    m_dialogs.error(import.lastError());
-                    runEnded();
-                    return;
+                    return fail(replacement
+                                    ? QStringLiteral("导入第%1张图片时出错：%2\n原有名单、中奖记录和照片没有任何改动。").arg(number).arg(import.lastError())
+                                    : QStringLiteral("导入第%1张图片时出错：%2\n出错之前导入的%3条名单已保存。")
+                                          .arg(number).arg(import.lastError()).arg(import.committed()));
                 }
-                markRowsChanged();
+                if (!replacement)
+                    markRowsChanged();
             }
         }
         if (count > 1 && (responsiveTick() || number == count)) {
@@ -213,7 +226,23 @@ void frmPhotoToUser::startImport()
             keepResponsive();
         }
     }
-    import.commit();
+    if (!import.commit())
+        return fail(import.lastError());
+    if (replacement && stopRequested()) {
+        replacement->abandon();
+        setRunning(false);
+        m_dialogs.info(QStringLiteral("导入已停止，原有名单没有任何改动。"));
+        runEnded();
+        return;
+    }
+    if (replacement) {
+        if (!replacement->finish(&error))
+            return fail(QStringLiteral("名单替换失败：%1\n原有名单没有任何改动。").arg(error));
+        markRowsChanged();
+        for (const QString& line : replacement->reportLines())
+            report += QLatin1Char('\n') + line;
+        offerRestore(replacement->copyFolder(), replacement->replacedCount());
+    }
     report += QStringLiteral("\n导入名单%1条\n重复%2条,请点确定按钮刷新").arg(import.imported()).arg(import.duplicates());
     if (unreadable > 0)
         report += QStringLiteral("\n无法读取%1张").arg(unreadable);

@@ -2,9 +2,11 @@
 
 #include "DialogService.h"
 #include "ImportRules.h"
+#include "ListReplacement.h"
 #include "ParticipantImport.h"
-#include "TextDecoding.h"
+#include "TextLineReader.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -70,13 +72,20 @@ frmTxtToUser::frmTxtToUser(MainDatabase& db, const QString& home, DialogService&
     note->setObjectName(QStringLiteral("labNote"));
     note->setGeometry(230, 28, 220, 24);
 
+    m_chkTitle = new QCheckBox(QStringLiteral("文件第一行包含了标题"), m_fraOptions);
+    m_chkTitle->setObjectName(QStringLiteral("chkTitle"));
+    m_chkTitle->setGeometry(12, 60, 170, 24);
+    auto* titleNote = new QLabel(QStringLiteral("（勾选后将从第2行开始导入）"), m_fraOptions);
+    titleNote->setObjectName(QStringLiteral("labTitleNote"));
+    titleNote->setGeometry(182, 60, 260, 24);
+
     m_optReplace = new QRadioButton(QStringLiteral("完全替换原有名单"), m_fraOptions);
     m_optReplace->setObjectName(QStringLiteral("optReplace"));
-    m_optReplace->setGeometry(12, 70, 420, 24);
+    m_optReplace->setGeometry(12, 92, 420, 24);
     m_optReplace->setChecked(true);
     m_optAppend = new QRadioButton(QStringLiteral("导入的名单追加到原有名单之后"), m_fraOptions);
     m_optAppend->setObjectName(QStringLiteral("optAppend"));
-    m_optAppend->setGeometry(12, 100, 420, 24);
+    m_optAppend->setGeometry(12, 120, 420, 24);
 
     m_txtReport = new QPlainTextEdit(this);
     m_txtReport->setObjectName(QStringLiteral("txtReport"));
@@ -104,89 +113,140 @@ frmTxtToUser::frmTxtToUser(MainDatabase& db, const QString& home, DialogService&
     connect(m_cmdStart, &QPushButton::clicked, this, &frmTxtToUser::startImport);
 }
 
+void frmTxtToUser::setChoosing(bool enabled)
+{
+    m_cmdCancel->setEnabled(enabled);
+    m_txtSeparator->setEnabled(enabled);
+    m_chkTitle->setEnabled(enabled);
+    m_optReplace->setEnabled(enabled);
+    m_optAppend->setEnabled(enabled);
+    m_cmdStart->setVisible(enabled);
+    m_prgImport->setVisible(!enabled);
+}
+
+void frmTxtToUser::flushReport()
+{
+    if (m_pendingReport.isEmpty())
+        return;
+    m_txtReport->setPlainText(m_txtReport->toPlainText() + m_pendingReport);
+    m_txtReport->verticalScrollBar()->setValue(m_txtReport->verticalScrollBar()->maximum());
+    m_pendingReport.clear();
+}
+
 void frmTxtToUser::startImport()
 {
     if (isRunning())
         return;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_dialogs.error(QStringLiteral("无法读取文件“%1”：%2\n名单没有任何改动。").arg(QFileInfo(m_path).fileName(), file.errorString()));
+    const QString fileName = QFileInfo(m_path).fileName();
+    // A line longer than a name, a separator and a remark together is cut while it is read, so a file of one
+    // huge line costs no more memory than a normal one.
+    TextLineReader reader(file, ImportRules::maxNameLength + ImportRules::maxRemarkLength + 2);
+    if (!file.open(QIODevice::ReadOnly) || !reader.start()) {
+        const QString why = reader.error().isEmpty() ? file.errorString() : reader.error();
+        m_dialogs.error(QStringLiteral("无法读取文件“%1”：%2\n名单没有任何改动。").arg(fileName, why));
         return;
     }
-    const QStringList lines = TextDecoding::splitLines(TextDecoding::decode(file.readAll()));
-    file.close();
     const QString separator = m_txtSeparator->text();
+    const bool titleRow = m_chkTitle->isChecked();
 
-    m_cmdCancel->setEnabled(false);
-    m_txtSeparator->setEnabled(false);
-    m_optReplace->setEnabled(false);
-    m_optAppend->setEnabled(false);
-    m_cmdStart->hide();
-    m_prgImport->setRange(0, static_cast<int>(std::min<qsizetype>(lines.size() - 1, INT_MAX)));
-    m_prgImport->setValue(0);
-    m_prgImport->show();
-
-    ParticipantImport import(m_db, m_home);
     QString error;
-    auto fail = [this](const QString& text) {
+    std::unique_ptr<ListReplacement> replacement;
+    if (m_optReplace->isChecked()) {
+        if (!confirmReplace())
+            return;
+        replacement = std::make_unique<ListReplacement>(m_db, m_home);
+        if (!replacement->begin(&error)) {
+            m_dialogs.error(error);
+            return;
+        }
+    }
+    setChoosing(false);
+    m_cmdCancel->setEnabled(false);
+    const qint64 size = std::max<qint64>(1, file.size());
+    m_prgImport->setRange(0, 1000);
+    m_prgImport->setValue(0);
+    setRunning(true);
+    keepResponsive();
+
+    ParticipantImport import(m_db, m_home, replacement.get());
+    auto fail = [&](const QString& text) {
+        import.commit();
+        if (replacement)
+            replacement->abandon();
+        m_pendingReport += QLatin1Char('\n') + text;
+        flushReport();
+        m_txtReport->show();
         // The running mark stays: closing still asks, as nothing may be left half done unnoticed.
         m_dialogs.error(text);
         runEnded();
     };
-    setRunning(true);
-    if (m_optReplace->isChecked()) {
-        if (!import.replaceAll(&error)) {
-            setRunning(false);
-            m_dialogs.error(error);
-            m_cmdCancel->setEnabled(true);
-            m_txtSeparator->setEnabled(true);
-            m_optReplace->setEnabled(true);
-            m_optAppend->setEnabled(true);
-            m_cmdStart->show();
-            m_prgImport->hide();
-            return;
-        }
-        markRowsChanged();
-        if (!import.backupPath().isEmpty())
-            m_pendingReport += QStringLiteral("\n原有中奖记录已备份至：") + import.backupPath();
-        keepResponsive();
-    }
     if (!import.start(&error))
         return fail(error);
 
+    QString line;
     QString name;
     QString remark;
-    for (qsizetype index = 0; index < lines.size() && !stopRequested(); ++index) {
-        ImportRules::splitLine(lines.at(index), separator, name, remark);
-        const ParticipantImport::Outcome outcome = import.add(name, remark);
-        if (outcome == ParticipantImport::Outcome::Failed) {
-            import.commit();
-            m_txtReport->appendPlainText(m_pendingReport);
-            return fail(import.lastError());
+    qint64 lineNumber = 0;
+    qint64 cutRows = 0;
+    bool cut = false;
+    while (!stopRequested() && reader.next(line, &cut)) {
+        ++lineNumber;
+        if (titleRow && lineNumber == 1)
+            continue;
+        ImportRules::splitLine(line, separator, name, remark);
+        if (ImportRules::capLengths(name, remark) || cut) {
+            ++cutRows;
+            if (cutRows <= 100)
+                m_pendingReport += QStringLiteral("\n第%1行：内容过长，已截断").arg(lineNumber);
         }
+        const ParticipantImport::Outcome outcome = import.add(name, remark);
+        if (outcome == ParticipantImport::Outcome::Failed)
+            break;
         if (outcome == ParticipantImport::Outcome::Imported) {
-            markRowsChanged();
+            if (!replacement)
+                markRowsChanged();
         } else if (outcome == ParticipantImport::Outcome::Duplicate) {
             m_fraOptions->setTitle(QStringLiteral("重复数据"));
             m_txtReport->show();
             m_pendingReport += QStringLiteral("\n重复数据：") + name + separator + remark;
         }
         if (responsiveTick()) {
-            m_prgImport->setValue(static_cast<int>(std::min<qsizetype>(index, m_prgImport->maximum())));
-            if (!m_pendingReport.isEmpty()) {
-                m_txtReport->setPlainText(m_txtReport->toPlainText() + m_pendingReport);
-                m_pendingReport.clear();
-            }
+            m_prgImport->setValue(static_cast<int>(reader.position() * 1000 / size));
+            flushReport();
             keepResponsive();
         }
     }
-    if (!import.commit())
-        return fail(import.lastError());
-    if (!m_pendingReport.isEmpty()) {
-        m_txtReport->setPlainText(m_txtReport->toPlainText() + m_pendingReport);
-        m_pendingReport.clear();
+    QString why = !import.lastError().isEmpty() ? import.lastError() : reader.error();
+    if (why.isEmpty() && !import.commit())
+        why = import.lastError();
+    if (!why.isEmpty()) {
+        import.commit();
+        return fail(replacement
+                        ? QStringLiteral("导入在第%1行出错：%2\n原有名单、中奖记录和照片没有任何改动。").arg(lineNumber).arg(why)
+                        : QStringLiteral("导入在第%1行出错：%2\n出错之前导入的%3条名单已保存。").arg(lineNumber).arg(why).arg(import.committed()));
     }
-    m_txtReport->verticalScrollBar()->setValue(m_txtReport->verticalScrollBar()->maximum());
+    if (replacement && stopRequested()) {
+        replacement->abandon();
+        setRunning(false);
+        m_dialogs.info(QStringLiteral("导入已停止，原有名单没有任何改动。"));
+        runEnded();
+        return;
+    }
+    if (replacement) {
+        if (!replacement->finish(&error))
+            return fail(QStringLiteral("名单替换失败：%1\n原有名单没有任何改动。").arg(error));
+        markRowsChanged();
+        for (const QString& note : replacement->reportLines())
+            m_pendingReport += QLatin1Char('\n') + note;
+        offerRestore(replacement->copyFolder(), replacement->replacedCount());
+    }
+    if (cutRows > 0)
+        m_pendingReport += QStringLiteral("\n共%1行内容过长（名单最多%2个字符，备注最多%3个字符），已截断后导入")
+                               .arg(cutRows).arg(ImportRules::maxNameLength).arg(ImportRules::maxRemarkLength);
+    if (!m_pendingReport.isEmpty())
+        m_txtReport->show();
+    flushReport();
     m_prgImport->setValue(m_prgImport->maximum());
     setRunning(false);
     m_cmdOk->show();

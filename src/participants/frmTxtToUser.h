@@ -2,6 +2,7 @@
 
 #include "BulkToolDialog.h"
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -11,7 +12,8 @@ class QPushButton;
 class QRadioButton;
 
 // Import of participants from a text file, one per line: the name before the first separator, the remark
-// after it. The encoding is recognised (UTF-8, UTF-16 with byte-order mark, else GB18030).
+// after it (a .csv file too, its title row skipped on request). The encoding is recognised (UTF-8, UTF-16 with
+// or without byte-order mark, else GB18030); text holding NUL characters is refused, over-long lines are cut.
 class frmTxtToUser final : public BulkToolDialog
 {
     Q_OBJECT
@@ -20,7 +22,10 @@ public:
                  QWidget* parent = nullptr);
 
     static QString fileDialogTitle() { return QStringLiteral("导入Txt文件"); }
-    static QString fileDialogFilter() { return QStringLiteral("文本文件(*.txt)|*.txt;*.TXT"); }
+    static QString fileDialogFilter()
+    {
+        return QStringLiteral("文本文件(*.txt;*.csv)|*.txt;*.csv;*.TXT;*.CSV");
+    }
 
     void startImport();
 
@@ -28,10 +33,14 @@ protected:
     QString runningQuestion() const override { return QStringLiteral("文件正在导入中，确认要退出么？"); }
 
 private:
+    void setChoosing(bool enabled);
+    void flushReport();
+
     QString m_path;
     QString m_pendingReport;
 
     QLineEdit* m_txtSeparator = nullptr;
+    QCheckBox* m_chkTitle = nullptr;
     QGroupBox* m_fraOptions = nullptr;
     QRadioButton* m_optReplace = nullptr;
     QRadioButton* m_optAppend = nullptr;

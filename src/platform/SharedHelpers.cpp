@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 
@@ -56,19 +57,61 @@ QString ExtensionOf(const QString& fileNameOrPath)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-void DeletePhotoFiles(const QString& folder)
+bool IsInsideFolder(const QString& path, const QString& folder)
 {
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    // The file itself is not resolved: a link is judged where it stands, and never followed by the callers.
+    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (root.isEmpty() || parent.isEmpty())
+        return false;
+    return parent == root || parent.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
+bool RemoveFileInside(const QString& path, const QString& home)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || !IsInsideFolder(path, home))
+        return false;
+    return QFile::remove(path);
+}
+
+QStringList ParticipantPhotoFiles(const QString& folder, const QString& home, bool* outsideHome)
+{
+    if (outsideHome)
+        *outsideHome = false;
     // An empty path would name the working folder.
-    if (folder.isEmpty())
-        return;
+    if (folder.isEmpty() || home.isEmpty())
+        return {};
     const QDir dir(folder);
     if (!dir.exists())
-        return;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (name.contains(QLatin1Char('U'), Qt::CaseSensitive))
-            QFile::remove(dir.filePath(name));
+        return {};
+    const QString resolved = QFileInfo(dir.absolutePath()).canonicalFilePath();
+    const QString root = QFileInfo(home).canonicalFilePath();
+    if (resolved.isEmpty() || root.isEmpty()
+        || (resolved != root && !resolved.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')))) {
+        if (outsideHome)
+            *outsideHome = true;
+        return {};
     }
+    static const QRegularExpression photoName(QStringLiteral("^U[0-9]+(\\.[^./\\\\]+)?$"));
+    QStringList files;
+    const QFileInfoList entries = QDir(resolved).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isSymLink() && entry.isFile() && photoName.match(entry.fileName()).hasMatch())
+            files << entry.filePath();
+    }
+    return files;
+}
+
+bool DeletePhotoFiles(const QString& folder, const QString& home)
+{
+    bool outside = false;
+    const QStringList files = ParticipantPhotoFiles(folder, home, &outside);
+    for (const QString& file : files)
+        RemoveFileInside(file, home);
+    return !outside;
 }
 
 void FillChineseFonts(QComboBox* combo)

@@ -18,8 +18,18 @@ bool FileExists(const QString& path);
 QString FileNameOf(const QString& path);
 // "." + the last dot-separated piece of the file name (never of a folder name); empty without a dot.
 QString ExtensionOf(const QString& fileNameOrPath);
-// Deletes every file of folder whose name contains a capital "U" (participant photos), keeping the rest.
-void DeletePhotoFiles(const QString& folder);
+// True when path (which need not exist) lies inside folder once every link on the way to it is resolved.
+bool IsInsideFolder(const QString& path, const QString& folder);
+// Removes path only when it is a regular file, not a link, lying inside home once links are resolved.
+// True when the file was removed.
+bool RemoveFileInside(const QString& path, const QString& home);
+// The participant photos of folder: regular files (never links) named "U" + ID + extension ("U12.jpg",
+// "U7"). Empty, with *outsideHome set, when the folder does not really lie inside home (Photos/ made a link
+// to another folder): nothing there is the program's to touch.
+QStringList ParticipantPhotoFiles(const QString& folder, const QString& home, bool* outsideHome = nullptr);
+// Deletes the participant photos of folder (as ParticipantPhotoFiles finds them); prize pictures ("JP" + ID)
+// and every other file stay. False when the folder leads outside home: nothing is deleted then.
+bool DeletePhotoFiles(const QString& folder, const QString& home);
 // Fills the list with the installed fonts that have Chinese names (or cover Simplified Chinese where the
 // system reports Latin names), selects the first entry.
 void FillChineseFonts(QComboBox* combo);

@@ -55,8 +55,8 @@ QString absolutePath(const QString& home, const QString& jpPhoto)
 void removeStored(const QString& home, const QString& jpPhoto)
 {
     const QString path = absolutePath(home, jpPhoto);
-    if (!path.isEmpty() && insidePhotos(home, path) && QFileInfo(path).isFile())
-        QFile::remove(path);
+    if (!path.isEmpty() && insidePhotos(home, path))
+        RemoveFileInside(path, home);
 }
 
 Stored store(const QString& home, qint64 id, const PendingPicture& pending, bool deleteOldOnNone)

@@ -801,7 +801,7 @@ void TestFrmMain::importLinksAskForTheFileFirst()
     QVERIFY(f.dialogs.shown.first().text.startsWith(QStringLiteral("Excel文件|*.xls;*.xlsx")));
     w.importFromTxt();
     QCOMPARE(f.dialogs.shown.last().title, QStringLiteral("导入Txt文件"));
-    QCOMPARE(f.dialogs.shown.last().text, QStringLiteral("文本文件(*.txt)|*.txt;*.TXT"));
+    QCOMPARE(f.dialogs.shown.last().text, QStringLiteral("文本文件(*.txt;*.csv)|*.txt;*.csv;*.TXT;*.CSV"));
 
     // A chosen text file opens its import window, which imports into the list.
     const QString path = f.home.file(QStringLiteral("名单.txt"));

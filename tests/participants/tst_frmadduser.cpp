@@ -150,6 +150,32 @@ private slots:
         QCOMPARE(f->value(2, QStringLiteral("UserPhoto")).toString(), QString());
     }
 
+    // A JPEG cut off part-way reads as a partial picture: choosing it is refused with a warning.
+    void cutOffJpegRefused()
+    {
+        QTemporaryDir outside;
+        const QString whole = outside.filePath(QStringLiteral("whole.jpg"));
+        QVERIFY(ParticipantsFixture::writePicture(whole, Qt::green, "JPEG"));
+        QFile source(whole);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        const QString cut = outside.filePath(QStringLiteral("cut.jpg"));
+        QFile target(cut);
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(bytes.left(bytes.size() / 2));
+        target.close();
+        auto w = open();
+        const QString before = w->pendingPhoto();
+        f->dialogs.answerFile(cut);
+        press(*w, "cmdPicture");
+        QCOMPARE(f->dialogs.last()->title, QStringLiteral("警告"));
+        QVERIFY(f->dialogs.last()->text.contains(QStringLiteral("cut.jpg")));
+        QCOMPARE(w->pendingPhoto(), before);
+        f->dialogs.answerFile(whole);
+        press(*w, "cmdPicture");
+        QCOMPARE(w->pendingPhoto(), whole);
+    }
+
     // Take, retake, save: the second picture becomes Photos/U<ID>.jpg.
     void cameraPictureIsStored()
     {

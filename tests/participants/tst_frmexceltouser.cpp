@@ -8,6 +8,8 @@
 #include "frmExcelToUser.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -99,6 +102,88 @@ private slots:
         QCOMPARE(preview(*dialog).first(), QStringLiteral("2|张三-A组-|销售部-"));
         QCOMPARE(preview(*dialog).size(), 4);
         QVERIFY(child<QPushButton>(*dialog, "cmdStart")->isEnabled());
+    }
+
+    void columnTitlesBesideNames()
+    {
+        auto dialog = open(m_book);
+        auto* columns = child<QTreeWidget>(*dialog, "lstColumns");
+        child<QCheckBox>(*dialog, "chkTitle")->setChecked(true);
+        QCOMPARE(columns->topLevelItem(0)->text(1), QStringLiteral("F1 姓名"));
+        QCOMPARE(columns->topLevelItem(1)->text(1), QStringLiteral("F2 组别"));
+        dialog->setColumnTicked(1, true);
+        child<QCheckBox>(*dialog, "chkTitle")->setChecked(false);
+        QCOMPARE(columns->topLevelItem(1)->text(1), QStringLiteral("F2"));
+        QCOMPARE(columns->topLevelItem(1)->checkState(0), Qt::Checked);   // ticks stay
+    }
+
+    // A sheet whose XML breaks off at a late row although the package's checksums are right.
+    void sheetBrokenLate_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::newRow("replace") << false;
+        QTest::newRow("append") << true;
+    }
+    void sheetBrokenLate()
+    {
+        QFETCH(bool, append);
+        exec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES (1, '一等奖', 1, 1, '电脑', 1)");
+        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart, UserPhoto) VALUES (1, '得主', '', 'Photos/U1.jpg'), (2, '路人', '', '')");
+        QVERIFY(ResultOperations::recordWinners(m_db, {1}, 1, QDateTime::currentDateTime()));
+        QVERIFY(QDir().mkpath(m_home.file("Photos")));
+        QVERIFY(WorkbookFixtures::writeFile(m_home.file("Photos/U1.jpg"), "photo"));
+        const QStringList before = ImportFixture::rows(m_db);
+
+        QList<QStringList> rows;
+        for (int i = 1; i <= 15010; ++i)
+            rows << QStringList{QStringLiteral("员工%1").arg(i)};
+        const QString path = m_home.file("断开.xlsx");
+        QVERIFY(WorkbookFixtures::writeXlsx(path, rows));
+        QVERIFY(WorkbookFixtures::breakXlsxRow(path, 15001));
+        auto dialog = open(path);
+        dialog->setColumnTicked(0, true);
+        child<QRadioButton>(*dialog, append ? "optAppend" : "optReplace")->setChecked(true);
+        QVERIFY(m_dialogs.shown.isEmpty());
+        if (!append)
+            m_dialogs.answerQuestion(true);
+        dialog->startImport();
+        QCOMPARE(m_dialogs.shown.last().title, QStringLiteral("错误"));
+        const QString message = m_dialogs.shown.last().text;
+        QVERIFY2(message.contains(QStringLiteral("第15001行")), qPrintable(message));
+        if (append) {
+            QVERIFY2(message.contains(QStringLiteral("出错之前导入的15000条名单已保存")), qPrintable(message));
+            QCOMPARE(ImportFixture::count(m_db), qint64(15002));
+        } else {
+            QVERIFY(message.contains(QStringLiteral("原有名单、中奖记录和照片没有任何改动")));
+            QCOMPARE(ImportFixture::rows(m_db), before);
+            QSqlQuery won(m_db.db());
+            QVERIFY(won.exec("SELECT UserStatus, JxID FROM UserList WHERE ID = 1") && won.next());
+            QCOMPARE(won.value(0).toInt(), 3);
+            QCOMPARE(won.value(1).toString(), QStringLiteral("|1|"));
+            QVERIFY(QFile::exists(m_home.file("Photos/U1.jpg")));
+            QVERIFY(!child<QPushButton>(*dialog, "cmdOk")->isVisible());
+            QVERIFY(child<QPushButton>(*dialog, "cmdCancel")->isEnabled());
+        }
+    }
+
+    void replaceOffersTheOldListBack()
+    {
+        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, '甲', '')");
+        auto dialog = open(m_book);
+        dialog->setColumnTicked(0, true);
+        m_dialogs.answerQuestion(true);
+        dialog->startImport();
+        QCOMPARE(ImportFixture::count(m_db), qint64(5));
+        auto* restore = child<QPushButton>(*dialog, "cmdRestore");
+        QVERIFY(restore->isVisible());
+        QVERIFY(child<QPlainTextEdit>(*dialog, "txtReport")->toPlainText().contains(QStringLiteral("原有1条名单及照片已另存至")));
+        m_dialogs.answerQuestion(true);
+        QSignalSpy changed(dialog.get(), &BulkToolDialog::participantsChanged);
+        QTest::mouseClick(restore, Qt::LeftButton);
+        QCOMPARE(ImportFixture::rows(m_db), QStringList{"甲|"});
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!restore->isEnabled());
+        QCOMPARE(m_dialogs.shown.last().text, QStringLiteral("替换前的1条名单已恢复。"));
     }
 
     void importsWithBlanksAndDuplicates()

@@ -124,10 +124,48 @@ private slots:
         child<QRadioButton>(dialog, "optReplace")->setChecked(true);
         child<QCheckBox>(dialog, "chkShrink")->setChecked(false);
         dialog.setFiles({picture("新人.bmp", QSize(40, 30))});
+        // Replacing asks first; No changes nothing.
+        m_dialogs.answerQuestion(false);
+        dialog.startImport();
+        QCOMPARE(m_dialogs.shown.last().kind, QStringLiteral("question"));
+        QCOMPARE(photos(), QStringList{"旧||Photos/U9.jpg"});
+        QVERIFY(!child<QPushButton>(dialog, "cmdStart")->isHidden());
+
+        m_dialogs.answerQuestion(true);
         dialog.startImport();
         QCOMPARE(photos(), QStringList{"新人||Photos/U1.bmp"});
         QVERIFY(!QFile::exists(m_home.file("Photos/U9.jpg")));
         QVERIFY(QFile::exists(m_home.file("Photos/U1.bmp")));
+
+        // The old list comes back with its photo.
+        m_dialogs.answerQuestion(true);
+        QTest::mouseClick(child<QPushButton>(dialog, "cmdRestore"), Qt::LeftButton);
+        QCOMPARE(photos(), QStringList{"旧||Photos/U9.jpg"});
+        QVERIFY(QFile::exists(m_home.file("Photos/U9.jpg")));
+        QVERIFY(!QFile::exists(m_home.file("Photos/U1.bmp")));
+    }
+
+    // A JPEG cut off part-way (a copy or download cut short) reads as a partial picture; it is reported and
+    // not stored, in the import and when one photo is chosen.
+    void truncatedJpegReported()
+    {
+        const QString whole = picture("完整.jpg", QSize(300, 200));
+        QFile source(whole);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        const QString cut = m_pictures.filePath("截断.jpg");
+        QVERIFY(WorkbookFixtures::writeFile(cut, bytes.left(bytes.size() * 2 / 3)));
+        QVERIFY(PhotoStore::isComplete(whole));
+        QVERIFY(!PhotoStore::isComplete(cut));
+        QVERIFY(!QImageReader(cut).read().isNull());   // what made it slip through: the reader shows it
+        QDir(m_home.file("Photos")).removeRecursively();
+
+        frmPhotoToUser dialog(m_db, m_home.path(), m_dialogs);
+        dialog.setFiles({whole, cut});
+        dialog.startImport();
+        QCOMPARE(photos(), (QStringList{"完整||Photos/U1.jpg", "截断||"}));
+        QVERIFY(child<QPlainTextEdit>(dialog, "txtResult")->toPlainText().contains(QStringLiteral("图片文件不完整")));
+        QVERIFY(!QFile::exists(m_home.file("Photos/U2.jpg")));
     }
 
     void fittedSizes_data()

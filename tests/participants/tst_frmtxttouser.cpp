@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QStringEncoder>
 #include <QTest>
+#include <QSqlQuery>
+#include <QCheckBox>
 
 using ImportFixture::child;
 
@@ -94,8 +96,89 @@ private slots:
     void replaceWithBlankFileEmptiesTheList()
     {
         exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, '甲', '')");
+        m_dialogs.answerQuestion(true);
         importFile("\r\n\r\n  \r\n");
         QCOMPARE(ImportFixture::count(m_db), qint64(0));
+    }
+
+    // Replacing asks first, as the other imports do, and keeps the old list restorable.
+    void replaceAsksAndCanBeUndone()
+    {
+        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, '甲', ''), (2, '乙', '')");
+        m_dialogs.answerQuestion(false);
+        auto refused = importFile(QStringLiteral("张三\n李四").toUtf8());
+        QCOMPARE(m_dialogs.shown.size(), 1);
+        QCOMPARE(m_dialogs.shown.first().kind, QStringLiteral("question"));
+        QVERIFY(m_dialogs.shown.first().text.startsWith(QStringLiteral("导入将完全替换原有的2条名单")));
+        QCOMPARE(ImportFixture::rows(m_db), (QStringList{"甲|", "乙|"}));
+        QVERIFY(child<QPushButton>(*refused, "cmdStart")->isVisible());
+
+        m_dialogs.answerQuestion(true);
+        auto dialog = importFile(QStringLiteral("张三\n李四").toUtf8());
+        QCOMPARE(ImportFixture::rows(m_db), (QStringList{"张三|", "李四|"}));
+        m_dialogs.answerQuestion(true);
+        QTest::mouseClick(child<QPushButton>(*dialog, "cmdRestore"), Qt::LeftButton);
+        QCOMPARE(ImportFixture::rows(m_db), (QStringList{"甲|", "乙|"}));
+    }
+
+    void csvWithTitleRow()
+    {
+        QVERIFY(frmTxtToUser::fileDialogFilter().contains(QStringLiteral("*.csv")));
+        const QString path = m_home.file("名单.csv");
+        QVERIFY(WorkbookFixtures::writeFile(path, QStringLiteral("工号,部门\n1001,销售\n").toUtf8()));
+        frmTxtToUser dialog(m_db, m_home.path(), m_dialogs, path);
+        child<QCheckBox>(dialog, "chkTitle")->setChecked(true);
+        dialog.startImport();
+        QCOMPARE(ImportFixture::rows(m_db), QStringList{"1001|销售"});
+    }
+
+    // UTF-16 without a byte-order mark is recognised by its zero bytes; other text holding NUL characters
+    // (a document renamed .txt) is refused with the list untouched.
+    void utf16WithoutBomAndNulText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("expected");
+        const QString text = QStringLiteral("张三,销售部\r\n一二,技术\r\nAnna,HR\r\n");
+        const QStringList rows{"张三|销售部", "一二|技术", "Anna|HR"};
+        QTest::newRow("utf16le") << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text)) << rows;
+        QTest::newRow("utf16be") << QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text)) << rows;
+        QTest::newRow("nul in utf8") << QByteArray("张三") + QByteArray(1, '\0') + QByteArray(",销售部\n李四") << QStringList{"甲|"};
+        QTest::newRow("binary") << QByteArray("PK\x03\x04\0\0\x08\0\0\0word/document.xml", 27) << QStringList{"甲|"};
+    }
+    void utf16WithoutBomAndNulText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, expected);
+        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, '甲', '')");
+        if (expected.size() > 1)
+            m_dialogs.answerQuestion(true);
+        auto dialog = importFile(bytes);
+        QCOMPARE(ImportFixture::rows(m_db), expected);
+        if (expected.size() == 1) {
+            QCOMPARE(m_dialogs.shown.size(), 1);   // refused before the question
+            QCOMPARE(m_dialogs.shown.first().title, QStringLiteral("错误"));
+            QVERIFY(m_dialogs.shown.first().text.contains(QStringLiteral("空字符")));
+        }
+    }
+
+    // A file of one huge line: read with a bound, the name and remark cut and the cut reported.
+    void overLongLinesCut()
+    {
+        QByteArray bytes = "短名,备注\n";
+        bytes += QByteArray(20 * 1024 * 1024, 'A');
+        bytes += "\n" + QByteArray(150, 'B') + "," + QByteArray(3000, 'C') + "\n";
+        auto dialog = importFile(bytes, true);
+        QSqlQuery query(m_db.db());
+        QVERIFY(query.exec("SELECT length(UserName), length(UserPart) FROM UserList ORDER BY ID"));
+        QStringList lengths;
+        while (query.next())
+            lengths << query.value(0).toString() + '/' + query.value(1).toString();
+        QCOMPARE(lengths, (QStringList{"2/2", "200/0", "150/2000"}));
+        const QString report = child<QPlainTextEdit>(*dialog, "txtReport")->toPlainText();
+        QVERIFY2(report.contains(QStringLiteral("第2行：内容过长，已截断")), qPrintable(report));
+        QVERIFY(report.contains(QStringLiteral("第3行：内容过长，已截断")));
+        QVERIFY(report.contains(QStringLiteral("共2行内容过长")));
+        QVERIFY(child<QPlainTextEdit>(*dialog, "txtReport")->isVisible());
     }
 
     void emptySeparatorImportsNothing()

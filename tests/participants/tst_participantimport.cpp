@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QTest>
 
-// Writing imported participants: batches, next IDs, the duplicate test, verbatim values, and replace mode
-// with its backup of the results.
+// Writing imported participants: batches, next IDs, the duplicate test, verbatim values. Replacing the list
+// is tst_listreplacement's.
 class tst_ParticipantImport final : public QObject
 {
     Q_OBJECT
@@ -83,57 +83,6 @@ private slots:
         QSqlQuery nulls(m_db.db());
         QVERIFY(nulls.exec("SELECT COUNT(*) FROM UserList WHERE UserPart IS NULL OR UserPhoto IS NULL") && nulls.next());
         QCOMPARE(nulls.value(0).toInt(), 0);   // an absent remark is '' and meets the duplicate test
-    }
-
-    void replaceWritesBackupFirst()
-    {
-        exec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES (1, '一等奖', 1, 1, '电脑', 1)");
-        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, '中奖者', '研发'), (2, '路人', '')");
-        QVERIFY(ResultOperations::recordWinners(m_db, {1}, 1, QDateTime::currentDateTime()));
-        QVERIFY(QDir().mkpath(m_home.file("Photos")));
-        QVERIFY(QFile(m_home.file("Photos/U1.jpg")).open(QIODevice::WriteOnly));
-        QVERIFY(QFile(m_home.file("Photos/JP1.jpg")).open(QIODevice::WriteOnly));
-
-        const QDateTime when(QDate(2027, 1, 22), QTime(9, 5));
-        ParticipantImport import(m_db, m_home.path());
-        QString error;
-        QVERIFY2(import.replaceAll(&error, when), qPrintable(error));
-        QCOMPARE(import.backupPath(), m_home.file("History/202712295.tmp"));
-        QFile backup(import.backupPath());
-        QVERIFY(backup.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(backup.readAll()).contains(QStringLiteral("1,一等奖,电脑,中奖者,研发")));
-        QCOMPARE(ImportFixture::count(m_db), qint64(0));
-        QVERIFY(!QFile::exists(m_home.file("Photos/U1.jpg")));
-        QVERIFY(QFile::exists(m_home.file("Photos/JP1.jpg")));
-
-        // A second backup in the same minute keeps the first.
-        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart, JxID, UserStatus) VALUES (3, '弃奖者', '', '无', 1)");
-        ParticipantImport again(m_db, m_home.path());
-        QVERIFY(again.replaceAll(&error, when));
-        QCOMPARE(again.backupPath(), m_home.file("History/202712295-2.tmp"));
-    }
-
-    void noBackupNoErase()
-    {
-        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart, JxID, UserStatus) VALUES (1, '弃奖者', '', '无', 1)");
-        QDir(m_home.file("History")).removeRecursively();
-        QVERIFY(QFile(m_home.file("History")).open(QIODevice::WriteOnly));   // a file where the folder belongs
-        ParticipantImport import(m_db, m_home.path());
-        QString error;
-        QVERIFY(!import.replaceAll(&error));
-        QVERIFY(error.contains(QStringLiteral("备份失败")));
-        QCOMPARE(ImportFixture::count(m_db), qint64(1));
-        QFile::remove(m_home.file("History"));
-        QVERIFY(QDir().mkpath(m_home.file("History")));
-    }
-
-    void replaceWithoutResultsWritesNoBackup()
-    {
-        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, '甲', '')");
-        ParticipantImport import(m_db, m_home.path());
-        QVERIFY(import.replaceAll(nullptr));
-        QVERIFY(import.backupPath().isEmpty());
-        QCOMPARE(ImportFixture::count(m_db), qint64(0));
     }
 };
 

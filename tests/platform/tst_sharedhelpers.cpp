@@ -21,6 +21,7 @@ private slots:
     void deletePhotoFiles_data();
     void deletePhotoFiles();
     void deletePhotoFilesIgnoresEmptyPath();
+    void deletePhotoFilesStaysInsideHome();
     void centerOnMain_data();
     void centerOnMain();
     void centerWithoutMainUsesScreen();
@@ -116,17 +117,28 @@ void TestSharedHelpers::deletePhotoFiles()
     QFETCH(bool, trailingSlash);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const char* name : {"U12.jpg", "JP3.png", "u5.jpg", "camU.bmp"}) {
-        QFile file(dir.filePath(QString::fromLatin1(name)));
+    const QString home = dir.path() + QLatin1Char('/');
+    QVERIFY(QDir(home).mkdir(QStringLiteral("Photos")));
+    const QString photos = home + QStringLiteral("Photos");
+    for (const char* name : {"U12.jpg", "U7", "JP3.png", "u5.jpg", "camU.bmp", "U3.jpg.part", "Ux.jpg"}) {
+        QFile file(photos + QLatin1Char('/') + QString::fromLatin1(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Usub")));
+    QVERIFY(QDir(photos).mkdir(QStringLiteral("U9")));
+    // A link named like a photo is not followed: the file it names stays.
+    QFile target(home + QStringLiteral("U1-target.jpg"));
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.close();
+    QVERIFY(QFile::link(target.fileName(), photos + QStringLiteral("/U1.jpg")));
 
-    DeletePhotoFiles(trailingSlash ? dir.path() + QLatin1Char('/') : dir.path());
+    QVERIFY(DeletePhotoFiles(trailingSlash ? photos + QLatin1Char('/') : photos, home));
 
-    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList left = QDir(photos).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     left.sort();
-    QCOMPARE(left, QStringList({QStringLiteral("JP3.png"), QStringLiteral("Usub"), QStringLiteral("u5.jpg")}));
+    QCOMPARE(left, QStringList({QStringLiteral("JP3.png"), QStringLiteral("U1.jpg"), QStringLiteral("U3.jpg.part"),
+                                QStringLiteral("U9"), QStringLiteral("Ux.jpg"), QStringLiteral("camU.bmp"),
+                                QStringLiteral("u5.jpg")}));
+    QVERIFY(target.exists());
 }
 
 void TestSharedHelpers::deletePhotoFilesIgnoresEmptyPath()
@@ -139,11 +151,41 @@ void TestSharedHelpers::deletePhotoFilesIgnoresEmptyPath()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    DeletePhotoFiles(QString());
+    DeletePhotoFiles(QString(), dir.path());
 
     const bool stillThere = QFile::exists(dir.filePath(QStringLiteral("U1.jpg")));
     QDir::setCurrent(previous);
     QVERIFY(stillThere);
+}
+
+// Photos/ made a link to a folder outside the home: nothing in it is the program's to delete.
+void TestSharedHelpers::deletePhotoFilesStaysInsideHome()
+{
+    QTemporaryDir home;
+    QTemporaryDir outside;
+    QVERIFY(home.isValid() && outside.isValid());
+    const QStringList names{QStringLiteral("U1.jpg"), QStringLiteral("Unterlagen Vertrag.docx"), QStringLiteral("U2.png")};
+    for (const QString& name : names) {
+        QFile file(outside.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(outside.path(), home.filePath(QStringLiteral("Photos"))));
+
+    QVERIFY(!DeletePhotoFiles(home.filePath(QStringLiteral("Photos/")), home.path()));
+    bool outsideHome = false;
+    QVERIFY(ParticipantPhotoFiles(home.filePath(QStringLiteral("Photos")), home.path(), &outsideHome).isEmpty());
+    QVERIFY(outsideHome);
+    for (const QString& name : names)
+        QVERIFY2(QFile::exists(outside.filePath(name)), qPrintable(name));
+
+    // A single file reached through the link is not removed either; one really inside is.
+    QVERIFY(!RemoveFileInside(home.filePath(QStringLiteral("Photos/U1.jpg")), home.path()));
+    QVERIFY(QFile::exists(outside.filePath(QStringLiteral("U1.jpg"))));
+    QFile inside(home.filePath(QStringLiteral("U5.jpg")));
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    QVERIFY(RemoveFileInside(inside.fileName(), home.path()));
+    QVERIFY(!inside.exists());
 }
 
 void TestSharedHelpers::centerOnMain_data()

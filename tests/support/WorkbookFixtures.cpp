@@ -39,6 +39,44 @@ bool writeXlsx(const QString& path, const QList<QStringList>& rows, bool inlineS
     return runWriter({inlineStrings ? QStringLiteral("inline") : QStringLiteral("rows"), path}, input);
 }
 
+bool breakXlsxRow(const QString& path, int row)
+{
+    QList<QPair<QString, QByteArray>> entries;
+    {
+        QuaZip zip(path);
+        if (!zip.open(QuaZip::mdUnzip))
+            return false;
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFile file(&zip);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            entries << qMakePair(zip.getCurrentFileName(), file.readAll());
+        }
+    }
+    bool broken = false;
+    for (auto& [name, bytes] : entries) {
+        if (!name.startsWith(QLatin1String("xl/worksheets/")))
+            continue;
+        const QByteArray start = "<row r=\"" + QByteArray::number(row) + "\"";
+        const qsizetype at = bytes.indexOf(start);
+        if (at < 0)
+            return false;
+        bytes.insert(at, "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A1\"><v>1</row>");
+        broken = true;
+    }
+    QuaZip zip(path);
+    if (!broken || !zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto& [name, bytes] : entries) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || file.write(bytes) != bytes.size())
+            return false;
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
 bool writePeopleXlsx(const QString& path, int rows)
 {
     return runWriter({QStringLiteral("people"), path, QString::number(rows)});

@@ -12,6 +12,9 @@ bool writeStandardXlsx(const QString& path);
 // A sheet of the given rows (cells as text) in one .xlsx; inlineStrings writes strings inline instead of
 // shared (libxlsxwriter's constant-memory mode).
 bool writeXlsx(const QString& path, const QList<QStringList>& rows, bool inlineStrings = false);
+// Rewrites the .xlsx at path with its sheet XML malformed at the start of the given row (1-based), the zip
+// package itself whole (checksums right): what a faulty producer writes.
+bool breakXlsxRow(const QString& path, int row);
 // rows x 3 columns: names, departments and staff numbers (numbers), for the benchmarks.
 bool writePeopleXlsx(const QString& path, int rows);
 // An .ods package whose content.xml body (inside <office:spreadsheet>) is given.
