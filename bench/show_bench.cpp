@@ -13,6 +13,9 @@
 //                                                  3 s of scrolling, Stop, the result recorded and shown;
 //                                                  peak memory and times (default 999,999 places on a
 //                                                  home of 1,000,000; 200 participants: the demo home)
+//   show_bench startup [--sizes 10000,1000000] [--runs N]
+//                                                  the real program started as a process on each home
+//                                                  until its main window is painted: medians side by side
 //
 // Every mode prints which Qt Quick backend draws (chosen at start-up as the program does).
 // Run with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software (or under xvfb-run) for the software renderer.
@@ -43,6 +46,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QQuickWidget>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -450,6 +454,64 @@ int scale(const QString& sizes)
     return 0;
 }
 
+// Milliseconds from starting orvanta-draw on home until it reports its main window painted; -1 on failure.
+double startOnce(const QString& home)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVANTA_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QStringLiteral(ORVANTA_PROGRAM), {QStringLiteral("--home"), home});
+    if (!program.waitForStarted(30000))
+        return -1;
+    QByteArray output;
+    while (!output.contains("shown")) {
+        if (!program.waitForReadyRead(60000))
+            return -1;
+        output += program.readAllStandardOutput();
+    }
+    const double shown = clock.nsecsElapsed() / 1e6;
+    program.waitForFinished(30000);
+    return shown;
+}
+
+int startup(const QString& sizes, int runs)
+{
+    struct Row {
+        int size;
+        double median;
+        double best;
+    };
+    std::vector<Row> rows;
+    for (const QString& text : sizes.split(QLatin1Char(','))) {
+        const int size = text.toInt();
+        QTemporaryDir temporary;
+        const QString home = temporary.path() + QLatin1Char('/');
+        if (!BenchHome::prepare(size, home))
+            return 1;
+        startOnce(home);   // warms the file cache and lets the program settle the home once
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            const double ms = startOnce(home);
+            if (ms < 0) {
+                std::fprintf(stderr, "the program did not report its main window on %d participants\n", size);
+                return 1;
+            }
+            times.push_back(ms);
+        }
+        std::sort(times.begin(), times.end());
+        rows.push_back({size, times[times.size() / 2], times.front()});
+    }
+    std::printf("startup: orvanta-draw started as a process to its main window painted, %d runs each, platform %s\n", runs,
+                qPrintable(QGuiApplication::platformName()));
+    for (const Row& row : rows)
+        std::printf("  %8d participants   median %6.0f ms   best %6.0f ms   %.2fx the first\n", row.size, row.median,
+                    row.best, row.median / rows.front().median);
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -468,8 +530,12 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("places"), QStringLiteral("Places of the batch."), QStringLiteral("n"), QStringLiteral("999999")});
     parser.addOption({QStringLiteral("participants"), QStringLiteral("Participants of the batch's home."), QStringLiteral("n"),
                       QStringLiteral("1000000")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Starts per home (startup)."), QStringLiteral("n"), QStringLiteral("9")});
     parser.process(app);
     const QString mode = parser.positionalArguments().value(0, QStringLiteral("frames"));
+    if (mode == QLatin1String("startup"))
+        return startup(parser.isSet(QStringLiteral("sizes")) ? parser.value(QStringLiteral("sizes")) : QStringLiteral("10000,1000000"),
+                       parser.value(QStringLiteral("runs")).toInt());
     if (mode == QLatin1String("scale"))
         return scale(parser.value(QStringLiteral("sizes")));
     if (mode == QLatin1String("batch"))

@@ -20,8 +20,37 @@
 #include <QFont>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+// For the start-up benchmark (bench/show_bench startup): with ORVANTA_EXIT_WHEN_SHOWN set, the program
+// writes "shown" once the main window has been painted for the first time and then ends.
+class ExitWhenShown final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_done = false;
+};
+}
 
 int main(int argc, char* argv[])
 {
@@ -72,6 +101,8 @@ int main(int argc, char* argv[])
         dialogs.setMainWindow(&mainWindow);
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             mainWindow.move(screen->availableGeometry().center() - mainWindow.rect().center());
+        if (qEnvironmentVariableIsSet("ORVANTA_EXIT_WHEN_SHOWN"))
+            mainWindow.installEventFilter(new ExitWhenShown(&mainWindow));
         mainWindow.show();
         status = app.exec();
     }
