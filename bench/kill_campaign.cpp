@@ -13,12 +13,13 @@
 //   - result codes agree with the lists (3 with an entry, 1 with "无", 0 with nothing);
 //   - a batch reported recorded at Stop is on disk unless a later step was under way; a batch chosen at
 //     Start is recorded for all of its winners or for none;
-//   - an import leaves whole committed batches of its rows.
+//   - an appending import leaves whole committed batches of its rows; a replacing one all or nothing.
 // Prints the figures per kind of step the kill landed in.
 #include "DrawEngine.h"
 #include "HomeFolder.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
+#include "ListReplacement.h"
 #include "ParticipantImport.h"
 #include "RecordingStage.h"
 #include "ResultOperations.h"
@@ -80,15 +81,19 @@ QVariant value(MainDatabase& db, const QString& sql, const QVariantList& binds =
 bool import(MainDatabase& db, const QString& home, int tag, bool replace)
 {
     say(QStringLiteral("I %1 %2").arg(tag).arg(replace ? 1 : 0));
-    ParticipantImport writer(db, home);
     QString error;
-    if (replace && !writer.replaceAll(&error))
-        return false;
+    std::unique_ptr<ListReplacement> replacement;
+    if (replace) {
+        replacement = std::make_unique<ListReplacement>(db, home);
+        if (!replacement->begin(&error))
+            return false;
+    }
+    ParticipantImport writer(db, home, replacement.get());
     if (!writer.start(&error))
         return false;
     for (int i = 0; i < importRows; ++i)
         writer.add(QStringLiteral("导入%1-%2").arg(tag).arg(i), QStringLiteral("部门%1").arg(i % 30));
-    const bool ok = writer.commit();
+    const bool ok = writer.commit() && (!replacement || replacement->finish(&error));
     say(QStringLiteral("i"));
     return ok;
 }
@@ -253,7 +258,10 @@ Verdict check(const QString& home, const QStringList& lines)
             break;
         const qint64 rows = value(db, QStringLiteral("SELECT count(*) FROM UserList WHERE UserName GLOB ?"),
                                   {QStringLiteral("导入%1-*").arg(tag)}).toLongLong();
-        if (rows % ParticipantImport::batchSize != 0 && rows != importRows)
+        const bool replacing = lines.at(i).section(QLatin1Char(' '), 2, 2) == QLatin1String("1");
+        if (replacing && rows != 0 && rows != importRows)
+            verdict.failures << QStringLiteral("replacing import %1 left %2 rows (not all or nothing)").arg(tag).arg(rows);
+        else if (rows % ParticipantImport::batchSize != 0 && rows != importRows)
             verdict.failures << QStringLiteral("import %1 left %2 rows (not whole batches)").arg(tag).arg(rows);
         break;
     }

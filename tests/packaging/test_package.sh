@@ -28,7 +28,7 @@ echo "Depends: $depends"
 # One dependency per line, "name (>= version)" or "name".
 sed 's/, /\n/g' <<<"$depends" > "$work/depends"
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6quick6 libqt6multimedia6 \
-           libquazip1-qt6 libfreexl1 libxlsxwriter; do
+           libquazip1-qt6 libxml2 libxlsxwriter; do
   awk -v lib="$lib" 'index($0, lib) == 1 && index($0, " (>= ") {found = 1} END {exit !found}' "$work/depends" \
     || fail "Depends lacks a versioned $lib (from dpkg-shlibdeps)"
 done
