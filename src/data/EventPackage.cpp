@@ -1,5 +1,7 @@
 #include "EventPackage.h"
 
+#include "DatabaseError.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -113,22 +115,22 @@ bool snapshotDatabase(const QString& home, const QString& target, QString* error
         db.setDatabaseName(home + QLatin1String(databaseName));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
         if (!QFileInfo::exists(home + QLatin1String(databaseName))) {
-            error = QStringLiteral("找不到主数据库 %1").arg(home + QLatin1String(databaseName));
+            error = QStringLiteral("无法复制主数据库：找不到主数据库 %1").arg(home + QLatin1String(databaseName));
         } else if (!db.open()) {
-            error = db.lastError().text();
+            error = DatabaseError::describe(db.lastError(), QStringLiteral("复制主数据库"), db);
         } else {
             QSqlQuery query(db);
             done = query.prepare(QStringLiteral("VACUUM INTO ?"));
             query.addBindValue(target);
             done = done && query.exec();
             if (!done)
-                error = query.lastError().text();
+                error = DatabaseError::describe(query.lastError(), QStringLiteral("复制主数据库"), db);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(connection);
     if (!done)
-        return fail(errorText, QStringLiteral("无法复制主数据库：%1").arg(error));
+        return fail(errorText, error);
     return true;
 }
 

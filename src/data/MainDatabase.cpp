@@ -38,7 +38,7 @@ bool ensurePrizeColumns(QSqlDatabase& db, QString* problem)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA table_info(JPList)"))) {
-        *problem = query.lastError().text();
+        *problem = DatabaseError::describe(query.lastError(), QStringLiteral("升级奖项表"), db);
         return false;
     }
     bool hasRangeOnly = false;
@@ -47,7 +47,7 @@ bool ensurePrizeColumns(QSqlDatabase& db, QString* problem)
     if (hasRangeOnly)
         return true;
     if (!query.exec(QStringLiteral("ALTER TABLE JPList ADD COLUMN RangeOnly INTEGER DEFAULT 0"))) {
-        *problem = query.lastError().text();
+        *problem = DatabaseError::describe(query.lastError(), QStringLiteral("升级奖项表"), db);
         return false;
     }
     return true;
@@ -120,7 +120,7 @@ QString MainDatabase::prepareConnection(const QString& path)
     }
     QString upgradeError;
     if (!ensurePrizeColumns(db, &upgradeError))
-        return QStringLiteral("主数据库 %1 无法升级奖项表: %2").arg(path, upgradeError);
+        return upgradeError;
     QString indexError;
     if (!WinsIndex::ensure(db, nullptr, &indexError))
         return QStringLiteral("无法建立主数据库的中奖索引（数据库文件“%1”）。\n\n详细信息：%2").arg(shown, indexError);
@@ -153,7 +153,7 @@ std::optional<qint64> MainDatabase::NextFreeId(const QString& table, const QStri
     }
     QSqlQuery query(db());
     if (!query.exec(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2 DESC LIMIT 1").arg(table, column))) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取数据"), db());
         return std::nullopt;
     }
     if (!query.next() || query.value(0).isNull())
@@ -186,7 +186,7 @@ bool MainDatabase::RecordExists(const QString& table, const QString& column1, co
     if (skipId > 0)
         query.addBindValue(skipId);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取数据"), db());
         return false;
     }
     return query.next();
@@ -207,13 +207,13 @@ QString MainDatabase::JoinValues(const QString& column, const QString& table, co
     QSqlQuery query(db());
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取数据"), db());
         return {};
     }
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取数据"), db());
         return {};
     }
     QString joined;

@@ -1,5 +1,6 @@
 #include "PasswordTable.h"
 
+#include "DatabaseError.h"
 #include "MainDatabase.h"
 
 #include <QCryptographicHash>
@@ -28,10 +29,11 @@ QString digest(const QString& password)
 }
 
 namespace {
-bool fail(const QSqlQuery& query, QString* errorText)
+// The engine's error in the operator's words: what failed and which file.
+bool fail(const QSqlQuery& query, const QString& what, MainDatabase& db, QString* errorText)
 {
     if (errorText)
-        *errorText = query.lastError().text();
+        *errorText = DatabaseError::describe(query.lastError(), what, db.db());
     return false;
 }
 }
@@ -40,7 +42,7 @@ bool readSwitch(MainDatabase& db, bool& rowExists, int& isPassWord, QString* err
 {
     QSqlQuery query(db.db());
     if (!query.exec(QStringLiteral("SELECT isPassWord FROM UPassWord WHERE ID = 1")))
-        return fail(query, errorText);
+        return fail(query, QStringLiteral("读取密码设置"), db, errorText);
     rowExists = query.next();
     isPassWord = rowExists ? query.value(0).toInt() : 0;
     return true;
@@ -52,7 +54,7 @@ bool digestStored(MainDatabase& db, const QString& digest, bool& stored, QString
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM UPassWord WHERE pwd = ?"));
     query.addBindValue(digest);
     if (!query.exec() || !query.next())
-        return fail(query, errorText);
+        return fail(query, QStringLiteral("读取密码设置"), db, errorText);
     stored = query.value(0).toLongLong() > 0;
     return true;
 }
@@ -69,7 +71,7 @@ bool save(MainDatabase& db, int isPassWord, const QString& newDigest, QString* e
         query.addBindValue(newDigest);
     }
     if (!query.exec())
-        return fail(query, errorText);
+        return fail(query, QStringLiteral("保存密码"), db, errorText);
     if (query.numRowsAffected() == 0) {
         if (errorText)
             *errorText = QStringLiteral("数据库中没有密码记录,设置未保存。");

@@ -1,5 +1,6 @@
 #include "TemplateEdits.h"
 
+#include "DatabaseError.h"
 #include "StageCodec.h"
 
 #include <QSqlError>
@@ -36,13 +37,13 @@ bool TemplateEdits::run(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(m_db);
     if (!q.prepare(sql)) {
-        m_lastError = q.lastError().text();
+        m_lastError = DatabaseError::describe(q.lastError(), QStringLiteral("保存模板"), m_db);
         return false;
     }
     for (const QVariant& value : values)
         q.addBindValue(value);
     if (!q.exec()) {
-        m_lastError = q.lastError().text();
+        m_lastError = DatabaseError::describe(q.lastError(), QStringLiteral("保存模板"), m_db);
         return false;
     }
     return true;
@@ -52,7 +53,7 @@ std::optional<int> TemplateEdits::newDepth()
 {
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT ObjDepth FROM LuckObj ORDER BY ObjDepth DESC LIMIT 1"))) {
-        m_lastError = q.lastError().text();
+        m_lastError = DatabaseError::describe(q.lastError(), QStringLiteral("读取模板"), m_db);
         return std::nullopt;
     }
     if (!q.next() || q.value(0).isNull() || q.value(0).toString().trimmed().isEmpty())
@@ -113,7 +114,7 @@ std::optional<TemplateEdits::Neighbour> TemplateEdits::neighbour(int depth, bool
                  : QStringLiteral("SELECT ObjName, ObjDepth FROM LuckObj WHERE ObjDepth<? ORDER BY ObjDepth DESC LIMIT 1"));
     q.addBindValue(depth);
     if (!q.exec()) {
-        m_lastError = q.lastError().text();
+        m_lastError = DatabaseError::describe(q.lastError(), QStringLiteral("读取模板"), m_db);
         return std::nullopt;
     }
     if (!q.next())

@@ -1,5 +1,6 @@
 #include "ListReplacement.h"
 
+#include "DatabaseError.h"
 #include "DialogService.h"
 #include "MainDatabase.h"
 #include "SharedHelpers.h"
@@ -23,7 +24,7 @@ bool hasResults(MainDatabase& db, QString* errorText)
     QSqlQuery query(db.db());
     if (!query.exec(QStringLiteral("SELECT 1 FROM UserList WHERE UserStatus IN (1, 2, 3) "
                                    "OR (JxID IS NOT NULL AND JxID <> '') LIMIT 1"))) {
-        *errorText = query.lastError().text();
+        *errorText = DatabaseError::describe(query.lastError(), QStringLiteral("读取名单"), db.db());
         return false;
     }
     return query.next();
@@ -128,10 +129,10 @@ bool ListReplacement::start(QString* errorText, const QDateTime& now, const QStr
         if (copied) {
             copied = query.exec(QStringLiteral("CREATE TABLE listcopy.UserList AS SELECT * FROM main.UserList"));
             if (!copied)
-                error = query.lastError().text();
+                error = DatabaseError::describe(query.lastError(), QStringLiteral("备份名单"), m_copyFolder + copyDatabaseName());
             QSqlQuery(m_db.db()).exec(QStringLiteral("DETACH DATABASE listcopy"));
         } else {
-            error = query.lastError().text();
+            error = DatabaseError::describe(query.lastError(), QStringLiteral("备份名单"), m_copyFolder + copyDatabaseName());
         }
         if (!copied)
             return fail(QStringLiteral("名单备份失败，原有名单未做任何改动。\n") + error);
@@ -146,14 +147,14 @@ bool ListReplacement::start(QString* errorText, const QDateTime& now, const QStr
         query.prepare(QStringLiteral("ATTACH DATABASE ? AS restored"));
         query.addBindValue(restoreFrom + copyDatabaseName());
         if (!query.exec())
-            return fail(query.lastError().text());
+            return fail(DatabaseError::describe(query.lastError(), QStringLiteral("读取名单备份"), restoreFrom + copyDatabaseName()));
         m_attached = QStringLiteral("restored");
     }
     if (!m_db.db().transaction())
-        return fail(m_db.db().lastError().text());
+        return fail(DatabaseError::describe(m_db.db().lastError(), QStringLiteral("替换名单"), m_db.db()));
     m_active = true;
     if (!query.exec(QStringLiteral("DELETE FROM UserList")))
-        return fail(query.lastError().text());
+        return fail(DatabaseError::describe(query.lastError(), QStringLiteral("替换名单"), m_db.db()));
 
     if (!restoreFrom.isEmpty()) {
         const QStringList present = columnsOf(m_db, QStringLiteral("main"));
@@ -166,7 +167,7 @@ bool ListReplacement::start(QString* errorText, const QDateTime& now, const QStr
             return fail(QStringLiteral("名单备份“%1”无法读取。").arg(restoreFrom));
         const QString columns = shared.join(QLatin1Char(','));
         if (!query.exec(QStringLiteral("INSERT INTO UserList (%1) SELECT %1 FROM restored.UserList").arg(columns)))
-            return fail(query.lastError().text());
+            return fail(DatabaseError::describe(query.lastError(), QStringLiteral("恢复名单"), m_db.db()));
         const QString photos = restoreFrom + QStringLiteral("Photos/");
         for (const QString& file : ParticipantPhotoFiles(photos, m_home)) {
             if (!QFile::copy(file, m_stagingFolder + QFileInfo(file).fileName()))
@@ -190,7 +191,7 @@ bool ListReplacement::finish(QString* errorText)
         return false;
     if (!m_db.db().commit()) {
         if (errorText)
-            *errorText = m_db.db().lastError().text();
+            *errorText = DatabaseError::describe(m_db.db().lastError(), QStringLiteral("保存新名单"), m_db.db());
         abandon();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "ParticipantImport.h"
 
+#include "DatabaseError.h"
 #include "MainDatabase.h"
 #include "SqlTransaction.h"
 
@@ -45,13 +46,13 @@ bool ParticipantImport::start(QString* errorText)
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT MAX(ID) FROM UserList")) || !query.next()) {
         if (errorText)
-            *errorText = query.lastError().text();
+            *errorText = DatabaseError::describe(query.lastError(), QStringLiteral("读取名单"), m_db.db());
         return false;
     }
     m_nextId = query.value(0).isNull() ? 1 : query.value(0).toLongLong() + 1;
     if (!query.exec(QStringLiteral("SELECT UserName, UserPart FROM UserList"))) {
         if (errorText)
-            *errorText = query.lastError().text();
+            *errorText = DatabaseError::describe(query.lastError(), QStringLiteral("读取名单"), m_db.db());
         return false;
     }
     while (query.next()) {
@@ -62,7 +63,7 @@ bool ParticipantImport::start(QString* errorText)
     m_insert = std::make_unique<QSqlQuery>(m_db.db());
     if (!m_insert->prepare(QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, UserPhoto) VALUES (?, ?, ?, ?)"))) {
         if (errorText)
-            *errorText = m_insert->lastError().text();
+            *errorText = DatabaseError::describe(m_insert->lastError(), QStringLiteral("导入名单"), m_db.db());
         return false;
     }
     return true;
@@ -93,7 +94,7 @@ ParticipantImport::Outcome ParticipantImport::add(const QString& name, const QSt
     if (!m_transaction && !m_replacement) {
         m_transaction = std::make_unique<SqlTransaction>(m_db.db());
         if (!m_transaction->isActive()) {
-            m_lastError = m_db.db().lastError().text();
+            m_lastError = DatabaseError::describe(m_db.db().lastError(), QStringLiteral("导入名单"), m_db.db());
             m_transaction.reset();
             return Outcome::Failed;
         }
@@ -104,7 +105,7 @@ ParticipantImport::Outcome ParticipantImport::add(const QString& name, const QSt
     m_insert->bindValue(2, remark.isNull() ? QStringLiteral("") : remark);
     m_insert->bindValue(3, photo.isNull() ? QStringLiteral("") : photo);
     if (!m_insert->exec()) {
-        m_lastError = m_insert->lastError().text();
+        m_lastError = DatabaseError::describe(m_insert->lastError(), QStringLiteral("导入名单"), m_db.db());
         return Outcome::Failed;
     }
     ++m_nextId;
@@ -124,7 +125,7 @@ bool ParticipantImport::commit()
     if (committed)
         m_committed = m_imported;
     else
-        m_lastError = m_db.db().lastError().text();
+        m_lastError = DatabaseError::describe(m_db.db().lastError(), QStringLiteral("导入名单"), m_db.db());
     m_transaction.reset();
     return committed;
 }

@@ -1,5 +1,6 @@
 #include "UserListTable.h"
 
+#include "DatabaseError.h"
 #include "MainDatabase.h"
 #include "SqlTransaction.h"
 
@@ -13,20 +14,22 @@ namespace {
 // The remark is searched with the name: imports keep department, staff number and phone there.
 const QString likeCondition = QStringLiteral(" WHERE (UserName LIKE ? ESCAPE '\\' OR UserPart LIKE ? ESCAPE '\\')");
 
-bool fail(const QSqlQuery& query, QString* errorText)
+// The engine's error in the operator's words: what failed and which file.
+bool fail(const QSqlError& error, const QString& what, MainDatabase& db, QString* errorText)
 {
     if (errorText)
-        *errorText = query.lastError().text();
+        *errorText = DatabaseError::describe(error, what, db.db());
     return false;
 }
 
-bool run(QSqlQuery& query, const QString& sql, const QVariantList& binds, QString* errorText)
+bool run(MainDatabase& db, const QString& what, QSqlQuery& query, const QString& sql, const QVariantList& binds,
+         QString* errorText)
 {
     if (!query.prepare(sql))
-        return fail(query, errorText);
+        return fail(query.lastError(), what, db, errorText);
     for (const QVariant& value : binds)
         query.addBindValue(value);
-    return query.exec() || fail(query, errorText);
+    return query.exec() || fail(query.lastError(), what, db, errorText);
 }
 
 QString orderClause(Sort sort)
@@ -53,7 +56,7 @@ QString placeholders(qsizetype count)
 // SQLite allows some thousands of values per statement; longer ID lists go in slices.
 constexpr qsizetype idsPerStatement = 500;
 
-bool runForIds(MainDatabase& db, const QString& head, const QVariantList& leading, const QList<qint64>& ids,
+bool runForIds(MainDatabase& db, const QString& what, const QString& head, const QVariantList& leading, const QList<qint64>& ids,
                QString* errorText)
 {
     QSqlQuery query(db.db());
@@ -62,7 +65,7 @@ bool runForIds(MainDatabase& db, const QString& head, const QVariantList& leadin
         QVariantList binds = leading;
         for (qsizetype i = start; i < start + n; ++i)
             binds << ids.at(i);
-        if (!run(query, head + QStringLiteral(" WHERE ID IN (") + placeholders(n) + QLatin1Char(')'), binds, errorText))
+        if (!run(db, what, query, head + QStringLiteral(" WHERE ID IN (") + placeholders(n) + QLatin1Char(')'), binds, errorText))
             return false;
     }
     return true;
@@ -110,7 +113,7 @@ bool count(MainDatabase& db, const QString& search, qint64& total, QString* erro
     QSqlQuery query(db.db());
     const bool all = isBlank(search);
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM UserList") + (all ? QString() : likeCondition);
-    if (!run(query, sql, all ? QVariantList() : QVariantList{likePattern(search), likePattern(search)}, errorText))
+    if (!run(db, QStringLiteral("读取名单"), query, sql, all ? QVariantList() : QVariantList{likePattern(search), likePattern(search)}, errorText))
         return false;
     total = query.next() ? query.value(0).toLongLong() : 0;
     return true;
@@ -128,7 +131,7 @@ bool readPage(MainDatabase& db, const QString& search, Sort sort, qint64 offset,
         binds << likePattern(search) << likePattern(search);
     binds << limit << offset;
     const QString sql = rowColumns + (all ? QString() : likeCondition) + orderClause(sort) + QStringLiteral(" LIMIT ? OFFSET ?");
-    if (!run(query, sql, binds, errorText))
+    if (!run(db, QStringLiteral("读取名单"), query, sql, binds, errorText))
         return false;
     rows.reserve(limit);
     while (query.next())
@@ -139,7 +142,7 @@ bool readPage(MainDatabase& db, const QString& search, Sort sort, qint64 offset,
 bool countByStatus(MainDatabase& db, int userStatus, qint64& total, QString* errorText)
 {
     QSqlQuery query(db.db());
-    if (!run(query, QStringLiteral("SELECT COUNT(*) FROM UserList WHERE UserStatus = ?"), {userStatus}, errorText))
+    if (!run(db, QStringLiteral("读取名单"), query, QStringLiteral("SELECT COUNT(*) FROM UserList WHERE UserStatus = ?"), {userStatus}, errorText))
         return false;
     total = query.next() ? query.value(0).toLongLong() : 0;
     return true;
@@ -148,7 +151,7 @@ bool countByStatus(MainDatabase& db, int userStatus, qint64& total, QString* err
 std::optional<UserRow> readOne(MainDatabase& db, qint64 id, QString* errorText)
 {
     QSqlQuery query(db.db());
-    if (!run(query, rowColumns + QStringLiteral(" WHERE ID = ?"), {id}, errorText) || !query.next())
+    if (!run(db, QStringLiteral("读取名单"), query, rowColumns + QStringLiteral(" WHERE ID = ?"), {id}, errorText) || !query.next())
         return std::nullopt;
     return rowFrom(query);
 }
@@ -157,7 +160,7 @@ bool update(MainDatabase& db, qint64 id, const QString& userName, const QString&
             const QString& userPhoto, bool& found, QString* errorText)
 {
     QSqlQuery query(db.db());
-    if (!run(query,
+    if (!run(db, QStringLiteral("保存人员"), query,
              QStringLiteral("UPDATE UserList SET UserName = ?, UserPart = ?, DiffNum = ?, UserPhoto = ? WHERE ID = ?"),
              {userName, userPart, diffNum, userPhoto, id}, errorText))
         return false;
@@ -169,7 +172,7 @@ bool insert(MainDatabase& db, qint64 id, const QString& userName, const QString&
             const QString& userPhoto, QString* errorText)
 {
     QSqlQuery query(db.db());
-    return run(query,
+    return run(db, QStringLiteral("添加人员"), query,
                QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, DiffNum, UserPhoto) VALUES (?, ?, ?, ?, ?)"),
                {id, userName, userPart, diffNum, userPhoto}, errorText);
 }
@@ -177,11 +180,11 @@ bool insert(MainDatabase& db, qint64 id, const QString& userName, const QString&
 bool setDiffNum(MainDatabase& db, const QList<qint64>& ids, qint64 diffNum, QString* errorText)
 {
     SqlTransaction transaction(db.db());
-    if (!runForIds(db, QStringLiteral("UPDATE UserList SET DiffNum = ?"), {diffNum}, ids, errorText))
+    if (!runForIds(db, QStringLiteral("设置区分编号"), QStringLiteral("UPDATE UserList SET DiffNum = ?"), {diffNum}, ids, errorText))
         return false;
     if (!transaction.commit()) {
         if (errorText)
-            *errorText = db.db().lastError().text();
+            *errorText = DatabaseError::describe(db.db().lastError(), QStringLiteral("设置区分编号"), db.db());
         return false;
     }
     return true;
@@ -190,11 +193,11 @@ bool setDiffNum(MainDatabase& db, const QList<qint64>& ids, qint64 diffNum, QStr
 bool remove(MainDatabase& db, const QList<qint64>& ids, QString* errorText)
 {
     SqlTransaction transaction(db.db());
-    if (!runForIds(db, QStringLiteral("DELETE FROM UserList"), {}, ids, errorText))
+    if (!runForIds(db, QStringLiteral("删除人员"), QStringLiteral("DELETE FROM UserList"), {}, ids, errorText))
         return false;
     if (!transaction.commit()) {
         if (errorText)
-            *errorText = db.db().lastError().text();
+            *errorText = DatabaseError::describe(db.db().lastError(), QStringLiteral("删除人员"), db.db());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "ForfeitQueries.h"
 
+#include "DatabaseError.h"
 #include "MainDatabase.h"
 #include "ResultOperations.h"
 
@@ -30,7 +31,7 @@ bool ForfeitQueries::page(const QString& search, qint64 requestedPage, ForfeitPa
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec() || !query.next()) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取中奖名单"), m_db.db());
         return false;
     }
     out.total = query.value(0).toLongLong();
@@ -41,7 +42,7 @@ bool ForfeitQueries::page(const QString& search, qint64 requestedPage, ForfeitPa
 
     QHash<qint64, QString> awardNames;
     if (!query.exec(QStringLiteral("SELECT ID, JXName FROM JPList"))) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取中奖名单"), m_db.db());
         return false;
     }
     while (query.next())
@@ -54,7 +55,7 @@ bool ForfeitQueries::page(const QString& search, qint64 requestedPage, ForfeitPa
     query.addBindValue(ForfeitPage::rowsPerPage);
     query.addBindValue((out.page - 1) * ForfeitPage::rowsPerPage);
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取中奖名单"), m_db.db());
         return false;
     }
     while (query.next()) {

@@ -1,5 +1,6 @@
 #include "PrizeQueries.h"
 
+#include "DatabaseError.h"
 #include "MainDatabase.h"
 #include "ResultOperations.h"
 #include "SqlTransaction.h"
@@ -43,25 +44,36 @@ bool PrizeQueries::fail(const QString& error)
     return false;
 }
 
+bool PrizeQueries::fail(const QSqlError& error)
+{
+    return fail(DatabaseError::describe(error, m_doing, m_db.db()));
+}
+
 bool PrizeQueries::run(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery query(m_db.db());
     if (!query.prepare(sql))
-        return fail(query.lastError().text());
+        return fail(query.lastError());
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec())
-        return fail(query.lastError().text());
+        return fail(query.lastError());
     return true;
 }
 
 bool PrizeQueries::list(QList<PrizeRecord>& out)
 {
+    m_doing = QStringLiteral("读取奖项");
+    return readAll(out);
+}
+
+bool PrizeQueries::readAll(QList<PrizeRecord>& out)
+{
     out.clear();
     QSqlQuery query(m_db.db());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT %1 FROM JPList ORDER BY OrderNum ASC, ID ASC").arg(columns)))
-        return fail(query.lastError().text());
+        return fail(query.lastError());
     while (query.next())
         out << readRecord(query);
     return true;
@@ -69,12 +81,18 @@ bool PrizeQueries::list(QList<PrizeRecord>& out)
 
 bool PrizeQueries::find(qint64 id, std::optional<PrizeRecord>& out)
 {
+    m_doing = QStringLiteral("读取奖项");
+    return lookup(id, out);
+}
+
+bool PrizeQueries::lookup(qint64 id, std::optional<PrizeRecord>& out)
+{
     out.reset();
     QSqlQuery query(m_db.db());
     query.prepare(QStringLiteral("SELECT %1 FROM JPList WHERE ID = ?").arg(columns));
     query.addBindValue(id);
     if (!query.exec())
-        return fail(query.lastError().text());
+        return fail(query.lastError());
     if (query.next())
         out = readRecord(query);
     return true;
@@ -82,11 +100,12 @@ bool PrizeQueries::find(qint64 id, std::optional<PrizeRecord>& out)
 
 bool PrizeQueries::hasWinners(qint64 id, bool& out)
 {
+    m_doing = QStringLiteral("读取中奖名单");
     QSqlQuery query(m_db.db());
     query.prepare(QStringLiteral("SELECT 1 FROM UserList WHERE instr(JxID, ?) > 0 LIMIT 1"));
     query.addBindValue(WonPrizeList::entry(id));
     if (!query.exec())
-        return fail(query.lastError().text());
+        return fail(query.lastError());
     out = query.next();
     return true;
 }
@@ -103,9 +122,10 @@ bool PrizeQueries::clearWinnersOf(qint64 id)
 
 bool PrizeQueries::save(const PrizeRecord& prize, bool clearWinners)
 {
+    m_doing = QStringLiteral("保存奖项");
     SqlTransaction transaction(m_db.db());
     if (!transaction.isActive())
-        return fail(m_db.db().lastError().text());
+        return fail(m_db.db().lastError());
     if (clearWinners && !clearWinnersOf(prize.id))
         return false;
     if (!run(QStringLiteral("UPDATE JPList SET JXName = ?, JXNum = ?, JXGroup = ?, JXHave = 0, JPName = ?, "
@@ -115,12 +135,13 @@ bool PrizeQueries::save(const PrizeRecord& prize, bool clearWinners)
               prize.rangeType, prize.rangeNum1, prize.rangeNum2, prize.rangeOnly, prize.id}))
         return false;
     if (!transaction.commit())
-        return fail(m_db.db().lastError().text());
+        return fail(m_db.db().lastError());
     return true;
 }
 
 bool PrizeQueries::nextId(qint64& out)
 {
+    m_doing = QStringLiteral("读取奖项");
     const std::optional<qint64> id = m_db.NextFreeId(QStringLiteral("JPList"), QStringLiteral("ID"));
     if (!id)
         return fail(m_db.lastError());
@@ -130,9 +151,10 @@ bool PrizeQueries::nextId(qint64& out)
 
 bool PrizeQueries::add(PrizeRecord& prize, bool withRange)
 {
+    m_doing = QStringLiteral("添加奖项");
     SqlTransaction transaction(m_db.db());
     if (!transaction.isActive())
-        return fail(m_db.db().lastError().text());
+        return fail(m_db.db().lastError());
     const std::optional<qint64> order = m_db.NextFreeId(QStringLiteral("JPList"), QStringLiteral("OrderNum"));
     if (!order)
         return fail(m_db.lastError());
@@ -152,23 +174,24 @@ bool PrizeQueries::add(PrizeRecord& prize, bool withRange)
     if (!ok)
         return false;
     if (!transaction.commit())
-        return fail(m_db.db().lastError().text());
+        return fail(m_db.db().lastError());
     return true;
 }
 
 bool PrizeQueries::remove(const QList<qint64>& ids)
 {
+    m_doing = QStringLiteral("删除奖项");
     QList<PrizeRecord> remaining;
     SqlTransaction transaction(m_db.db());
     if (!transaction.isActive())
-        return fail(m_db.db().lastError().text());
+        return fail(m_db.db().lastError());
     for (qint64 id : ids) {
         if (id <= 0)
             continue;
         if (!clearWinnersOf(id) || !run(QStringLiteral("DELETE FROM JPList WHERE ID = ?"), {id}))
             return false;
     }
-    if (!list(remaining))
+    if (!readAll(remaining))
         return false;
     for (qsizetype i = 0; i < remaining.size(); ++i) {
         if (remaining.at(i).orderNum != i + 1
@@ -176,15 +199,16 @@ bool PrizeQueries::remove(const QList<qint64>& ids)
             return false;
     }
     if (!transaction.commit())
-        return fail(m_db.db().lastError().text());
+        return fail(m_db.db().lastError());
     return true;
 }
 
 bool PrizeQueries::move(qint64 id, bool down, bool& moved)
 {
+    m_doing = QStringLiteral("调整奖项顺序");
     moved = false;
     std::optional<PrizeRecord> prize;
-    if (!find(id, prize))
+    if (!lookup(id, prize))
         return false;
     if (!prize)
         return true;
@@ -193,7 +217,7 @@ bool PrizeQueries::move(qint64 id, bool down, bool& moved)
     query.prepare(QStringLiteral("SELECT ID FROM JPList WHERE OrderNum = ? LIMIT 1"));
     query.addBindValue(target);
     if (!query.exec())
-        return fail(query.lastError().text());
+        return fail(query.lastError());
     if (!query.next())
         return true;
     const qint64 neighbour = query.value(0).toLongLong();
@@ -201,20 +225,21 @@ bool PrizeQueries::move(qint64 id, bool down, bool& moved)
 
     SqlTransaction transaction(m_db.db());
     if (!transaction.isActive())
-        return fail(m_db.db().lastError().text());
+        return fail(m_db.db().lastError());
     if (!run(QStringLiteral("UPDATE JPList SET OrderNum = ? WHERE ID = ?"), {prize->orderNum, neighbour})
         || !run(QStringLiteral("UPDATE JPList SET OrderNum = ? WHERE ID = ?"), {target, id}))
         return false;
     if (!transaction.commit())
-        return fail(m_db.db().lastError().text());
+        return fail(m_db.db().lastError());
     moved = true;
     return true;
 }
 
 bool PrizeQueries::topUp(qint64 id, qint64 places, qint64 maxCount)
 {
+    m_doing = QStringLiteral("追加奖项名额");
     std::optional<PrizeRecord> prize;
-    if (!find(id, prize))
+    if (!lookup(id, prize))
         return false;
     if (!prize)
         return fail(QStringLiteral("找不到指定的奖项!"));
@@ -222,10 +247,10 @@ bool PrizeQueries::topUp(qint64 id, qint64 places, qint64 maxCount)
         return fail(QStringLiteral("追加后的名额超过%1个,请减少追加的名额!").arg(maxCount));
     SqlTransaction transaction(m_db.db());
     if (!transaction.isActive())
-        return fail(m_db.db().lastError().text());
+        return fail(m_db.db().lastError());
     if (!run(QStringLiteral("UPDATE JPList SET JXNum = JXNum + ? WHERE ID = ?"), {places, id}))
         return false;
     if (!transaction.commit())
-        return fail(m_db.db().lastError().text());
+        return fail(m_db.db().lastError());
     return true;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 class MainDatabase;
+class QSqlError;
 
 // A row of JPList as the prize windows edit it.
 struct PrizeRecord {
@@ -57,9 +58,14 @@ public:
 
 private:
     bool fail(const QString& error);
+    // The engine's error in the operator's words, naming the operation under way (m_doing).
+    bool fail(const QSqlError& error);
+    bool readAll(QList<PrizeRecord>& out);
+    bool lookup(qint64 id, std::optional<PrizeRecord>& out);
     bool run(const QString& sql, const QVariantList& binds = {});
     bool clearWinnersOf(qint64 id);
 
     MainDatabase& m_db;
     QString m_lastError;
+    QString m_doing;
 };

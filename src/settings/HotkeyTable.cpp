@@ -1,5 +1,6 @@
 #include "HotkeyTable.h"
 
+#include "DatabaseError.h"
 #include "MainDatabase.h"
 
 #include <QSqlError>
@@ -8,10 +9,11 @@
 namespace HotkeyTable {
 
 namespace {
-bool fail(const QSqlQuery& query, QString* errorText)
+// The engine's error in the operator's words: what failed and which file.
+bool fail(const QSqlQuery& query, const QString& what, MainDatabase& db, QString* errorText)
 {
     if (errorText)
-        *errorText = query.lastError().text();
+        *errorText = DatabaseError::describe(query.lastError(), what, db.db());
     return false;
 }
 }
@@ -21,7 +23,7 @@ bool load(MainDatabase& db, QList<Row>& rows, QString* errorText)
     rows.clear();
     QSqlQuery query(db.db());
     if (!query.exec(QStringLiteral("SELECT ID, KeyName, KeyAsc FROM KeyBoard ORDER BY ID ASC")))
-        return fail(query, errorText);
+        return fail(query, QStringLiteral("读取热键"), db, errorText);
     while (query.next())
         rows.append({query.value(0).toLongLong(), query.value(1).toString(),
                      query.value(2).isNull() ? -1 : query.value(2).toInt()});
@@ -39,7 +41,7 @@ bool clashes(MainDatabase& db, qint64 id, int code, bool& clash, QString* errorT
         query.addBindValue(id);
     query.addBindValue(code);
     if (!query.exec() || !query.next())
-        return fail(query, errorText);
+        return fail(query, QStringLiteral("读取热键"), db, errorText);
     clash = query.value(0).toLongLong() > 0;
     return true;
 }
@@ -51,7 +53,7 @@ bool setKey(MainDatabase& db, qint64 id, int code, QString* errorText)
     query.addBindValue(code);
     query.addBindValue(id);
     if (!query.exec())
-        return fail(query, errorText);
+        return fail(query, QStringLiteral("保存热键"), db, errorText);
     return true;
 }
 

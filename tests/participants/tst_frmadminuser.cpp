@@ -1,3 +1,4 @@
+#include "DatabaseLock.h"
 #include "IniFile.h"
 #include "ParticipantsFixture.h"
 #include "UserListModel.h"
@@ -404,6 +405,45 @@ private slots:
         QVERIFY(QFile::exists(photos + QStringLiteral("JP1.png")));
         QVERIFY(child<QLineEdit>(*w, "txtSearch")->text().isEmpty());
         QCOMPARE(w->model()->rowCount(), 2);
+    }
+
+    void lockedDatabaseIsSaidInChinese_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("delete") << "cmdDelete" << QStringLiteral("删除人员");
+        QTest::newRow("distinguishing number") << "cmdBatchNum" << QStringLiteral("设置区分编号");
+        QTest::newRow("edit") << "cmdSave" << QStringLiteral("保存人员");
+    }
+    // Another program holding the database: the operator reads what failed, why and which file, the
+    // engine's own words only after "详细信息：", and the list is left as it was.
+    void lockedDatabaseIsSaidInChinese()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, what);
+        QVERIFY(f->add(1, QStringLiteral("张三"), QStringLiteral("r")));
+        QVERIFY(f->add(2, QStringLiteral("李四"), QStringLiteral("r")));
+        auto w = open();
+        check(*w, 0);
+        child<QLineEdit>(*w, "txtName")->setText(QStringLiteral("王五"));
+        f->dialogs.answerQuestion(true);
+        f->dialogs.answerInput(QStringLiteral("5"));
+        {
+            const DatabaseLock lock(f->db);
+            QVERIFY(lock.isHeld());
+            if (action == QLatin1String("cmdDelete"))
+                trigger(*w, "cmdDelete");
+            else
+                child<QPushButton>(*w, qPrintable(action))->click();
+            QCOMPARE(f->dialogs.last()->title, QStringLiteral("错误"));
+            QCOMPARE(f->dialogs.last()->text,
+                     QStringLiteral("无法%1：数据库文件正被另一个程序使用（已锁定），请关闭正在使用它的程序后再试"
+                                    "（数据库文件“%2”）。\n\n详细信息：database is locked")
+                         .arg(what, lock.shownFile()));
+        }
+        QCOMPARE(f->rowCount(), 2);
+        QCOMPARE(f->value(2, QStringLiteral("UserName")).toString(), QStringLiteral("李四"));
+        QCOMPARE(f->value(1, QStringLiteral("DiffNum")).toInt(), 0);
     }
 
     // Tagging a department: a search finds it by its remark, 全选 ticks what is shown, Space ticks one row

@@ -1,3 +1,4 @@
+#include "DatabaseLock.h"
 #include "IniFile.h"
 #include "PrizeWindowFixture.h"
 #include "frmJP.h"
@@ -27,6 +28,8 @@ private slots:
     void deleteClearsWinsAndRenumbers();
     void deleteNeedsATickedPrize();
     void movingAtTheEndsDoesNothing();
+    void lockedDatabaseIsSaidInChinese_data();
+    void lockedDatabaseIsSaidInChinese();
     void picturesFromFileAndClear();
     void cameraPicture();
     void namesRoundTripVerbatim();
@@ -275,6 +278,45 @@ void TestFrmJP::movingAtTheEndsDoesNothing()
     QCOMPARE(m_window->selectedKey(), QStringLiteral("K3"));
     trigger("cmdDown");
     QCOMPARE(column(2), (QStringList{"一", "二", "三"}));
+}
+
+void TestFrmJP::lockedDatabaseIsSaidInChinese_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("save") << "save" << QStringLiteral("保存奖项");
+    QTest::newRow("delete") << "cmdDelete" << QStringLiteral("删除奖项");
+    QTest::newRow("move") << "cmdDown" << QStringLiteral("调整奖项顺序");
+}
+
+// Another program holding the database: the operator reads what failed, why and which file, the
+// engine's own words only after "详细信息：", and nothing is changed.
+void TestFrmJP::lockedDatabaseIsSaidInChinese()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, what);
+    f->addPrize(1, QStringLiteral("一"), 1);
+    f->addPrize(2, QStringLiteral("二"), 2);
+    m_window = open();
+    select(0);
+    list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    setText("txtJxNum", QStringLiteral("9"));
+    f->dialogs.answerQuestion(true);
+    {
+        const DatabaseLock lock(f->db);
+        QVERIFY(lock.isHeld());
+        if (action == QLatin1String("save"))
+            save();
+        else
+            trigger(qPrintable(action));
+        QCOMPARE(f->dialogs.last()->title, QStringLiteral("错误"));
+        QCOMPARE(f->dialogs.last()->text,
+                 QStringLiteral("无法%1：数据库文件正被另一个程序使用（已锁定），请关闭正在使用它的程序后再试"
+                                "（数据库文件“%2”）。\n\n详细信息：database is locked")
+                     .arg(what, lock.shownFile()));
+    }
+    QCOMPARE(f->value("SELECT group_concat(JXName || JXNum || OrderNum) FROM (SELECT * FROM JPList ORDER BY ID)").toString(),
+             QStringLiteral("一31,二32"));
 }
 
 void TestFrmJP::picturesFromFileAndClear()
