@@ -7,7 +7,7 @@ set -u
 build=${1:?build folder of -DORVANTA_FUZZ=ON}
 seconds=${2:-600}
 shift 2 || true
-readers=${*:-xlsx xls csv text}
+readers=${*:-xlsx xls csv text html spreadsheetml}
 work=${FUZZ_WORK:-/tmp/orvanta-fuzz}
 mkdir -p "$work"
 export LSAN_OPTIONS=suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt

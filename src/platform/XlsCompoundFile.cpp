@@ -125,8 +125,8 @@ void XlsCompoundFile::readAllocationTable()
 QByteArray XlsCompoundFile::chain(quint32 start, qsizetype size) const
 {
     QByteArray bytes;
-    if (size > 0)
-        bytes.reserve(size);
+    if (size > 0)   // a damaged directory may claim gigabytes: reserve no more than the file holds
+        bytes.reserve(std::min(size, m_file.size()));
     quint32 next = start;
     for (qsizetype hops = 0; next <= lastRegularSector && next < m_fat.size() && hops < m_fat.size(); ++hops) {
         if (size >= 0 && bytes.size() >= size)

@@ -123,6 +123,40 @@ private slots:
         QCOMPARE(allRows(*book, 1), (QList<QStringList>{{"O'Brien", "嘉宾"}}));
     }
 
+    // A .csv (data/calc-csv.csv) opened in LibreOffice Calc 7.4 with the staff number as text and the date as
+    // Y-M-D, saved as Excel 97 .xls, HTML, .xlsx, .ods and Excel 2003 XML
+    // (Calc 7.4 no longer saves Excel 95): each opens with what Calc shows (the staff number's
+    // leading zeros, dates, booleans, formula results of a number, a text and a reference to a boolean).
+    void csvSavedByCalc_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<WorkbookReader::Format>("format");
+        QTest::newRow("Excel 97") << "calc-csv-97.xls" << WorkbookReader::Format::Xls;
+        QTest::newRow("HTML (StarCalc)") << "calc-csv.html" << WorkbookReader::Format::Html;
+        QTest::newRow("xlsx") << "calc-csv.xlsx" << WorkbookReader::Format::Xlsx;
+        QTest::newRow("ods") << "calc-csv.ods" << WorkbookReader::Format::Ods;
+        QTest::newRow("Excel 2003 XML") << "calc-csv.xml" << WorkbookReader::Format::SpreadsheetMl;
+    }
+    void csvSavedByCalc()
+    {
+        QFETCH(QString, file);
+        QFETCH(WorkbookReader::Format, format);
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(QStringLiteral(ORVANTA_TEST_DATA "/") + file, &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->format(), format);
+        QCOMPARE(book->columnCount(0), 6);
+        // Calc's Excel 97 filter stores the text formula's result as the number 0 (no STRING record); Calc and
+        // Excel calculate it again when they open the file, the reader shows what the file stores.
+        QEXPECT_FAIL("Excel 97", "the file stores 0 as the text formula's result", Continue);
+        QCOMPARE(allRows(*book, 0, &error),
+                 (QList<QStringList>{{"姓名", "部门", "工号", "入职日期", "在职", "合计"},
+                                     {"张三", "销售部", "320102199001011234", "2024-01-05", "TRUE", "3"},
+                                     {"李四", "研发部", "00012345678901234567", "2023-12-31", "FALSE", "00012345678901234567号"},
+                                     {"欧阳娜娜", "市场部", "13800138000", "2022-02-28", "TRUE", "1"}}));
+        QVERIFY(error.isEmpty());
+    }
+
     void xlsxInlineStrings()
     {
         QVERIFY(WorkbookFixtures::writeXlsx(path("inline.xlsx"), {{"甲", "", "乙"}, {"丙"}}, true));

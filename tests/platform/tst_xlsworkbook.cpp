@@ -78,6 +78,8 @@ private slots:
         QFile patched(m_dir.filePath("long-name.xls"));
         QVERIFY(patched.open(QIODevice::WriteOnly) && patched.write(bytes) == bytes.size());
         QTest::newRow("fuzzed") << QStringLiteral(ORVANTA_TEST_DATA "/damaged-names.xls");
+        // The root entry claims a mini stream of 8 GB (found by fuzzing, once ran out of memory).
+        QTest::newRow("fuzzed: stream size") << QStringLiteral(ORVANTA_TEST_DATA "/huge-stream-size.xls");
         QTest::newRow("entry name of 66 bytes") << patched.fileName();
     }
     void damagedFileRefusedByName()
