@@ -1,7 +1,10 @@
 // Figures of the draw screen's show, printed as text.
 //
-//   show_bench frames [--seconds N] [--blocks N]   frame times while the blocks switch names at the
-//                                                  fastest speed on the 1920 x 1080 shipped template
+//   show_bench frames [--seconds N] [--blocks N] [--live-copy]
+//                                                  frame times while the blocks switch names at the
+//                                                  fastest speed on the 1920 x 1080 shipped template;
+//                                                  --live-copy: the live copy (实时备份) refreshes the whole
+//                                                  event without pause meanwhile, and one export is timed
 //   show_bench open                                draw screen opening to the page shown
 //   show_bench photos [--count N]                  memory with N generated participant photos preloaded
 //   show_bench scale [--sizes 100000,1000000]      the paths the operator waits for on large events:
@@ -22,7 +25,9 @@
 #include "AppContext.h"
 #include "BenchHome.h"
 #include "DrawEngine.h"
+#include "EventPackage.h"
 #include "HomeFolder.h"
+#include "LiveCopy.h"
 #include "IniFile.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
@@ -104,7 +109,7 @@ QString names(int count, int from)
     return StageCodec::encode(list);
 }
 
-int frames(const QString& home, int seconds, int blocks)
+int frames(const QString& home, int seconds, int blocks, bool liveCopy)
 {
     QWidget host;
     host.resize(1920, 1080);
@@ -138,6 +143,26 @@ int frames(const QString& home, int seconds, int blocks)
     pushes.start(200);
     wait(1000);
 
+    // The live copy at its worst: a refresh asked every 200 ms, so one export follows another.
+    QTemporaryDir copyFolder;
+    LiveCopy copy(home);
+    int exportsDone = 0;
+    QTimer refreshes;
+    if (liveCopy) {
+        QElapsedTimer once;
+        once.start();
+        QString error;
+        if (!EventPackage::exportEvent(home, copyFolder.filePath(QStringLiteral("once.zip")), &error))
+            std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
+        std::printf("live copy: one export of this home %.0f ms (%.1f MB)\n", once.nsecsElapsed() / 1e6,
+                    QFileInfo(copyFolder.filePath(QStringLiteral("once.zip"))).size() / 1e6);
+        copy.setFolder(copyFolder.path());
+        QObject::connect(&copy, &LiveCopy::finished, [&] { ++exportsDone; });
+        QObject::connect(&refreshes, &QTimer::timeout, &copy, &LiveCopy::refresh);
+        refreshes.start(200);
+        copy.refresh();
+    }
+
     QQuickWindow* window = stage->widget()->quickWindow();
     QElapsedTimer clock;
     std::vector<double> intervals;
@@ -167,6 +192,8 @@ int frames(const QString& home, int seconds, int blocks)
     std::printf("  frame interval: median %.1f ms, 99th percentile %.1f ms, longest %.1f ms\n", sorted[sorted.size() / 2],
                 sorted[sorted.size() * 99 / 100], sorted.back());
     std::printf("  render cost per frame: median %.1f ms, longest %.1f ms\n", costs[costs.size() / 2], costs.back());
+    std::printf("  live copy %s: %d exports finished while measuring\n", liveCopy ? "on" : "off", exportsDone);
+    refreshes.stop();
     return 0;
 }
 
@@ -530,6 +557,7 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("places"), QStringLiteral("Places of the batch."), QStringLiteral("n"), QStringLiteral("999999")});
     parser.addOption({QStringLiteral("participants"), QStringLiteral("Participants of the batch's home."), QStringLiteral("n"),
                       QStringLiteral("1000000")});
+    parser.addOption({QStringLiteral("live-copy"), QStringLiteral("Frames: the live copy refreshes meanwhile.")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Starts per home (startup)."), QStringLiteral("n"), QStringLiteral("9")});
     parser.process(app);
     const QString mode = parser.positionalArguments().value(0, QStringLiteral("frames"));
@@ -552,5 +580,6 @@ int main(int argc, char** argv)
     }
     if (mode == QLatin1String("open"))
         return open(home);
-    return frames(home, parser.value(QStringLiteral("seconds")).toInt(), parser.value(QStringLiteral("blocks")).toInt());
+    return frames(home, parser.value(QStringLiteral("seconds")).toInt(), parser.value(QStringLiteral("blocks")).toInt(),
+                  parser.isSet(QStringLiteral("live-copy")));
 }

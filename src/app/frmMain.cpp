@@ -6,6 +6,7 @@
 #include "InterfaceTabPage.h"
 #include "LinkLabel.h"
 #include "EventTransfer.h"
+#include "LiveCopy.h"
 #include "LoadErrorReport.h"
 #include "frmExcelToUser.h"
 #include "frmNumTools.h"
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 QString picture(const QString& name)
@@ -95,6 +97,11 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Orvanta抽奖(全能版) 2016"));
     setWindowIcon(QIcon(picture(QStringLiteral("app-icon.svg"))));
     setFixedSize(757, 448);
+
+    // Made first: the first statistics (tjJX below) ask for a refresh.
+    m_liveCopy = new LiveCopy(m_context.home, this);
+    m_liveCopy->setFolder(m_context.settings.liveCopyFolder);
+    connect(m_liveCopy, &LiveCopy::failed, this, &frmMain::liveCopyFailed);
 
     m_panelTimer.setInterval(10);
     connect(&m_panelTimer, &QTimer::timeout, this, &frmMain::panelTick);
@@ -418,6 +425,26 @@ void frmMain::getLuckPos()
     m_progressStrip->setText(m_progress);
     fitText(m_progressStrip, 13);
     m_progressPanel->setText(m_progress);
+    // Every change of results or participants ends here (imports, reset, 补奖, the draw screen closing).
+    requestLiveCopy();
+}
+
+void frmMain::requestLiveCopy()
+{
+    if (m_liveCopy->folder() != m_context.settings.liveCopyFolder)
+        m_liveCopy->setFolder(m_context.settings.liveCopyFolder);
+    m_liveCopy->refresh();
+}
+
+void frmMain::liveCopyFailed(const QString& message)
+{
+    // Never a box over the projector during a draw: held until the draw screen closes.
+    if (m_drawScreen && m_drawScreen->isVisible()) {
+        if (!m_heldNotices.contains(message))
+            m_heldNotices.append(message);
+        return;
+    }
+    m_context.dialogs.warning(message);
 }
 
 void frmMain::AddUserRefrash()
@@ -580,7 +607,12 @@ void frmMain::openDrawScreen()
     connect(screen, &frmStart::closed, this, [this] {
         show();
         tjJX();
+        const QStringList held = std::exchange(m_heldNotices, {});
+        for (const QString& notice : held)
+            m_context.dialogs.warning(notice);
     });
+    // Each recorded batch, cancel and forfeit refreshes the live copy in the background.
+    connect(screen, &frmStart::resultsChanged, this, &frmMain::requestLiveCopy);
     connect(screen, &frmStart::prizesChanged, this, &frmMain::tjJX);
     connect(screen, &frmStart::printRequested, this, [this] {
         // The draw screen is the audience's: its printout goes straight to the default printer.
@@ -591,6 +623,7 @@ void frmMain::openDrawScreen()
         frmAskEnd askEnd(m_context.db, m_context.settings, m_context.home, m_context.dialogs, m_context.printer,
                          screen);
         connect(&askEnd, &frmAskEnd::resultsReset, screen, [screen] { screen->defulteJx(true); });
+        connect(&askEnd, &frmAskEnd::resultsReset, this, &frmMain::requestLiveCopy);
         connect(&askEnd, &frmAskEnd::playbackRequested, screen, [screen] { screen->vbCallPlay(QString()); });
         askEnd.exec();
     });
@@ -632,7 +665,11 @@ void frmMain::showGuide(const QString& wizardCaller)
 {
     frmGuide guide(m_context.settings, m_context.iniPath, m_context.dialogs, wizardCaller, this);
     connect(&guide, &frmGuide::drawScreenRequested, this, &frmMain::openDrawScreen);
+    const QString liveCopyFolder = m_context.settings.liveCopyFolder;
     guide.exec();
+    // A newly chosen live copy folder receives its first copy at once.
+    if (m_context.settings.liveCopyFolder != liveCopyFolder)
+        requestLiveCopy();
 }
 
 void frmMain::showHotkeySettings()

@@ -3,11 +3,13 @@
 #include "AppContext.h"
 
 #include <QList>
+#include <QStringList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 class BulkToolDialog;
+class LiveCopy;
 class QLabel;
 class InterfaceTabPage;
 class LinkLabel;
@@ -40,6 +42,11 @@ public:
     int panelTop() const;
     bool isPanelMoving() const { return m_panelTimer.isActive(); }
     frmStart* drawScreen() const;
+
+    // 实时备份: refreshed after every change of the results or the participants (see requestLiveCopy).
+    LiveCopy& liveCopy() { return *m_liveCopy; }
+    // Asks for a refresh of the live copy in the background; nothing when no folder is chosen.
+    void requestLiveCopy();
 
     void selectTab(int index);
     int currentTab() const;
@@ -81,6 +88,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A failed live copy: told now on the main window, or held until the draw screen closes.
+    void liveCopyFailed(const QString& message);
     void buildBanner();
     void buildStartPage();
     void buildToolStrip();
@@ -110,4 +119,6 @@ private:
     QString m_progress = QStringLiteral("0%");
     QPointer<frmStart> m_drawScreen;
     bool m_fromMainWindow = false;
+    LiveCopy* m_liveCopy = nullptr;
+    QStringList m_heldNotices;   // live copy failures while the draw screen is open
 };

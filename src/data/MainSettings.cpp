@@ -42,6 +42,7 @@ constexpr TextKey textKeys[] = {
     {"selSkinName", &MainSettings::selSkinName},
     {"hideReStr", &MainSettings::hideReStr},
     {"errorReportUrl", &MainSettings::errorReportUrl},
+    {"liveCopyFolder", &MainSettings::liveCopyFolder},
 };
 
 const QString defaultMaskCharacter = QStringLiteral("*");

@@ -26,6 +26,8 @@ public:
     QString hideReStr;
     // Address of the maker's error-report page; empty: no page is opened on a load error.
     QString errorReportUrl;
+    // 实时备份: the folder (a USB stick) that receives a copy of the event after every change; empty: off.
+    QString liveCopyFolder;
 
     // Reads the section; a missing or non-numeric numeric key is an error (errorText names the key).
     static bool load(const QString& iniPath, MainSettings& out, QString* errorText);

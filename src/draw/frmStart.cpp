@@ -154,6 +154,8 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
             m_labRange->hide();
     });
     connect(m_engine.get(), &DrawEngine::allPrizesDrawn, this, &frmStart::allPrizesDrawn);
+    connect(m_engine.get(), &DrawEngine::winnersRecorded, this, &frmStart::resultsChanged);
+    connect(m_engine.get(), &DrawEngine::batchCancelled, this, &frmStart::resultsChanged);
     connect(m_controls.get(), &DrawControls::closeRequested, this, &QWidget::close);
     connect(m_controls.get(), &DrawControls::screenModeRequested, this, &frmStart::setScreenMode);
     connect(m_controls.get(), &DrawControls::volumeChanged, this, [this](int volume) {
@@ -262,6 +264,7 @@ void frmStart::openForfeit()
         return;
     frmGiveUp dialog(m_db, m_dialogs, this);
     connect(&dialog, &frmGiveUp::forfeited, this, [this] {
+        emit resultsChanged();
         if (m_engine->currentPrizeId() > 0)
             m_engine->reFrashJx(true, true);
     });

@@ -67,6 +67,8 @@ signals:
     void supplementRequested();
     // A prize was added or given more places here ("补奖"): totals shown elsewhere are out of date.
     void prizesChanged();
+    // Results changed on disk here: a batch recorded or cancelled, a forfeit.
+    void resultsChanged();
     void printRequested();
     // The music player's volume (0 or -10000) after a mute button.
     void volumeChanged(int volume);

@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -167,10 +168,43 @@ QWidget* frmGuide::buildOtherTab()
     speedLayout->addWidget(m_sldSpeed);
     speedLayout->addWidget(new QLabel(QStringLiteral("快"), speedFrame));
 
+    // 实时备份: a second folder (a USB stick) that receives the whole event after every change.
+    auto* copyFrame = new QWidget(page);
+    copyFrame->setObjectName(QStringLiteral("fraLiveCopy"));
+    m_txtLiveCopy = new QLineEdit(copyFrame);
+    m_txtLiveCopy->setObjectName(QStringLiteral("txtLiveCopy"));
+    m_txtLiveCopy->setReadOnly(true);
+    m_txtLiveCopy->setPlaceholderText(QStringLiteral("不备份"));
+    m_txtLiveCopy->setToolTip(QStringLiteral("每次抽奖后自动把整个活动备份到这个文件夹（如U盘），换电脑时用“导入活动”打开"));
+    auto* choose = new QPushButton(QStringLiteral("选择…"), copyFrame);
+    choose->setObjectName(QStringLiteral("cmdLiveCopyChoose"));
+    nameControl(choose, QStringLiteral("选择实时备份文件夹"));
+    m_cmdLiveCopyClear = new QPushButton(QStringLiteral("不备份"), copyFrame);
+    m_cmdLiveCopyClear->setObjectName(QStringLiteral("cmdLiveCopyClear"));
+    nameControl(m_cmdLiveCopyClear, QStringLiteral("不备份"));
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString folder = m_dialogs.existingFolder(QStringLiteral("选择实时备份文件夹"), m_txtLiveCopy->text());
+        if (!folder.isEmpty()) {
+            m_txtLiveCopy->setText(QDir::toNativeSeparators(folder));
+            m_cmdLiveCopyClear->setEnabled(true);
+        }
+    });
+    connect(m_cmdLiveCopyClear, &QPushButton::clicked, this, [this] {
+        m_txtLiveCopy->clear();
+        m_cmdLiveCopyClear->setEnabled(false);
+    });
+    auto* copyLayout = new QHBoxLayout(copyFrame);
+    copyLayout->setContentsMargins(0, 0, 0, 0);
+    copyLayout->addWidget(labelFor(QStringLiteral("实时备份文件夹："), m_txtLiveCopy, copyFrame));
+    copyLayout->addWidget(m_txtLiveCopy, 1);
+    copyLayout->addWidget(choose);
+    copyLayout->addWidget(m_cmdLiveCopyClear);
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_chkHideName);
     layout->addWidget(frame);
     layout->addWidget(speedFrame);
+    layout->addWidget(copyFrame);
     layout->addStretch();
     return page;
 }
@@ -192,6 +226,8 @@ void frmGuide::loadSettings()
     m_txtRight->setText(QString::number(std::clamp(m_settings.hideRight, 0, maxKeep)));
     m_txtReStr->setText(m_settings.hideReStr.left(1));
     m_sldSpeed->setValue(maxDelay - std::clamp(m_settings.luckDelay, 0, maxDelay));
+    m_txtLiveCopy->setText(m_settings.liveCopyFolder);
+    m_cmdLiveCopyClear->setEnabled(!m_settings.liveCopyFolder.isEmpty());
     refreshDemo();
 }
 
@@ -255,6 +291,7 @@ void frmGuide::save()
     const int hideRight = m_txtRight->text().toInt();
     const QString hideReStr = m_txtReStr->text();
     const int luckDelay = maxDelay - m_sldSpeed->value();
+    const QString liveCopyFolder = m_txtLiveCopy->text().trimmed();
 
     const QList<QPair<QString, QString>> keys = {
         {QStringLiteral("luckType"), QString::number(luckType)},
@@ -264,6 +301,7 @@ void frmGuide::save()
         {QStringLiteral("hideRight"), QString::number(hideRight)},
         {QStringLiteral("hideReStr"), hideReStr},
         {QStringLiteral("luckDelay"), QString::number(luckDelay)},
+        {QStringLiteral("liveCopyFolder"), liveCopyFolder},
     };
     for (const auto& [key, value] : keys) {
         QString error;
@@ -279,6 +317,7 @@ void frmGuide::save()
     m_settings.hideRight = hideRight;
     m_settings.hideReStr = hideReStr;
     m_settings.luckDelay = luckDelay;
+    m_settings.liveCopyFolder = liveCopyFolder;
 
     if (fromToolStrip) {
         m_dialogs.message(DialogService::Icon::Information, QStringLiteral("提示"), QStringLiteral("参数保存成功!"));

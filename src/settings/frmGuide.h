@@ -8,12 +8,13 @@ class DialogService;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
 
 // The draw wizard "抽奖向导": draw mode, whether it shows before each draw, privacy masking of the drawn
-// names and the scrolling speed, saved to section main of config.ini and to the in-memory settings.
+// names, the scrolling speed and the live copy folder (实时备份), saved to section main of config.ini and to the in-memory settings.
 // wizardCaller tells why it opened: "guidebtn" (tool strip, saving only) or "startbtn" (start button: saving
 // also asks for the draw screen through drawScreenRequested()).
 class frmGuide final : public SettingsDialog
@@ -63,4 +64,7 @@ private:
     QLineEdit* m_txtReStr = nullptr;
     QLabel* m_labDemo = nullptr;
     QSlider* m_sldSpeed = nullptr;
+    // 实时备份文件夹: shown read-only, chosen through the folder dialog, cleared by "不备份".
+    QLineEdit* m_txtLiveCopy = nullptr;
+    QPushButton* m_cmdLiveCopyClear = nullptr;
 };

@@ -11,7 +11,9 @@
 #include "LinkLabel.h"
 #include "frmMain.h"
 #include "frmStart.h"
-#include "frmStart.h"
+#include "DrawEngine.h"
+#include "EventPackage.h"
+#include "LiveCopy.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -28,6 +30,7 @@
 #include <functional>
 #include <QTimer>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -98,6 +101,7 @@ private slots:
     void videoLinkOpensOnlyWebAddresses_data();
     void videoLinkOpensOnlyWebAddresses();
     void drawScreenPrintsWithoutPreview();
+    void liveCopyFollowsTheDrawScreen();
     void totalsFollowPrizeChangesOfTheDrawScreen();
     void damagedTemplateKeepsTheDrawScreenClosed();
 };
@@ -516,6 +520,57 @@ void TestFrmMain::videoLinkOpensOnlyWebAddresses()
     QCOMPARE(opened.size(), opens ? 1 : 0);
     if (opens)
         QCOMPARE(opened.first(), QUrl(address));
+}
+
+// 实时备份: a batch recorded on the draw screen reaches the folder; a failure there is held until the draw
+// screen closes (never a box over the projector), then told once on the main window.
+void TestFrmMain::liveCopyFollowsTheDrawScreen()
+{
+    MainWindowFixture f;
+    QTemporaryDir stick, opened;
+    QVERIFY(stick.isValid() && opened.isValid());
+    f.settings.liveCopyFolder = stick.path();
+    frmMain& w = f.window();
+    LiveCopy& copy = w.liveCopy();
+    QTRY_VERIFY_WITH_TIMEOUT(copy.exportsStarted() >= 1 && !copy.isBusy(), 60000);
+    const QString package = copy.packagePath();
+    QVERIFY(QFile::exists(package));
+
+    w.openDrawScreen();
+    QVERIFY(w.drawScreen());
+    const int before = copy.exportsStarted();
+    QVERIFY(ResultOperations::recordWinners(f.db, {7}, 1, QDateTime::currentDateTime()));
+    emit w.drawScreen()->engine().winnersRecorded(1, {7});
+    QTRY_VERIFY_WITH_TIMEOUT(copy.exportsStarted() > before && !copy.isBusy(), 60000);
+    QString error;
+    QVERIFY2(EventPackage::importEvent(package, opened.path() + QLatin1Char('/'), &error), qPrintable(error));
+    {
+        MainDatabase copied;
+        QVERIFY(copied.open(opened.path() + QLatin1Char('/')));
+        QSqlQuery query(copied.db());
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM UserWins WHERE UserID = 7 AND PrizeID = 1")) && query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
+    }
+
+    QVERIFY(QDir(stick.path()).removeRecursively());
+    QSignalSpy failed(&copy, &LiveCopy::failed);
+    emit w.drawScreen()->resultsChanged();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 60000);
+    QVERIFY(f.dialogs.shown.isEmpty());
+    f.dialogs.answerQuestion(true);
+    w.drawScreen()->close();
+    const auto messages = [&f] {
+        QStringList texts;
+        for (const ScriptedDialogService::Shown& shown : f.dialogs.shown)
+            if (shown.kind == QLatin1String("message"))
+                texts << shown.title + QLatin1Char(':') + shown.text;
+        return texts;
+    };
+    QCOMPARE(messages().size(), 1);
+    QVERIFY2(messages().first().startsWith(QStringLiteral("警告:实时备份文件夹")), qPrintable(messages().first()));
+    // Closing the draw screen refreshed again and failed the same way: not told twice.
+    QTRY_VERIFY_WITH_TIMEOUT(!copy.isBusy(), 60000);
+    QCOMPARE(messages().size(), 1);
 }
 
 void TestFrmMain::drawScreenPrintsWithoutPreview()

@@ -34,6 +34,7 @@ private slots:
     void pastedLineBreakCannotAddAKey();
     void failedWriteIsReportedAndEntriesStay();
     void drawScreenMasksAfterSaving();
+    void liveCopyFolderIsChosenAndCleared();
     void looksFinished();
 
 private:
@@ -123,7 +124,9 @@ void TestFrmGuide::controlsHaveAccessibleNames()
                           {QStringLiteral("optText"), QStringLiteral("optPhoto"), QStringLiteral("optPhotoText"),
                            QStringLiteral("chkGuideHide"), QStringLiteral("chkHideName"), QStringLiteral("txtLeft"),
                            QStringLiteral("txtRight"), QStringLiteral("txtReStr"), QStringLiteral("sldSpeed"),
-                           QStringLiteral("cmdOK"), QStringLiteral("cmdExit")});
+                           QStringLiteral("txtLiveCopy"), QStringLiteral("cmdLiveCopyChoose"),
+                           QStringLiteral("cmdLiveCopyClear"), QStringLiteral("cmdOK"), QStringLiteral("cmdExit")});
+    QCOMPARE(child<QLineEdit>("txtLiveCopy")->accessibleName(), QStringLiteral("实时备份文件夹"));
     QCOMPARE(child<QLineEdit>("txtLeft")->accessibleName(), QStringLiteral("左侧保留"));
 }
 
@@ -317,6 +320,32 @@ void TestFrmGuide::drawScreenMasksAfterSaving()
     click("cmdOK");
     QCOMPARE(draw.engine->masked(QStringLiteral("13912345678")), QStringLiteral("139****5678"));
     QCOMPARE(draw.engine->masked(QStringLiteral("张三")), QStringLiteral("张三"));
+}
+
+// 实时备份文件夹: chosen through the folder dialog (a cancel keeps it), saved with the rest, cleared by "不备份".
+void TestFrmGuide::liveCopyFolderIsChosenAndCleared()
+{
+    open(QStringLiteral("guidebtn"));
+    QCOMPARE(child<QLineEdit>("txtLiveCopy")->text(), QString());
+    QVERIFY(!child<QPushButton>("cmdLiveCopyClear")->isEnabled());
+    const QString stick = f->home.file(QStringLiteral("U盘"));
+    f->dialogs.answerFile(stick);
+    click("cmdLiveCopyChoose");
+    QCOMPARE(f->dialogs.last()->kind, QStringLiteral("folder"));
+    QCOMPARE(f->dialogs.last()->title, QStringLiteral("选择实时备份文件夹"));
+    click("cmdLiveCopyChoose");   // cancelled
+    QCOMPARE(child<QLineEdit>("txtLiveCopy")->text(), stick);
+    click("cmdOK");
+    QCOMPARE(f->ini(QStringLiteral("main"), QStringLiteral("liveCopyFolder")), stick);
+    QCOMPARE(f->settings.liveCopyFolder, stick);
+
+    f->dialogs.clear();
+    open(QStringLiteral("guidebtn"));
+    QCOMPARE(child<QLineEdit>("txtLiveCopy")->text(), stick);
+    click("cmdLiveCopyClear");
+    click("cmdOK");
+    QCOMPARE(f->ini(QStringLiteral("main"), QStringLiteral("liveCopyFolder")), QString());
+    QCOMPARE(f->settings.liveCopyFolder, QString());
 }
 
 void TestFrmGuide::looksFinished()

@@ -1,0 +1,221 @@
+#include "DiskFaults.h"
+#include "EventPackage.h"
+#include "LiveCopy.h"
+#include "MainDatabase.h"
+#include "ResultOperations.h"
+#include "TestHome.h"
+#include "TestSql.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+
+namespace {
+
+// All rows of the tables that hold the results, as text.
+QStringList resultRows(const QString& home)
+{
+    MainDatabase db;
+    if (!db.open(home))
+        return {QStringLiteral("cannot open")};
+    QStringList rows;
+    for (const char* table : {"UserList", "JPList", "UserWins"}) {
+        QSqlQuery query(db.db());
+        query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table)));
+        while (query.next()) {
+            QStringList cells{QLatin1String(table)};
+            for (int i = 0; i < query.record().count(); ++i)
+                cells.append(query.value(i).toString());
+            rows.append(cells.join(QLatin1Char('|')));
+        }
+    }
+    return rows;
+}
+
+// The event held by a package, opened in a fresh home.
+QStringList packageRows(const QString& package, QTemporaryDir& scratch)
+{
+    const QString target = scratch.filePath(QStringLiteral("opened/"));
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    QString error;
+    if (!EventPackage::importEvent(package, target, &error))
+        return {error};
+    return resultRows(target);
+}
+
+qint64 firstPrize(MainDatabase& db)
+{
+    QSqlQuery query(db.db());
+    return query.exec(QStringLiteral("SELECT ID FROM JPList ORDER BY OrderNum LIMIT 1")) && query.next()
+               ? query.value(0).toLongLong() : 0;
+}
+
+// A read-only file system mounted on folder while it lives (root only; mounted() false elsewhere).
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString& folder) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// The live copy in a second folder: what a refresh writes opens to the same event, requests coalesce,
+// failures are told once, and a process killed right after a refresh has left the batch in the folder.
+class TestLiveCopy final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void refreshAfterABatchOpensToTheSameEvent()
+    {
+        TestHome home;
+        QTemporaryDir stick, scratch;
+        QVERIFY(home.isValid() && stick.isValid() && scratch.isValid());
+        MainDatabase db;
+        QVERIFY(db.open(home.path()));
+        exec(db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (9001, '张三', '1')");
+        exec(db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (9002, '李四', '2')");
+        const qint64 prize = firstPrize(db);
+        QVERIFY(ResultOperations::recordWinners(db, {9001}, prize, QDateTime(QDate(2027, 1, 1), QTime(20, 0))));
+
+        LiveCopy copy(home.path());
+        copy.setFolder(stick.path());
+        QCOMPARE(QFileInfo(copy.packagePath()).fileName(), LiveCopy::fileName(home.path()));
+        QSignalSpy refreshed(&copy, &LiveCopy::refreshed);
+        copy.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 1, 60000);
+        QCOMPARE(packageRows(copy.packagePath(), scratch), resultRows(home.path()));
+
+        // The next batch replaces the package in place: one file, no ".part" left.
+        QVERIFY(ResultOperations::recordWinners(db, {9002}, prize, QDateTime(QDate(2027, 1, 1), QTime(20, 5))));
+        copy.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 2, 60000);
+        QCOMPARE(QDir(stick.path()).entryList(QDir::Files), QStringList{LiveCopy::fileName(home.path())});
+        QCOMPARE(packageRows(copy.packagePath(), scratch), resultRows(home.path()));
+    }
+
+    // Requests during a refresh are kept as one more: two exports in all, the last one seeing every change.
+    void manyRequestsGiveAtMostTwoExports()
+    {
+        TestHome home;
+        QTemporaryDir stick, scratch;
+        QVERIFY(home.isValid() && stick.isValid() && scratch.isValid());
+        MainDatabase db;
+        QVERIFY(db.open(home.path()));
+        exec(db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (9001, '张三', '1')");
+        LiveCopy copy(home.path());
+        copy.setFolder(stick.path());
+        QSignalSpy finished(&copy, &LiveCopy::finished);
+        copy.refresh();
+        QVERIFY(copy.isBusy());
+        QVERIFY(ResultOperations::recordWinners(db, {9001}, firstPrize(db), QDateTime(QDate(2027, 1, 1), QTime(20, 0))));
+        for (int i = 0; i < 20; ++i)
+            copy.refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!copy.isBusy(), 60000);
+        QCOMPARE(copy.exportsStarted(), 2);
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(packageRows(copy.packagePath(), scratch), resultRows(home.path()));
+
+        // Off: nothing is written.
+        copy.setFolder({});
+        copy.refresh();
+        QVERIFY(!copy.isBusy());
+        QCOMPARE(copy.exportsStarted(), 2);
+    }
+
+    void failureIsToldOncePerKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing folder") << "missing" << "找不到";
+        QTest::newRow("read-only folder") << "readonly" << "不能写入";
+        QTest::newRow("full disk") << "full" << "已满";
+    }
+    void failureIsToldOncePerKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        TestHome home;
+        QTemporaryDir root;
+        QVERIFY(home.isValid() && root.isValid());
+        const QString folder = root.filePath(QStringLiteral("U盘"));
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        std::unique_ptr<FullDisk> full;
+        if (kind == QLatin1String("readonly")) {
+            readOnly = std::make_unique<ReadOnlyFolder>(folder);
+            if (!readOnly->mounted())
+                QSKIP("needs the right to mount a file system");
+        } else if (kind == QLatin1String("full")) {
+            full = std::make_unique<FullDisk>(folder);
+            if (!full->mounted())
+                QSKIP("needs the right to mount a file system");
+        }
+        LiveCopy copy(home.path());
+        copy.setFolder(folder);
+        QSignalSpy failed(&copy, &LiveCopy::failed);
+        QSignalSpy finished(&copy, &LiveCopy::finished);
+        for (int i = 1; i <= 3; ++i) {
+            copy.refresh();
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), i, 60000);
+            QCOMPARE(finished.last().at(0).toBool(), false);
+        }
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.first().at(0).toString().contains(message), qPrintable(failed.first().at(0).toString()));
+        QVERIFY(!QFile::exists(copy.packagePath() + QStringLiteral(".part")));
+
+        // A success resets it: the same failure afterwards is told again.
+        readOnly.reset();
+        full.reset();
+        QDir().mkpath(folder);
+        copy.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4, 60000);
+        QCOMPARE(finished.last().at(0).toBool(), true);
+        QVERIFY(QDir(folder).removeRecursively());
+        copy.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 5, 60000);
+        QCOMPARE(failed.size(), 2);
+    }
+
+    // A process that records a batch and is killed with SIGKILL once the live copy has refreshed: the
+    // package in the folder holds that batch.
+    void killedAfterARefreshTheFolderHoldsTheBatch()
+    {
+        TestHome home;
+        QTemporaryDir stick, scratch;
+        QVERIFY(home.isValid() && stick.isValid() && scratch.isValid());
+        QProcess helper;
+        helper.start(QStringLiteral(LIVECOPY_KILL_HELPER), {home.path(), stick.path()});
+        QVERIFY(helper.waitForFinished(120000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        const QString printed = QString::fromLocal8Bit(helper.readAllStandardOutput()).trimmed();
+        QVERIFY2(printed.startsWith(QStringLiteral("refreshed")), qPrintable(helper.readAllStandardError()));
+
+        const QStringList rows = packageRows(QDir(stick.path()).filePath(LiveCopy::fileName(home.path())), scratch);
+        QCOMPARE(rows, resultRows(home.path()));
+        QVERIFY(rows.filter(QRegularExpression(QStringLiteral("^UserWins\\|\\d+\\|9001\\|"))).size() == 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLiveCopy)
+#include "tst_livecopy.moc"
