@@ -1,6 +1,7 @@
 #include "QuickStage.h"
 
 #include "MovieMessages.h"
+#include "QuickAccessibleButtons.h"
 #include "StageCodec.h"
 #include "FontSupport.h"
 #include "UserPictureCache.h"
@@ -95,6 +96,8 @@ QuickStage::QuickStage(Movie movie, QWidget* parentWidget) : m_movie(movie)
 {
     initMovieResources();
     registerFontsOnce();
+    // Before the movie's buttons exist, so that none is ever described without its enabled state.
+    QuickAccessibleButtons::install();
     m_widget = new QQuickWidget(parentWidget);
     setParent(m_widget);
     auto* bridge = new StageHostBridge(this);

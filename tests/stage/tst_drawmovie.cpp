@@ -299,6 +299,25 @@ private:
             collectAccessibleButtons(c, out);
     }
 
+    // The buttons an assistive tool finds walking the draw screen down from its widget, in the bar's order.
+    static void collectToolButtons(QAccessibleInterface* node, QList<QAccessibleInterface*>& out, int depth = 0)
+    {
+        if (!node || depth > 40)
+            return;
+        if (node->role() == QAccessible::Button)
+            out << node;
+        for (int i = 0; i < node->childCount(); ++i)
+            collectToolButtons(node->child(i), out, depth + 1);
+    }
+    static QStringList enabledNames(const QList<QAccessibleInterface*>& buttons)
+    {
+        QStringList names;
+        for (QAccessibleInterface* button : buttons)
+            if (!button->state().disabled)
+                names << button->text(QAccessible::Name);
+        return names;
+    }
+
 private slots:
     void init() { QVERIFY(m_home.isValid()); openPage(); }
     void cleanup()
@@ -560,6 +579,43 @@ private slots:
         buttons.clear();
         collectAccessibleButtons(m_stage->rootItem(), buttons);
         QVERIFY(buttons.contains(QStringLiteral("开启声音")));
+    }
+
+    // The buttons a state does not offer tell assistive tools they are disabled, the others enabled, as the
+    // state changes; names and presses stay.
+    void buttonsReportTheirStateToAssistiveTools_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("drawing") << "start" << QStringList{"停 止", "取消滚动", "静音", "窗口"};
+        QTest::newRow("landing") << "stop" << QStringList{"静音", "窗口"};
+        QTest::newRow("playback") << "luckplay" << QStringList{"暂停滚动", "结束播放", "静音", "窗口"};
+    }
+    void buttonsReportTheirStateToAssistiveTools()
+    {
+        QFETCH(QString, set);
+        QFETCH(QStringList, enabled);
+        QList<QAccessibleInterface*> buttons;
+        collectToolButtons(QAccessible::queryAccessibleInterface(m_stage->widget()), buttons);
+        QCOMPARE(buttons.size(), 16);
+        const QStringList idle{"上一奖项", "下一奖项", "开始抽奖", "弃奖", "补奖", "中奖播放",
+                               "导出名单", "打印名单", "静音", "窗口", "退出"};
+        QCOMPARE(enabledNames(buttons), idle);
+
+        this->set(QStringLiteral("changBtn"), set);
+        QCOMPARE(enabledNames(buttons), enabled);
+        for (QAccessibleInterface* button : buttons)
+            QVERIFY2(!button->rect().isEmpty(), qPrintable(button->text(QAccessible::Name)));
+        // Back to idle.
+        this->set(QStringLiteral("changBtn"), QStringLiteral("defulte"));
+        QCOMPARE(enabledNames(buttons), idle);
+        this->set(QStringLiteral("changBtn"), set);
+
+        // A disabled button's press does nothing; an enabled one's acts.
+        for (QAccessibleInterface* button : buttons)
+            if (button->state().disabled || button->text(QAccessible::Name) == QStringLiteral("静音"))
+                button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnSoundOn")});
     }
 
     // The roll asks for prize after prize, then holds on the last one until the operator ends it.

@@ -148,6 +148,8 @@ Item {
                         opacity: enabled ? 1 : 0.32
                         Behavior on opacity { NumberAnimation { duration: 180 } }
 
+                        // Described by QuickAccessibleButtons, which reports the enabled state too.
+                        readonly property bool accessibleButton: true
                         Accessible.role: Accessible.Button
                         Accessible.name: label
                         Accessible.onPressAction: if (enabled) bar.press(command)
