@@ -35,7 +35,7 @@ private slots:
     void stopWithoutProtection();
     void dispatcherButtons();
     void unknownButtonIsShown();
-    void failingCommandsEndSilently();
+    void failingCommandsAreSaidInChinese();
     void cancelKeyWithNothingToUndoLeavesTheNextKeyAlone();
 
 private:
@@ -323,7 +323,7 @@ void TestDrawControls::unknownButtonIsShown()
     QCOMPARE(f->dialogs.last()->text, QStringLiteral("btnSomething"));
 }
 
-void TestDrawControls::failingCommandsEndSilently()
+void TestDrawControls::failingCommandsAreSaidInChinese()
 {
     enterState(2);
     f->db.close();   // every statement fails from now on
@@ -332,11 +332,12 @@ void TestDrawControls::failingCommandsEndSilently()
         controls->btnclick(QLatin1String(button));
     controls->SubKey(keyC);
     controls->SubKey(space);
-    // No error surfaced: at most the cancel question, or the notice that there is no batch to cancel.
+    // Nothing crashes; what is shown is a question or a failure said in Chinese with the engine's words after
+    // "详细信息：", never the engine's text alone.
     for (const auto& shown : f->dialogs.shown)
         QVERIFY2(shown.kind == QLatin1String("question")
-                     || (shown.icon == DialogService::Icon::Information
-                         && shown.text == QStringLiteral("当前奖项没有可以撤消的中奖结果。")),
+                     || (!shown.text.isEmpty() && shown.text.at(0).unicode() >= 0x3000
+                         && shown.text.contains(QStringLiteral("详细信息："))),
                  qPrintable(shown.text));
 }
 
