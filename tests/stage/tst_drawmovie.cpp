@@ -929,7 +929,7 @@ private slots:
         step(200);
         QVERIFY(roll->property("holding").toBool());
         QQuickItem* finale = child(QStringLiteral("playbackFinale"));
-        QTRY_COMPARE(finale->opacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(finale->opacity(), 1.0, 30000);   // a fade that runs in real time: room for a loaded machine
         const QRectF panel = sceneRect(finale);
         QQuickItem* title = child(QStringLiteral("finaleTitle"));
         QCOMPARE(title->property("text").toString(), QStringLiteral("特等奖  奖品∶新能源汽车"));
