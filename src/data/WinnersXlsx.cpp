@@ -1,5 +1,6 @@
 #include "WinnersXlsx.h"
 
+#include "HelperProgram.h"
 #include "WinnersXlsxStream.h"
 
 #include <QCoreApplication>
@@ -55,20 +56,10 @@ QString writerProgram()
 {
     if (!s_program.isEmpty())
         return s_program;
-    const QString name = QStringLiteral("orvanta-xlsx-writer");
-    if (QCoreApplication::instance()) {
-        const QDir programFolder(QCoreApplication::applicationDirPath());
-        const QString beside = programFolder.filePath(name);
-        if (QFileInfo(beside).isExecutable())
-            return beside;
-        const QString installed = QDir::cleanPath(programFolder.filePath(QStringLiteral("../lib/orvanta-draw/") + name));
-        if (QFileInfo(installed).isExecutable())
-            return installed;
-    }
 #ifdef ORVANTA_XLSX_WRITER_BUILT
-    return QStringLiteral(ORVANTA_XLSX_WRITER_BUILT);
+    return locateHelperProgram(QStringLiteral("orvanta-xlsx-writer"), QStringLiteral(ORVANTA_XLSX_WRITER_BUILT));
 #else
-    return name;
+    return locateHelperProgram(QStringLiteral("orvanta-xlsx-writer"), {});
 #endif
 }
 

@@ -1,5 +1,7 @@
 #include "XlsWorkbook.h"
 
+#include "HelperProgram.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,21 +75,10 @@ QString XlsWorkbook::readerProgram()
 {
     if (!s_program.isEmpty())
         return s_program;
-    const QString name = QStringLiteral("orvanta-xls-reader");
-    if (QCoreApplication::instance()) {
-        const QDir programFolder(QCoreApplication::applicationDirPath());
-        const QString beside = programFolder.filePath(name);
-        if (QFileInfo(beside).isExecutable())
-            return beside;
-        // Installed: /usr/bin/orvanta-draw with the reader in the package's library folder /usr/lib/orvanta-draw.
-        const QString installed = QDir::cleanPath(programFolder.filePath(QStringLiteral("../lib/orvanta-draw/") + name));
-        if (QFileInfo(installed).isExecutable())
-            return installed;
-    }
 #ifdef ORVANTA_XLS_READER_BUILT
-    return QStringLiteral(ORVANTA_XLS_READER_BUILT);
+    return locateHelperProgram(QStringLiteral("orvanta-xls-reader"), QStringLiteral(ORVANTA_XLS_READER_BUILT));
 #else
-    return name;
+    return locateHelperProgram(QStringLiteral("orvanta-xls-reader"), {});
 #endif
 }
 
