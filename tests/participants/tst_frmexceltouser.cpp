@@ -5,7 +5,13 @@
 #include "TestHome.h"
 #include "TestSql.h"
 #include "WorkbookFixtures.h"
+#include "XlsWorkbook.h"
 #include "frmExcelToUser.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QDir>
@@ -307,6 +313,53 @@ private slots:
         child<QRadioButton>(*dialog, "optAppend")->setChecked(true);
         dialog->startImport();
         QCOMPARE(ImportFixture::rows(m_db), (QStringList{"甲|", "姓名|部门", "张三|销售部", "李四|13800138000", "2.5|"}));
+    }
+
+    // A file that takes long to open shows the window reading with "取消"; pressing it closes the window at once,
+    // while the reading goes on unseen, and nothing is said or changed.
+    void cancelWhileAWorkbookIsStillOpening()
+    {
+        exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, '甲', '')");
+        const QString gate = m_home.file("gate");
+        QVERIFY(QProcess::execute(QStringLiteral("mkfifo"), {gate}) == 0);
+        const QString standIn = m_home.file("slow-reader.sh");
+        QVERIFY(WorkbookFixtures::writeFile(standIn, QStringLiteral("#!/bin/sh\nread line < '%1'\ntouch '%1.done'\nexit 1\n")
+                                                          .arg(gate).toUtf8()));
+        QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        XlsWorkbook::setReaderProgram(standIn);
+        const auto restore = qScopeGuard([] { XlsWorkbook::setReaderProgram(QString()); });
+
+        QStringList seenWhileReading;
+        QTimer cancelWhenShown;
+        connect(&cancelWhenShown, &QTimer::timeout, this, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<frmExcelToUser*>(window);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                cancelWhenShown.stop();
+                seenWhileReading << child<QLabel>(*dialog, "labResult")->text();
+                auto* cancel = child<QPushButton>(*dialog, "cmdCancel");
+                seenWhileReading << (cancel->isVisible() && cancel->isEnabled() ? QStringLiteral("取消可按") : QString());
+                seenWhileReading << (child<QListWidget>(*dialog, "lstSheet")->isEnabled() ? QStringLiteral("工作表可选")
+                                                                                          : QString());
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        cancelWhenShown.start(10);
+        frmExcelToUser dialog(m_db, m_home.path(), m_dialogs, QStringLiteral(ORVANTA_TEST_DATA "/two-sheets.xls"));
+        QCOMPARE(seenWhileReading, (QStringList{QStringLiteral("正在读取文件，请稍候……"), QStringLiteral("取消可按"), QString()}));
+        QVERIFY(!QFile::exists(gate + ".done"));   // the reader is still busy: the window did not wait for it
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(m_dialogs.shown.isEmpty());
+        QCOMPARE(ImportFixture::rows(m_db), QStringList{"甲|"});
+
+        // Let the stand-in answer (damaged); its answer is dropped without a word.
+        QFile release(gate);
+        QVERIFY(release.open(QIODevice::WriteOnly));
+        release.write("go\n");
+        release.close();
+        QTRY_VERIFY(QFile::exists(gate + ".done"));
+        QVERIFY(m_dialogs.shown.isEmpty());
     }
 
     void manyColumnsWarned()
