@@ -1,6 +1,7 @@
 #include "MarkupWorkbook.h"
 
 #include "CellText.h"
+#include "XmlProlog.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -432,6 +433,8 @@ std::unique_ptr<MarkupWorkbook> MarkupWorkbook::fromSpreadsheetMl(const QByteArr
         return fail(tooLargeText());
     std::unique_ptr<MarkupWorkbook> book(new MarkupWorkbook);
     book->m_format = Format::SpreadsheetMl;
+    if (const QString refused = refusedXmlProlog(bytes.left(xmlPrologWindow)); !refused.isEmpty())
+        return fail(refused + QStringLiteral("。"));
     QXmlStreamReader xml(bytes);
     std::unique_ptr<SheetBuilder> builder;
     bool inRow = false;

@@ -1,4 +1,5 @@
 #include "WorkbookReader.h"
+#include "XmlProlog.h"
 
 #include "CsvWorkbook.h"
 #include "MarkupWorkbook.h"
@@ -19,25 +20,10 @@ QString fileLabel(const QString& path)
     return QStringLiteral("“") + QFileInfo(path).fileName() + QStringLiteral("”");
 }
 
-// The first part of a text file as text: UTF-16 by its byte-order mark, else the bytes as Latin-1 (enough to
-// find ASCII markup in UTF-8 and GB18030 alike).
-QString headText(const QByteArray& head)
-{
-    if (head.startsWith("\xFF\xFE"))
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(head.constData() + 2), (head.size() - 2) / 2);
-    if (head.startsWith("\xFE\xFF")) {
-        QString text;
-        for (qsizetype i = 2; i + 1 < head.size(); i += 2)
-            text += QChar(static_cast<uchar>(head[i]) << 8 | static_cast<uchar>(head[i + 1]));
-        return text;
-    }
-    return QString::fromLatin1(head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head);
-}
-
 // Markup that web systems and Excel write under an .xls name: Excel 2003 XML, or an HTML page with a table.
 WorkbookReader::Format markupFormat(const QByteArray& head)
 {
-    const QString text = headText(head).toLower();
+    const QString text = markupHeadText(head).toLower();
     const QString start = text.trimmed();
     if (!start.startsWith(QLatin1Char('<')))
         return WorkbookReader::Format::Unknown;

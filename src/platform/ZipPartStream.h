@@ -1,11 +1,14 @@
 #pragma once
 
+#include "XmlProlog.h"
+
 #include <QXmlStreamReader>
 
 #include <quazip.h>
 #include <quazipfile.h>
 
-// One XML part of a zip package (.xlsx, .ods), read as a stream while the object lives.
+// One XML part of a zip package (.xlsx, .ods), read as a stream while the object lives. A part with a
+// document type declaration comes with its reader already in error.
 class ZipPartStream final
 {
 public:
@@ -15,8 +18,12 @@ public:
         if (!zip->setCurrentFile(name, QuaZip::csInsensitive))
             return;
         m_open = m_file.open(QIODevice::ReadOnly);
-        if (m_open)
-            m_xml.setDevice(&m_file);
+        if (!m_open)
+            return;
+        m_xml.setDevice(&m_file);
+        const QString refused = refusedXmlProlog(m_file.peek(xmlPrologWindow));
+        if (!refused.isEmpty())
+            m_xml.raiseError(refused);
     }
     ~ZipPartStream()
     {

@@ -245,6 +245,63 @@ private slots:
         QCOMPARE(error, QStringLiteral("表格的单元格过多，超出了可以导入的范围。"));
     }
 
+    // Entity blow-ups: a few kilobytes of XML whose document type declaration expands to gigabytes. Workbook
+    // parts never declare one, so each is refused before it is parsed, wherever it sits.
+    void documentTypeDeclarationsRefused_data()
+    {
+        const QByteArray quadratic = "<!DOCTYPE sst [<!ENTITY a \"" + QByteArray(4000, 'x') + "\">]>";
+        const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                 "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>";
+        const QByteArray strings = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>"
+                                   + QByteArray("&a;").repeated(20000) + "</t></si></sst>";
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("sharedStrings");
+        QTest::addColumn<QByteArray>("sheetXml");
+        QTest::newRow("shared strings, after a comment") << "quadratic.xlsx"
+            << QByteArray("<?xml version=\"1.0\"?>\n<!-- <a> -->\n" + quadratic + strings) << sheet;
+        QByteArray utf16("\xFF\xFE");
+        const QString declared = QString::fromLatin1("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + quadratic + strings);
+        utf16 += QByteArray(reinterpret_cast<const char*>(declared.utf16()), declared.size() * 2);
+        QTest::newRow("shared strings in UTF-16") << "utf16.xlsx" << utf16 << sheet;
+        QTest::newRow("sheet") << "sheet.xlsx" << strings.left(0)
+            << QByteArray("<?xml version=\"1.0\"?>" + quadratic + sheet);
+        QTest::newRow("Excel 2003 XML") << "names.xls" << QByteArray()
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE Workbook [<!ENTITY a \"" + QByteArray(400, 'x') + "\">]>"
+                          + "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table><Row>"
+                            "<Cell><Data>" + QByteArray("&a;").repeated(20000) + "</Data></Cell></Row></Table></Worksheet></Workbook>");
+    }
+    void documentTypeDeclarationsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, sharedStrings);
+        QFETCH(QByteArray, sheetXml);
+        if (name.endsWith(QLatin1String(".xls"))) {
+            QVERIFY(WorkbookFixtures::writeFile(path(name), sheetXml));
+        } else {
+            QList<QPair<QString, QByteArray>> parts{
+                {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+                {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                    "<sheets><sheet name=\"名单\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+                {"xl/_rels/workbook.xml.rels",
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                 "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                 "</Relationships>"},
+                {"xl/worksheets/sheet1.xml", sheetXml}};
+            if (!sharedStrings.isEmpty())
+                parts.append({"xl/sharedStrings.xml", sharedStrings});
+            QVERIFY(WorkbookFixtures::writeZip(path(name), parts));
+        }
+        QString error;
+        std::unique_ptr<WorkbookReader> book = WorkbookReader::open(path(name), &error);
+        if (book) {
+            QCOMPARE(book->columnCount(0, &error), -1);
+            QVERIFY(allRows(*book, 0, &error).isEmpty());
+        }
+        QVERIFY2(error.contains(QStringLiteral("文档类型声明")), qPrintable(error));
+    }
+
     void unreadableFilesNamed_data()
     {
         QTest::addColumn<QString>("name");
