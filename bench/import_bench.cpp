@@ -7,7 +7,8 @@
 // runs in a process of its own, so its memory peak is measured against its idle.
 //
 //   import_bench [--rows N] [--literal-rows N] [--photos N] [--long-line-mb N]
-//   import_bench --screenshots DIR      pictures of the four windows, as a user sees them
+//   import_bench --screenshots DIR [WORKBOOK...]   pictures of the four windows, as a user sees them, and of the
+//                                                  Excel import on each workbook given (first column ticked)
 #include "HomeFolder.h"
 #include "ImportRules.h"
 #include "MainDatabase.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -221,7 +223,7 @@ Figures measure(const QString& kind, const QString& home, const QString& file, i
     return figures;
 }
 
-int screenshots(const QString& folder)
+int screenshots(const QString& folder, const QStringList& workbooks)
 {
     QTemporaryDir temporary;
     const QString home = temporary.path() + QStringLiteral("/home/");
@@ -242,6 +244,13 @@ int screenshots(const QString& folder)
         dialog.findChild<QRadioButton*>(QStringLiteral("optAppend"))->setChecked(true);
         dialog.startImport();
         dialog.grab().save(folder + QStringLiteral("/import-excel-done.png"));
+    }
+    for (const QString& workbook : workbooks) {
+        frmExcelToUser dialog(db, home, dialogs, workbook);
+        dialog.findChild<QCheckBox*>(QStringLiteral("chkTitle"))->setChecked(true);
+        dialog.setColumnTicked(0, true);
+        dialog.show();
+        dialog.grab().save(folder + QStringLiteral("/import-") + QFileInfo(workbook).fileName() + QStringLiteral(".png"));
     }
     {
         // The title row ticked: each column shows its title beside its name.
@@ -303,7 +312,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.value(1) == QLatin1String("--screenshots"))
-        return screenshots(arguments.value(2));
+        return screenshots(arguments.value(2), arguments.mid(3));
     if (arguments.value(1) == QLatin1String("--one"))
         return runOne(arguments.value(2), arguments.value(3), arguments.value(4), arguments.value(5).toInt());
 
