@@ -124,9 +124,10 @@ private slots:
     }
 
     // A .csv (data/calc-csv.csv) opened in LibreOffice Calc 7.4 with the staff number as text and the date as
-    // Y-M-D, saved as Excel 97 .xls, HTML, .xlsx, .ods and Excel 2003 XML
-    // (Calc 7.4 no longer saves Excel 95): each opens with what Calc shows (the staff number's
-    // leading zeros, dates, booleans, formula results of a number, a text and a reference to a boolean).
+    // Y-M-D, saved as Excel 97 .xls, HTML, .xlsx, .ods and Excel 2003 XML (Calc 7.4 no longer saves Excel 95);
+    // Calc's .xlsx saved again by Gnumeric 1.12 (ssconvert, zh_CN.GBK locale) as Excel 95 (code page 936) and
+    // Excel 97. Each opens with what Calc shows (the staff number's leading zeros, dates, booleans, formula
+    // results of a number, a text and a reference to a boolean).
     void csvSavedByCalc_data()
     {
         QTest::addColumn<QString>("file");
@@ -136,6 +137,8 @@ private slots:
         QTest::newRow("xlsx") << "calc-csv.xlsx" << WorkbookReader::Format::Xlsx;
         QTest::newRow("ods") << "calc-csv.ods" << WorkbookReader::Format::Ods;
         QTest::newRow("Excel 2003 XML") << "calc-csv.xml" << WorkbookReader::Format::SpreadsheetMl;
+        QTest::newRow("Excel 95 by Gnumeric") << "gnumeric-95.xls" << WorkbookReader::Format::Xls;
+        QTest::newRow("Excel 97 by Gnumeric") << "gnumeric-97.xls" << WorkbookReader::Format::Xls;
     }
     void csvSavedByCalc()
     {
