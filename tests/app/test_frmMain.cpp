@@ -102,6 +102,8 @@ private slots:
     void videoLinkOpensOnlyWebAddresses();
     void drawScreenPrintsWithoutPreview();
     void liveCopyFollowsTheDrawScreen();
+    void liveCopyFollowsEveryChange_data();
+    void liveCopyFollowsEveryChange();
     void totalsFollowPrizeChangesOfTheDrawScreen();
     void damagedTemplateKeepsTheDrawScreenClosed();
 };
@@ -571,6 +573,55 @@ void TestFrmMain::liveCopyFollowsTheDrawScreen()
     // Closing the draw screen refreshed again and failed the same way: not told twice.
     QTRY_VERIFY_WITH_TIMEOUT(!copy.isBusy(), 60000);
     QCOMPARE(messages().size(), 1);
+}
+
+// Every change that a backup laptop must not lose starts a refresh of the live copy.
+void TestFrmMain::liveCopyFollowsEveryChange_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char* change : {"补奖", "撤消", "弃奖", "导入名单"})
+        QTest::newRow(change) << QString::fromUtf8(change);
+}
+
+void TestFrmMain::liveCopyFollowsEveryChange()
+{
+    QFETCH(QString, change);
+    MainWindowFixture f;
+    QTemporaryDir stick;
+    QVERIFY(stick.isValid());
+    f.settings.liveCopyFolder = stick.path();
+    frmMain& w = f.window();
+    LiveCopy& copy = w.liveCopy();
+    QTRY_VERIFY_WITH_TIMEOUT(copy.exportsStarted() >= 1 && !copy.isBusy(), 60000);
+    const int before = copy.exportsStarted();
+    if (change == QStringLiteral("导入名单")) {
+        const QString path = f.home.file(QStringLiteral("名单.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("新人甲,一组\r\n").toUtf8());
+        file.close();
+        f.dialogs.answerFile(path);
+        QStringList opened;
+        handleModals({[](QDialog* tool) { QMetaObject::invokeMethod(tool, "accept"); }, closeDialog}, &opened);
+        w.importFromTxt();
+        QCOMPARE(opened, (QStringList{QStringLiteral("frmTxtToUser"), QStringLiteral("frmAdminUser")}));
+    } else {
+        w.openDrawScreen();
+        QVERIFY(w.drawScreen());
+        if (change == QStringLiteral("补奖"))
+            emit w.drawScreen()->prizesChanged();
+        else if (change == QStringLiteral("撤消"))
+            emit w.drawScreen()->engine().batchCancelled();
+        else
+            emit w.drawScreen()->resultsChanged();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(copy.exportsStarted() > before, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!copy.isBusy(), 60000);
+    QVERIFY(QFile::exists(copy.packagePath()));
+    if (w.drawScreen()) {
+        f.dialogs.answerQuestion(true);
+        w.drawScreen()->close();
+    }
 }
 
 void TestFrmMain::drawScreenPrintsWithoutPreview()
