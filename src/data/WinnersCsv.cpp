@@ -1,6 +1,7 @@
 #include "WinnersCsv.h"
 
 #include "CheckedFile.h"
+#include "CsvText.h"
 #include "MainDatabase.h"
 
 #include <QDir>
@@ -15,17 +16,6 @@ namespace {
 const QString lineEnd = QStringLiteral("\r\n");
 const QString heading = QStringLiteral("序号,奖项名称,奖品成名,中奖名单,备注");
 constexpr qsizetype writeChunk = 64 * 1024;
-
-// A value holding a separator, a quote or a line break is quoted so it stays one field.
-QString csvField(const QString& value)
-{
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\r'))
-        && !value.contains(QLatin1Char('\n')))
-        return value;
-    QString quoted = value;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 } // namespace
 
@@ -59,8 +49,8 @@ QString csvHeading()
 
 QString csvLine(const WinnersWalk::Row& row)
 {
-    const QStringList fields{QString::number(row.number), csvField(row.jxName), csvField(row.jpName),
-                             csvField(row.userName), csvField(row.userPart)};
+    const QStringList fields{QString::number(row.number), CsvText::field(row.jxName), CsvText::field(row.jpName),
+                             CsvText::field(row.userName), CsvText::field(row.userPart)};
     return fields.join(QLatin1Char(',')) + lineEnd;
 }
 
