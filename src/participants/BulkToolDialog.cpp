@@ -44,6 +44,29 @@ bool BulkToolDialog::confirmReplace(const QString& question, bool alwaysAsk, con
     return ListReplacement::confirm(m_dialogs, m_db, question, alwaysAsk, title);
 }
 
+std::unique_ptr<ListReplacement> BulkToolDialog::beginReplacement(const QString& question, bool alwaysAsk,
+                                                                  const QString& title)
+{
+    if (!confirmReplace(question, alwaysAsk, title))
+        return nullptr;
+    auto replacement = std::make_unique<ListReplacement>(m_db, m_home);
+    QString error;
+    if (!replacement->begin(&error)) {
+        m_dialogs.error(error);
+        return nullptr;
+    }
+    return replacement;
+}
+
+std::optional<QStringList> BulkToolDialog::finishReplacement(ListReplacement& replacement, QString* errorText)
+{
+    if (!replacement.finish(errorText))
+        return std::nullopt;
+    markRowsChanged();
+    offerRestore(replacement.copyFolder(), replacement.replacedCount());
+    return replacement.reportLines();
+}
+
 void BulkToolDialog::offerRestore(const QString& copyFolder, qint64 participants)
 {
     if (copyFolder.isEmpty())

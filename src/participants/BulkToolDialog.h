@@ -4,8 +4,13 @@
 #include <QElapsedTimer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
 
 class DialogService;
+class ListReplacement;
 class MainDatabase;
 class QPushButton;
 
@@ -63,6 +68,21 @@ protected:
     void offerRestore(const QString& copyFolder, qint64 participants);
     // Asks before the list is replaced (the tool's own question or the common one).
     bool confirmReplace(const QString& question = {}, bool alwaysAsk = false, const QString& title = QStringLiteral("提示"));
+
+    // A run that replaces the list, the same in every tool. beginReplacement() asks (as confirmReplace) and
+    // begins the replacement (ListReplacement: the backups first, the old list kept until the end); null when
+    // the operator declined or it could not begin (then said).
+    std::unique_ptr<ListReplacement> beginReplacement(const QString& question = {}, bool alwaysAsk = false,
+                                                      const QString& title = QStringLiteral("提示"));
+    // Completes a replacement whose rows are all in: the old list goes, the rows count as changed and
+    // "恢复原名单" is offered. The lines for the tool's report (backup, copy, notes); std::nullopt with
+    // errorText when the list could not be replaced (the old list stays).
+    std::optional<QStringList> finishReplacement(ListReplacement& replacement, QString* errorText);
+    static QString replacementStoppedText() { return QStringLiteral("导入已停止，原有名单没有任何改动。"); }
+    static QString replacementFailedText(const QString& why)
+    {
+        return QStringLiteral("名单替换失败：%1\n原有名单没有任何改动。").arg(why);
+    }
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

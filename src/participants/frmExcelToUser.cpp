@@ -416,13 +416,8 @@ void frmExcelToUser::startImport()
     QString error;
     std::unique_ptr<ListReplacement> replacement;
     if (rowCount > 0 && m_optReplace->isChecked()) {
-        if (!confirmReplace())
+        if (!(replacement = beginReplacement()))
             return;
-        replacement = std::make_unique<ListReplacement>(m_db, m_home);
-        if (!replacement->begin(&error)) {
-            m_dialogs.error(error);
-            return;
-        }
         keepResponsive();
     }
     ParticipantImport import(m_db, m_home, replacement.get());
@@ -487,7 +482,7 @@ void frmExcelToUser::startImport()
         QString text;
         if (replacement) {
             replacement->abandon();
-            text = why.isEmpty() ? QStringLiteral("导入已停止，原有名单没有任何改动。")
+            text = why.isEmpty() ? replacementStoppedText()
                                  : QStringLiteral("导入在第%1行出错：%2\n原有名单、中奖记录和照片没有任何改动。").arg(row).arg(why);
         } else {
             text = QStringLiteral("导入在第%1行出错：%2\n出错之前导入的%3条名单已保存。").arg(row).arg(why).arg(import.committed());
@@ -505,17 +500,16 @@ void frmExcelToUser::startImport()
         return;
     }
     if (replacement) {
-        if (!replacement->finish(&error)) {
+        const std::optional<QStringList> lines = finishReplacement(*replacement, &error);
+        if (!lines) {
             setRunning(false);
-            m_dialogs.error(QStringLiteral("名单替换失败：%1\n原有名单没有任何改动。").arg(error));
+            m_dialogs.error(replacementFailedText(error));
             m_cmdCancel->setEnabled(true);
             runEnded();
             return;
         }
-        markRowsChanged();
-        for (const QString& line : replacement->reportLines())
+        for (const QString& line : *lines)
             appendReport(line);
-        offerRestore(replacement->copyFolder(), replacement->replacedCount());
     }
     if (import.blanks() > 0) {
         appendReport(QStringLiteral("屏蔽空白数据共%1条（抽奖名单列为空的行未导入）").arg(import.blanks()));

@@ -232,17 +232,13 @@ void frmNumTools::startGenerating()
         m_labDemo->clear();
         return;
     }
-    if (!confirmReplace(QStringLiteral("生成数字编号将会完全覆盖原来名单\n您确认要生成编号么？"), true, QStringLiteral("重要提示")))
-        return;
-
     // The old list goes only once every code is in.
-    ListReplacement replacement(m_db, m_home);
-    QString error;
-    if (!replacement.begin(&error)) {
-        m_dialogs.error(error);
+    const std::unique_ptr<ListReplacement> replacement =
+        beginReplacement(QStringLiteral("生成数字编号将会完全覆盖原来名单\n您确认要生成编号么？"), true, QStringLiteral("重要提示"));
+    if (!replacement)
         return;
-    }
-    ParticipantImport import(m_db, m_home, &replacement);
+    QString error;
+    ParticipantImport import(m_db, m_home, replacement.get());
     setRunning(true);
     keepResponsive();
 
@@ -289,18 +285,15 @@ void frmNumTools::startGenerating()
         error = import.lastError();
         failed = true;
     }
-    if (!failed && !stopRequested() && !replacement.finish(&error))
+    std::optional<QStringList> lines;
+    if (!failed && !stopRequested() && !(lines = finishReplacement(*replacement, &error)))
         failed = true;
     if (failed || stopRequested()) {
-        replacement.abandon();
+        replacement->abandon();
         report += failed ? QStringLiteral("生成出错：%1\n原有名单没有任何改动。\n").arg(error)
                          : QStringLiteral("生成已停止，原有名单没有任何改动。\n");
-    } else {
-        markRowsChanged();
-        const QStringList lines = replacement.reportLines();
-        if (!lines.isEmpty())
-            report += lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-        offerRestore(replacement.copyFolder(), replacement.replacedCount());
+    } else if (!lines->isEmpty()) {
+        report += lines->join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
     flush();
     setRunning(false);

@@ -144,13 +144,8 @@ void frmPhotoToUser::startImport()
     std::unique_ptr<ListReplacement> replacement;
     QString folder = m_home + QStringLiteral("Photos/");
     if (m_optReplace->isChecked()) {
-        if (!confirmReplace())
+        if (!(replacement = beginReplacement()))
             return;
-        replacement = std::make_unique<ListReplacement>(m_db, m_home);
-        if (!replacement->begin(&error)) {
-            m_dialogs.error(error);
-            return;
-        }
         folder = replacement->newPhotoFolder();
     }
     ParticipantImport import(m_db, m_home, replacement.get());
@@ -231,17 +226,16 @@ void frmPhotoToUser::startImport()
     if (replacement && stopRequested()) {
         replacement->abandon();
         setRunning(false);
-        m_dialogs.info(QStringLiteral("导入已停止，原有名单没有任何改动。"));
+        m_dialogs.info(replacementStoppedText());
         runEnded();
         return;
     }
     if (replacement) {
-        if (!replacement->finish(&error))
-            return fail(QStringLiteral("名单替换失败：%1\n原有名单没有任何改动。").arg(error));
-        markRowsChanged();
-        for (const QString& line : replacement->reportLines())
+        const std::optional<QStringList> lines = finishReplacement(*replacement, &error);
+        if (!lines)
+            return fail(replacementFailedText(error));
+        for (const QString& line : *lines)
             report += QLatin1Char('\n') + line;
-        offerRestore(replacement->copyFolder(), replacement->replacedCount());
     }
     report += QStringLiteral("\n导入名单%1条\n重复%2条,请点确定按钮刷新").arg(import.imported()).arg(import.duplicates());
     if (unreadable > 0)

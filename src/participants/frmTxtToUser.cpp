@@ -152,15 +152,8 @@ void frmTxtToUser::startImport()
 
     QString error;
     std::unique_ptr<ListReplacement> replacement;
-    if (m_optReplace->isChecked()) {
-        if (!confirmReplace())
-            return;
-        replacement = std::make_unique<ListReplacement>(m_db, m_home);
-        if (!replacement->begin(&error)) {
-            m_dialogs.error(error);
-            return;
-        }
-    }
+    if (m_optReplace->isChecked() && !(replacement = beginReplacement()))
+        return;
     setChoosing(false);
     m_cmdCancel->setEnabled(false);
     const qint64 size = std::max<qint64>(1, file.size());
@@ -229,17 +222,16 @@ void frmTxtToUser::startImport()
     if (replacement && stopRequested()) {
         replacement->abandon();
         setRunning(false);
-        m_dialogs.info(QStringLiteral("导入已停止，原有名单没有任何改动。"));
+        m_dialogs.info(replacementStoppedText());
         runEnded();
         return;
     }
     if (replacement) {
-        if (!replacement->finish(&error))
-            return fail(QStringLiteral("名单替换失败：%1\n原有名单没有任何改动。").arg(error));
-        markRowsChanged();
-        for (const QString& note : replacement->reportLines())
+        const std::optional<QStringList> lines = finishReplacement(*replacement, &error);
+        if (!lines)
+            return fail(replacementFailedText(error));
+        for (const QString& note : *lines)
             m_pendingReport += QLatin1Char('\n') + note;
-        offerRestore(replacement->copyFolder(), replacement->replacedCount());
     }
     if (cutRows > 0)
         m_pendingReport += QStringLiteral("\n共%1行内容过长（名单最多%2个字符，备注最多%3个字符），已截断后导入")
