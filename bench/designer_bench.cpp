@@ -4,6 +4,7 @@
 //   designer_bench drag [--seconds N]   frame times while an element is dragged at 100 %, the move stored on release
 //
 // Run with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software (or under xvfb-run) for the software renderer.
+#include "BenchOptions.h"
 #include "HomeFolder.h"
 #include "MainSettings.h"
 #include "QuickStage.h"
@@ -36,6 +37,7 @@ struct Session {
 
     bool prepare()
     {
+        BenchOptions::removeOnInterrupt(dir.path());
         home = dir.path() + QLatin1Char('/');
         QString error;
         return HomeFolder::writeDefaults(home) && MainSettings::load(home + QStringLiteral("config.ini"), settings, &error);
@@ -153,9 +155,13 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("what"), QStringLiteral("open | drag"));
     parser.addOption({QStringLiteral("runs"), QStringLiteral("runs of open"), QStringLiteral("n"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("seconds of dragging"), QStringLiteral("n"), QStringLiteral("5")});
-    parser.process(app);
+    BenchOptions::process(parser, app, QStringLiteral("Figures of the template designer: opening it (open) or dragging an element (drag)."));
     const QString what = parser.positionalArguments().value(0, QStringLiteral("open"));
     if (what == QLatin1String("drag"))
-        return runDrag(parser.value(QStringLiteral("seconds")).toInt());
-    return runOpen(parser.value(QStringLiteral("runs")).toInt());
+        return runDrag(BenchOptions::number(parser, QStringLiteral("seconds"), 1, 3600));
+    if (what != QLatin1String("open")) {
+        std::fprintf(stderr, "unknown measurement \"%s\": open or drag\n", qPrintable(what));
+        return 2;
+    }
+    return runOpen(BenchOptions::number(parser, QStringLiteral("runs"), 1, 1000));
 }

@@ -4,6 +4,7 @@
 //
 //   draw_bench [--sizes 100000,1000000] [--rounds N]
 //   draw_bench --fairness FILE [--starts N] [--prize ID]   winners of N simulated Starts (100,000), one ID per line
+#include "BenchOptions.h"
 #include "BenchHome.h"
 #include "DrawEngine.h"
 #include "DrawQueries.h"
@@ -108,6 +109,7 @@ long residentKilobytes()
 bool measure(int size, int rounds, Table& table)
 {
     QTemporaryDir temporary;
+    BenchOptions::removeOnInterrupt(temporary.path());
     const QString home = temporary.path() + QLatin1Char('/');
     if (!BenchHome::prepare(size, home))
         return false;
@@ -245,6 +247,7 @@ bool measure(int size, int rounds, Table& table)
 int fairness(const QCommandLineParser& parser)
 {
     QTemporaryDir temporary;
+    BenchOptions::removeOnInterrupt(temporary.path());
     const QString home = temporary.path() + QLatin1Char('/');
     if (!BenchHome::prepare(100000, home))
         return 1;
@@ -262,10 +265,10 @@ int fairness(const QCommandLineParser& parser)
         return 1;
     }
     QTextStream out(&file);
-    const qint64 prize = parser.value(QStringLiteral("prize")).toLongLong();
+    const qint64 prize = BenchOptions::number(parser, QStringLiteral("prize"), 1, 1000000);
     if (!engine.loadJx(prize, true))
         return 1;
-    const int starts = parser.value(QStringLiteral("starts")).toInt();
+    const int starts = BenchOptions::number(parser, QStringLiteral("starts"), 1, 10000000);
     for (int i = 0; i < starts; ++i) {
         engine.start();
         for (qint64 id : engine.lastBatch())
@@ -284,21 +287,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addHelpOption();
     parser.addOption({QStringLiteral("sizes"), QStringLiteral("Participant counts (default 100000,1000000)."), QStringLiteral("list"),
                       QStringLiteral("100000,1000000")});
     parser.addOption({QStringLiteral("rounds"), QStringLiteral("Samples per rule and path (default 50)."), QStringLiteral("n"), QStringLiteral("50")});
     parser.addOption({QStringLiteral("fairness"), QStringLiteral("Write the winners of simulated Starts to this file."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("starts"), QStringLiteral("Simulated Starts for --fairness (default 20000)."), QStringLiteral("n"), QStringLiteral("20000")});
     parser.addOption({QStringLiteral("prize"), QStringLiteral("Prize of the simulated Starts (default 11)."), QStringLiteral("id"), QStringLiteral("11")});
-    parser.process(app);
+    BenchOptions::process(parser, app, QStringLiteral("Timings of the draw engine and the result queries on large events."));
     if (parser.isSet(QStringLiteral("fairness")))
         return fairness(parser);
 
-    const int rounds = std::max(1, parser.value(QStringLiteral("rounds")).toInt());
+    const int rounds = BenchOptions::number(parser, QStringLiteral("rounds"), 1, 100000);
     Table table;
-    for (const QString& size : parser.value(QStringLiteral("sizes")).split(QLatin1Char(','))) {
-        if (!measure(size.toInt(), rounds, table))
+    for (const int size : BenchOptions::numbers(parser, QStringLiteral("sizes"), 1, 10000000)) {
+        if (!measure(size, rounds, table))
             return 1;
     }
     std::printf("\nbatches of 10 winners; %d samples per rule\n", rounds);

@@ -3,6 +3,7 @@
 // home. Prints the time and size of each step and the package's size against the home's.
 //
 //   event_bench [--participants N] [--photos N]      (default: 100,000 participants, 2,000 photos)
+#include "BenchOptions.h"
 #include "BenchHome.h"
 #include "EventPackage.h"
 
@@ -55,21 +56,16 @@ double mb(qint64 bytes) { return bytes / 1048576.0; }
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.contains(QLatin1String("--help"))) {
-        std::printf("usage: event_bench [--participants N] [--photos N]\n"
-                    "Exports a home of N participants and N photos as an event package, checks it and imports it\n"
-                    "into an empty home; prints times and sizes. Default: 100000 participants, 2000 photos.\n");
-        return 0;
-    }
-    auto option = [&](const char* name, int fallback) {
-        const qsizetype at = arguments.indexOf(QLatin1String(name));
-        return at >= 0 ? arguments.value(at + 1).toInt() : fallback;
-    };
-    const int participants = option("--participants", 100000);
-    const int photos = option("--photos", 2000);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("participants"), QStringLiteral("Participants (default 100000)."), QStringLiteral("n"), QStringLiteral("100000")},
+                       {QStringLiteral("photos"), QStringLiteral("Photos in Photos/ (default 2000)."), QStringLiteral("n"), QStringLiteral("2000")}});
+    BenchOptions::process(parser, app, QStringLiteral("Exports a large event as an event package, checks it and imports it into an empty home."));
+    const int participants = BenchOptions::number(parser, QStringLiteral("participants"), 1, 10000000);
+    const int photos = BenchOptions::number(parser, QStringLiteral("photos"), 0, 1000000);
 
     QTemporaryDir temporary;
+
+    BenchOptions::removeOnInterrupt(temporary.path());
     const QString home = temporary.path() + QStringLiteral("/home/");
     if (!BenchHome::prepare(participants, home) || !writePhotos(home, photos))
         return 1;

@@ -9,6 +9,7 @@
 //   import_bench [--rows N] [--literal-rows N] [--photos N] [--long-line-mb N]
 //   import_bench --screenshots DIR [WORKBOOK...]   pictures of the four windows, as a user sees them, and of the
 //                                                  Excel import on each workbook given (first column ticked)
+#include "BenchOptions.h"
 #include "HomeFolder.h"
 #include "ImportRules.h"
 #include "MainDatabase.h"
@@ -226,6 +227,7 @@ Figures measure(const QString& kind, const QString& home, const QString& file, i
 int screenshots(const QString& folder, const QStringList& workbooks)
 {
     QTemporaryDir temporary;
+    BenchOptions::removeOnInterrupt(temporary.path());
     const QString home = temporary.path() + QStringLiteral("/home/");
     QString error;
     MainDatabase db;
@@ -311,21 +313,26 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.value(1) == QLatin1String("--screenshots"))
-        return screenshots(arguments.value(2), arguments.mid(3));
     if (arguments.value(1) == QLatin1String("--one"))
         return runOne(arguments.value(2), arguments.value(3), arguments.value(4), arguments.value(5).toInt());
 
-    auto option = [&arguments](const char* name, int fallback) {
-        const qsizetype at = arguments.indexOf(QLatin1String(name));
-        return at > 0 ? arguments.value(at + 1).toInt() : fallback;
-    };
-    const int rows = option("--rows", 100000);
-    const int literalRows = option("--literal-rows", 5000);
-    const int photos = option("--photos", 2000);
-    const int longLineMb = option("--long-line-mb", 200);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("rows"), QStringLiteral("Rows of the workbook and text files (default 100000)."), QStringLiteral("n"), QStringLiteral("100000")},
+                       {QStringLiteral("literal-rows"), QStringLiteral("Rows of the per-row form (default 5000)."), QStringLiteral("n"), QStringLiteral("5000")},
+                       {QStringLiteral("photos"), QStringLiteral("Photos of the folder import (default 2000)."), QStringLiteral("n"), QStringLiteral("2000")},
+                       {QStringLiteral("long-line-mb"), QStringLiteral("Megabytes of the one-line text file (default 200)."), QStringLiteral("n"), QStringLiteral("200")},
+                       {QStringLiteral("screenshots"), QStringLiteral("Only take pictures of the windows into this folder, of the standard files and of the workbooks given."), QStringLiteral("folder")}});
+    parser.addPositionalArgument(QStringLiteral("workbook"), QStringLiteral("With --screenshots: workbooks to picture in the Excel import."), QStringLiteral("[workbook...]"));
+    BenchOptions::process(parser, app, QStringLiteral("Timings of the participant imports on a large event."));
+    if (parser.isSet(QStringLiteral("screenshots")))
+        return screenshots(parser.value(QStringLiteral("screenshots")), parser.positionalArguments());
+    const int rows = BenchOptions::number(parser, QStringLiteral("rows"), 1, 10000000);
+    const int literalRows = BenchOptions::number(parser, QStringLiteral("literal-rows"), 1, rows);
+    const int photos = BenchOptions::number(parser, QStringLiteral("photos"), 0, 1000000);
+    const int longLineMb = BenchOptions::number(parser, QStringLiteral("long-line-mb"), 1, 2000);
 
     QTemporaryDir temporary;
+    BenchOptions::removeOnInterrupt(temporary.path());
     const QString home = temporary.path() + QStringLiteral("/home/");
     QString error;
     if (!HomeFolder::writeDefaults(home, &error)) {

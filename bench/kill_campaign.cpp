@@ -15,6 +15,7 @@
 //     Start is recorded for all of its winners or for none;
 //   - an appending import leaves whole committed batches of its rows; a replacing one all or nothing.
 // Prints the figures per kind of step the kill landed in.
+#include "BenchOptions.h"
 #include "DrawEngine.h"
 #include "HomeFolder.h"
 #include "MainDatabase.h"
@@ -297,6 +298,7 @@ QString phaseOf(const QStringList& lines)
 int campaign(int kills, quint32 seed, int maxDelay)
 {
     QTemporaryDir temporary;
+    BenchOptions::removeOnInterrupt(temporary.path());
     const QString home = temporary.path() + QLatin1Char('/');
     if (!makeHome(home)) {
         std::fprintf(stderr, "cannot build the home\n");
@@ -364,7 +366,9 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the delays."), QStringLiteral("n"), QStringLiteral("2027")});
     parser.addOption({QStringLiteral("max-delay"), QStringLiteral("Longest delay before a kill (ms)."), QStringLiteral("ms"),
                       QStringLiteral("400")});
-    parser.process(app);
-    return campaign(parser.value(QStringLiteral("kills")).toInt(), parser.value(QStringLiteral("seed")).toUInt(),
-                    parser.value(QStringLiteral("max-delay")).toInt());
+    BenchOptions::process(parser, app, QStringLiteral("Kills a child process at random moments of draws, imports and result operations "
+                                                      "and checks the database after each kill."));
+    return campaign(BenchOptions::number(parser, QStringLiteral("kills"), 1, 100000),
+                    static_cast<uint>(BenchOptions::number(parser, QStringLiteral("seed"), 0, 2147483647)),
+                    BenchOptions::number(parser, QStringLiteral("max-delay"), 1, 60000));
 }

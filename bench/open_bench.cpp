@@ -3,6 +3,7 @@
 // its own, so the peak resident size printed is that file's.
 //
 //   open_bench FILE...        e.g. the hostile shapes: an entity bomb .xlsx, a huge shared string, a repeat bomb .ods
+#include "BenchOptions.h"
 #include "WorkbookReader.h"
 
 #include <QCoreApplication>
@@ -55,22 +56,27 @@ int readOne(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList files = app.arguments().mid(1);
-    if (files.isEmpty() || files.contains(QLatin1String("--help"))) {
-        std::printf("usage: open_bench FILE...\n"
-                    "Opens each workbook as the Excel import does and reads every sheet to its end, each in a\n"
-                    "process of its own; prints the time to open, the time to read and the peak memory.\n");
-        return files.isEmpty() ? 1 : 0;
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Workbooks to open."), QStringLiteral("file..."));
+    QCommandLineOption run(QStringLiteral("run"), QStringLiteral("Read this one file in this process."), QStringLiteral("file"));
+    run.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(run);
+    BenchOptions::process(parser, app, QStringLiteral("Opens each workbook as the Excel import does and reads every sheet to its end, each in a "
+                                                      "process of its own; prints the time to open, the time to read and the peak memory."));
+    if (parser.isSet(run))
+        return readOne(parser.value(run));
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "no workbook given (--help)\n");
+        return 2;
     }
-    if (files.first() == QLatin1String("--run"))
-        return readOne(files.value(1));
     for (const QString& file : std::as_const(files)) {
-        QProcess run;
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(app.applicationFilePath(), {QStringLiteral("--run"), file});
-        if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit)
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), {QStringLiteral("--run"), file});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
             std::printf("%-32s the reading process died (%s)\n", qPrintable(QFileInfo(file).fileName()),
-                        qPrintable(run.errorString()));
+                        qPrintable(child.errorString()));
     }
     return 0;
 }

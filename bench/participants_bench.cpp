@@ -3,6 +3,7 @@
 // to the list shown (events processed), median and maximum over the rounds.
 //
 //   participants_bench [--rounds N]
+#include "BenchOptions.h"
 #include "HomeFolder.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
@@ -107,13 +108,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QApplication app(argc, argv);
-    int rounds = 7;
-    const QStringList args = app.arguments();
-    const qsizetype at = args.indexOf(QStringLiteral("--rounds"));
-    if (at >= 0 && at + 1 < args.size())
-        rounds = std::max(1, args.at(at + 1).toInt());
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("rounds"), QStringLiteral("Rounds of each measurement (default 7)."), QStringLiteral("n"), QStringLiteral("7")});
+    BenchOptions::process(parser, app, QStringLiteral("Timings and memory of the participant list manager on 100,000 participants."));
+    const int rounds = BenchOptions::number(parser, QStringLiteral("rounds"), 1, 1000);
 
     QTemporaryDir dir;
+
+    BenchOptions::removeOnInterrupt(dir.path());
     const QString home = dir.path() + QLatin1Char('/');
     MainDatabase db;
     MainSettings settings;

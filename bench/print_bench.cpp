@@ -7,6 +7,7 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "BenchHome.h"
+#include "BenchOptions.h"
 #include "HomeFolder.h"
 #include "MainDatabase.h"
 #include "QtPrinterService.h"
@@ -78,7 +79,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addHelpOption();
     const QCommandLineOption winnersOption(QStringLiteral("winners"), QStringLiteral("winners"), QStringLiteral("N"),
                                            QStringLiteral("100000"));
     const QCommandLineOption participantsOption(QStringLiteral("participants"), QStringLiteral("participants"),
@@ -86,10 +86,11 @@ int main(int argc, char** argv)
     const QCommandLineOption prizesOption(QStringLiteral("prizes"), QStringLiteral("prizes won"), QStringLiteral("N"),
                                           QStringLiteral("10"));
     parser.addOptions({winnersOption, participantsOption, prizesOption});
-    parser.process(app);
-    const int winners = parser.value(winnersOption).toInt();
-    const int participants = parser.value(participantsOption).toInt();
-    const int prizes = std::clamp(parser.value(prizesOption).toInt(), 1, BenchHome::finishedPrizes);
+    BenchOptions::process(parser, app, QStringLiteral("Printing the winners list of a large event into a PDF file."));
+    const int participants = BenchOptions::number(parser, participantsOption.names().first(), 1, 10000000);
+    const int winners = BenchOptions::number(parser, winnersOption.names().first(), 1, participants);
+    // The large event has this many finished prizes to spread the winners over.
+    const int prizes = BenchOptions::number(parser, prizesOption.names().first(), 1, BenchHome::finishedPrizes);
 
     const QString home = QStringLiteral("/tmp/orvanta-print-bench-v2-%1-%2%3/")
                              .arg(participants)

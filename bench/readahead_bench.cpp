@@ -3,6 +3,7 @@
 // a process of its own (this program started again with --run), so its peak resident size is its own.
 //
 //   readahead_bench [--kb N] [--rows N]     (default: a 128 KB string in 2,000 rows)
+#include "BenchOptions.h"
 #include "PrefetchCursor.h"
 
 #include <QCoreApplication>
@@ -44,17 +45,18 @@ long peakKb()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    auto option = [&](const char* name, int fallback) {
-        const qsizetype at = arguments.indexOf(QLatin1String(name));
-        return at >= 0 ? arguments.value(at + 1).toInt() : fallback;
-    };
-    const int kb = option("--kb", 128);
-    const int rows = option("--rows", 2000);
-    const qsizetype runAt = arguments.indexOf(QLatin1String("--run"));
-    if (runAt >= 0) {
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("kb"), QStringLiteral("Kilobytes of the string in every row (default 128)."), QStringLiteral("n"), QStringLiteral("128")},
+                       {QStringLiteral("rows"), QStringLiteral("Rows (default 2000)."), QStringLiteral("n"), QStringLiteral("2000")}});
+    QCommandLineOption run(QStringLiteral("run"), QStringLiteral("One measurement in this process: rows or bytes."), QStringLiteral("bound"));
+    run.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(run);
+    BenchOptions::process(parser, app, QStringLiteral("Peak memory of the import's read-ahead over rows of one long shared string."));
+    const int kb = BenchOptions::number(parser, QStringLiteral("kb"), 1, 1048576);
+    const int rows = BenchOptions::number(parser, QStringLiteral("rows"), 1, 10000000);
+    if (parser.isSet(run)) {
         // Rows only: the bound of 8 chunks of 1,024 rows the read-ahead had; else the default byte bound.
-        const bool rowsOnly = arguments.value(runAt + 1) == QLatin1String("rows");
+        const bool rowsOnly = parser.value(run) == QLatin1String("rows");
         const QString text(kb * 512, QLatin1Char('x'));
         const long before = peakKb();
         PrefetchCursor cursor(std::make_unique<LongCells>(rows, text), 1024, 8,
@@ -69,12 +71,13 @@ int main(int argc, char** argv)
         return 0;
     }
     std::printf("read-ahead over %d rows, each with a %d KB string\n", rows, kb);
+    std::fflush(stdout);
     for (const char* mode : {"rows", "bytes"}) {
-        QProcess run;
-        run.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.start(app.applicationFilePath(), {QStringLiteral("--kb"), QString::number(kb), QStringLiteral("--rows"),
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), {QStringLiteral("--kb"), QString::number(kb), QStringLiteral("--rows"),
                                               QString::number(rows), QStringLiteral("--run"), QLatin1String(mode)});
-        if (!run.waitForFinished(-1) || run.exitCode() != 0)
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
             return 1;
     }
     return 0;

@@ -22,6 +22,7 @@
 //
 // Every mode prints which Qt Quick backend draws (chosen at start-up as the program does).
 // Run with QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software (or under xvfb-run) for the software renderer.
+#include "BenchOptions.h"
 #include "AppContext.h"
 #include "BenchHome.h"
 #include "DrawEngine.h"
@@ -145,6 +146,7 @@ int frames(const QString& home, int seconds, int blocks, bool liveCopy)
 
     // The live copy at its worst: a refresh asked every 200 ms, so one export follows another.
     QTemporaryDir copyFolder;
+    BenchOptions::removeOnInterrupt(copyFolder.path());
     LiveCopy copy(home);
     int exportsDone = 0;
     QTimer refreshes;
@@ -237,6 +239,7 @@ int open(const QString& home)
 int photos(int count)
 {
     QTemporaryDir dir;
+    BenchOptions::removeOnInterrupt(dir.path());
     const QString folder = dir.path() + QStringLiteral("/Photos/");
     QDir().mkpath(folder);
     QElapsedTimer clock;
@@ -301,6 +304,7 @@ bool runUntil(const std::function<bool()>& done, int limitMs = 30000)
 int scaleOf(int size)
 {
     QTemporaryDir temporary;
+    BenchOptions::removeOnInterrupt(temporary.path());
     const QString home = temporary.path() + QLatin1Char('/');
     if (!BenchHome::prepare(size, home))
         return 1;
@@ -403,6 +407,7 @@ int scaleOf(int size)
 int batch(int places, int participants)
 {
     QTemporaryDir temporary;
+    BenchOptions::removeOnInterrupt(temporary.path());
     const QString home = temporary.path() + QLatin1Char('/');
     if (participants > 1000) {
         if (!BenchHome::prepare(participants, home))
@@ -515,6 +520,7 @@ int startup(const QString& sizes, int runs)
     for (const QString& text : sizes.split(QLatin1Char(','))) {
         const int size = text.toInt();
         QTemporaryDir temporary;
+        BenchOptions::removeOnInterrupt(temporary.path());
         const QString home = temporary.path() + QLatin1Char('/');
         if (!BenchHome::prepare(size, home))
             return 1;
@@ -559,19 +565,27 @@ int main(int argc, char** argv)
                       QStringLiteral("1000000")});
     parser.addOption({QStringLiteral("live-copy"), QStringLiteral("Frames: the live copy refreshes meanwhile.")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Starts per home (startup)."), QStringLiteral("n"), QStringLiteral("9")});
-    parser.process(app);
+    BenchOptions::process(parser, app, QStringLiteral("Figures of the draw screen: frames, open, photos, scale, batch or startup."));
     const QString mode = parser.positionalArguments().value(0, QStringLiteral("frames"));
+    const QStringList modes{"frames", "open", "photos", "scale", "batch", "startup"};
+    if (!modes.contains(mode)) {
+        std::fprintf(stderr, "unknown mode \"%s\": %s\n", qPrintable(mode), qPrintable(modes.join(QStringLiteral(", "))));
+        return 2;
+    }
     if (mode == QLatin1String("startup"))
         return startup(parser.isSet(QStringLiteral("sizes")) ? parser.value(QStringLiteral("sizes")) : QStringLiteral("10000,1000000"),
-                       parser.value(QStringLiteral("runs")).toInt());
+                       BenchOptions::number(parser, QStringLiteral("runs"), 1, 1000));
     if (mode == QLatin1String("scale"))
         return scale(parser.value(QStringLiteral("sizes")));
     if (mode == QLatin1String("batch"))
-        return batch(parser.value(QStringLiteral("places")).toInt(), parser.value(QStringLiteral("participants")).toInt());
+        return batch(BenchOptions::number(parser, QStringLiteral("places"), 1, 1000000),
+                     BenchOptions::number(parser, QStringLiteral("participants"), 1, 10000000));
     if (mode == QLatin1String("photos"))
-        return photos(parser.value(QStringLiteral("count")).toInt());
+        return photos(BenchOptions::number(parser, QStringLiteral("count"), 1, 1000000));
 
     QTemporaryDir temporary;
+
+    BenchOptions::removeOnInterrupt(temporary.path());
     const QString home = temporary.path() + QLatin1Char('/');
     QString error;
     if (!HomeFolder::writeDefaults(home, &error)) {
@@ -580,6 +594,7 @@ int main(int argc, char** argv)
     }
     if (mode == QLatin1String("open"))
         return open(home);
-    return frames(home, parser.value(QStringLiteral("seconds")).toInt(), parser.value(QStringLiteral("blocks")).toInt(),
+    return frames(home, BenchOptions::number(parser, QStringLiteral("seconds"), 1, 3600),
+                  BenchOptions::number(parser, QStringLiteral("blocks"), 1, 1000),
                   parser.isSet(QStringLiteral("live-copy")));
 }

@@ -5,6 +5,7 @@
 // of several runs.
 //
 //   xls_bench [--rows N] [--runs N] [--reader PATH]
+#include "BenchOptions.h"
 #include "WorkbookReader.h"
 #include "XlsBiffReader.h"
 #include "XlsWorkbook.h"
@@ -73,16 +74,16 @@ qint64 throughProcess(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    auto option = [&](const char* name, int fallback) {
-        const qsizetype at = arguments.indexOf(QLatin1String(name));
-        return at >= 0 ? arguments.value(at + 1).toInt() : fallback;
-    };
-    const int rows = option("--rows", 65000);
-    const int runs = std::max(1, option("--runs", 5));
-    const qsizetype readerAt = arguments.indexOf(QLatin1String("--reader"));
-    const QString otherReader = readerAt >= 0 ? arguments.value(readerAt + 1) : QString();
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("rows"), QStringLiteral("Rows of the large workbook (default 65000)."), QStringLiteral("n"), QStringLiteral("65000")},
+                       {QStringLiteral("runs"), QStringLiteral("Runs of each reading, the median printed (default 5)."), QStringLiteral("n"), QStringLiteral("5")},
+                       {QStringLiteral("reader"), QStringLiteral("Also time this reading program on the same files."), QStringLiteral("program")}});
+    BenchOptions::process(parser, app, QStringLiteral("What reading .xls in a process of its own costs."));
+    const int rows = BenchOptions::number(parser, QStringLiteral("rows"), 1, 65535);
+    const int runs = BenchOptions::number(parser, QStringLiteral("runs"), 1, 1000);
+    const QString otherReader = parser.value(QStringLiteral("reader"));
     QTemporaryDir dir;
+    BenchOptions::removeOnInterrupt(dir.path());
     std::printf("reader: %s\n", qPrintable(XlsWorkbook::readerProgram()));
     for (const int size : {10, rows}) {
         const QString path = dir.filePath(QStringLiteral("book-%1.xls").arg(size));
