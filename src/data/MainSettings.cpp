@@ -43,6 +43,7 @@ constexpr TextKey textKeys[] = {
     {"hideReStr", &MainSettings::hideReStr},
     {"errorReportUrl", &MainSettings::errorReportUrl},
     {"liveCopyFolder", &MainSettings::liveCopyFolder},
+    {"projectorScreen", &MainSettings::projectorScreen},
 };
 
 const QString defaultMaskCharacter = QStringLiteral("*");

@@ -28,6 +28,9 @@ public:
     QString errorReportUrl;
     // 实时备份: the folder (a USB stick) that receives a copy of the event after every change; empty: off.
     QString liveCopyFolder;
+    // The screen the draw screen opens on when there are several (its name); empty: the first one that
+    // is not the primary screen.
+    QString projectorScreen;
 
     // Reads the section; a missing or non-numeric numeric key is an error (errorText names the key).
     static bool load(const QString& iniPath, MainSettings& out, QString* errorText);

@@ -24,6 +24,7 @@ Plan plan(int jxNum, int jxGroup, int drawn)
     const int batches = std::max(1, result.batches);
     int size = roundHalfEven(jxNum, batches);
     const int done = drawn <= 0 ? 0 : (drawn + size - 1) / size;
+    result.done = done;
     if (done >= batches - 1)
         size = jxNum - size * (batches - 1);   // the last batch takes the rest
     if (result.remaining < size)

@@ -10,6 +10,7 @@ struct Plan {
     int batches = 0;     // JXGroup lowered to JXNum
     int remaining = 0;   // JXNum minus the winners so far (negative when the quota was lowered)
     int size = 0;        // winners of the next Start; 0 when the prize is full
+    int done = 0;        // batches drawn so far (a topped-up quota may make it exceed batches)
 };
 
 // jxNum winners in jxGroup batches, drawn of them already won. A quota or batch count below 1 is read

@@ -104,6 +104,22 @@ void DrawControls::vbCallPlay(const QString& text)
                      text == QLatin1String("no") ? QStringLiteral("no") : QStringLiteral("yes"));
 }
 
+void DrawControls::pressSlot(const QString& slot)
+{
+    const QString yes = QStringLiteral("yes");
+    const QString no = QStringLiteral("no");
+    if (slot == QLatin1String("sound"))
+        setStageVariable(QStringLiteral("vbCallMusic"), m_muted ? no : yes);
+    else if (slot == QLatin1String("screen"))
+        setStageVariable(QStringLiteral("vbCallScreen"), m_fullScreen ? no : yes);
+    else if (slot == QLatin1String("scroll"))
+        togglePlaybackScroll();
+    else if (slot == QLatin1String("playEnd"))
+        vbCallPlay(no);
+    else
+        btnclick(slot);
+}
+
 void DrawControls::togglePlaybackScroll()
 {
     setStageVariable(QStringLiteral("vbStartScroll"), m_playbackScrollOn ? QStringLiteral("no") : QStringLiteral("yes"));

@@ -29,6 +29,11 @@ public:
     void SubKey(int keyCode);
     // "no" sends "no", anything else "yes".
     void vbCallPlay(const QString& text);
+    // An action of the bar pressed somewhere else (the operator console), by its slot name
+    // (DrawProtocol::actions): the engine's buttons run as their "btnclick"; the actions the movie's bar
+    // keeps itself (sound, screen mode, pausing and ending the playback) are asked of the movie the way
+    // their hotkeys ask, so that the bar shows the same state.
+    void pressSlot(const QString& slot);
 
     bool isFullScreen() const { return m_fullScreen; }
     bool isMuted() const { return m_muted; }

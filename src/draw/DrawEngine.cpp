@@ -140,6 +140,7 @@ bool DrawEngine::loadJx(qint64 prizeId, bool resetButtons)
     }
     m_prize = *prize;
     m_batchSize = plan.size;
+    m_plan = plan;
     updateCancelAvailable();
     emit prizeLoaded(m_prize.id);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchArithmetic.h"
 #include "DrawQueries.h"
 
 #include <QDateTime>
@@ -72,6 +73,8 @@ public:
     qint64 currentPrizeId() const { return m_prize.id; }
     const PrizeRow& currentPrize() const { return m_prize; }
     int batchSize() const { return m_batchSize; }
+    // The batches of the current prize as loaded: how many, how many drawn, places left.
+    const BatchArithmetic::Plan& plan() const { return m_plan; }
     QList<qint64> lastBatch() const { return m_lastBatch; }
     QString lastBatchText() const;
     QString prizePicturePath(const PrizeRow& prize) const;
@@ -138,6 +141,7 @@ private:
 
     PrizeRow m_prize;
     int m_batchSize = 0;
+    BatchArithmetic::Plan m_plan;
     DrawState m_drawState = Idle;
     QList<qint64> m_lastBatch;
     bool m_resultRecorded = false;

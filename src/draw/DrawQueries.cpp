@@ -173,6 +173,29 @@ bool DrawQueries::winners(qint64 prizeId, QList<Candidate>& out)
                          {prizeId}, out);
 }
 
+bool DrawQueries::people(const QList<qint64>& ids, QList<PersonRow>& out)
+{
+    out.clear();
+    QSqlQuery query(m_db.db());
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT UserName, UserPart FROM UserList WHERE ID = ?"))) {
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
+        return false;
+    }
+    for (const qint64 id : ids) {
+        query.addBindValue(id);
+        if (!query.exec()) {
+            m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
+            out.clear();
+            return false;
+        }
+        if (query.next())
+            out.append({id, query.value(0).toString(), query.value(1).toString()});
+        query.finish();
+    }
+    return true;
+}
+
 bool DrawQueries::winnerCount(qint64 prizeId, int& out)
 {
     QSqlQuery query(m_db.db());

@@ -43,6 +43,13 @@ struct Candidate {
     QString userName;
 };
 
+// A participant as the operator console lists a winner: the drawn text and the remark.
+struct PersonRow {
+    qint64 id = 0;
+    QString userName;
+    QString userPart;
+};
+
 // The statements of the draw screen on the main database. Every value is bound. Each function returns
 // false on a database error (lastError()); the outputs are then untouched or empty.
 class DrawQueries final
@@ -58,6 +65,8 @@ public:
     // Winners of the prize, newest first, ties by ID.
     bool winners(qint64 prizeId, QList<Candidate>& out);
     bool winnerCount(qint64 prizeId, int& out);
+    // The participants of those IDs in that order; an ID no longer in the table is left out.
+    bool people(const QList<qint64>& ids, QList<PersonRow>& out);
 
     // The winners of one Start: up to count participants, every eligible one equally likely; first from
     // inside the rule's range, then topped up from its fallback (not for a rule that draws only inside).

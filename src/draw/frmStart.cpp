@@ -1,14 +1,17 @@
 #include "frmStart.h"
 
 #include "DialogService.h"
+#include "DrawConsole.h"
 #include "DrawControls.h"
 #include "DrawEngine.h"
 #include "DrawMusic.h"
 #include "DrawPresentation.h"
+#include "DrawProtocol.h"
 #include "IniFile.h"
 #include "KeyCodes.h"
 #include "MainSettings.h"
 #include "QuickStage.h"
+#include "ScreenChoice.h"
 #include "Stage.h"
 #include "StageCodec.h"
 #include "StopProtection.h"
@@ -91,12 +94,15 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
         }
     }
 
+    // Every part talks to the movie through the protocol, which keeps the state the console shows.
+    m_drawProtocol = std::make_unique<DrawProtocol>(*m_stage);
+    Stage& stageLine = *m_drawProtocol;
     m_protection = std::make_unique<StopProtection>();
-    m_engine = std::make_unique<DrawEngine>(m_home, m_db, m_settings, m_dialogs, *m_stage);
+    m_engine = std::make_unique<DrawEngine>(m_home, m_db, m_settings, m_dialogs, stageLine);
     m_engine->setTemplate(m_template.get());
-    m_controls = std::make_unique<DrawControls>(m_home, *m_engine, *m_protection, *m_stage, m_db, m_settings,
+    m_controls = std::make_unique<DrawControls>(m_home, *m_engine, *m_protection, stageLine, m_db, m_settings,
                                                 m_dialogs);
-    m_presentation = std::make_unique<DrawPresentation>(m_home, m_db, m_settings, *m_stage, *m_template, *m_engine);
+    m_presentation = std::make_unique<DrawPresentation>(m_home, m_db, m_settings, stageLine, *m_template, *m_engine);
     m_music = std::make_unique<DrawMusic>(m_home);
 
     m_picInfo = new QFrame(this);
@@ -197,15 +203,20 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     connect(m_controls.get(), &DrawControls::printRequested, this, &frmStart::printRequested);
     connect(m_controls.get(), &DrawControls::supplementRequested, this, &frmStart::openSupplement);
     connect(m_controls.get(), &DrawControls::forfeitRequested, this, &frmStart::openForfeit);
-    connect(m_stage, &Stage::fsCommand, this, &frmStart::handleStageCommand);
+    connect(m_drawProtocol.get(), &Stage::fsCommand, this, &frmStart::handleStageCommand);
 
-    setScreenMode(true);
+    m_screenChoice = new ScreenChoice(m_settings.projectorScreen, this);
+    connect(m_screenChoice, &ScreenChoice::screensChanged, this, &frmStart::placeOnScreens);
+    placeOnScreens();
 }
 
 frmStart::~frmStart()
 {
-    if (m_stage)
-        disconnect(m_stage, nullptr, this, nullptr);
+    if (m_dialogs.dialogParent() == m_console.data())
+        m_dialogs.setDialogParent(nullptr);
+    delete m_console.data();
+    if (m_drawProtocol)
+        disconnect(m_drawProtocol.get(), nullptr, this, nullptr);
     m_tmAS.stop();
     m_tmDelay.stop();
 }
@@ -251,7 +262,7 @@ void frmStart::openSupplement()
     // Not while names scroll: the winners of that Start are already chosen.
     if (m_engine->drawState() == DrawEngine::Drawing)
         return;
-    frmAddJX dialog(m_db, m_dialogs, this);
+    frmAddJX dialog(m_db, m_dialogs, dialogHost());
     if (dialog.exec() == QDialog::Accepted) {
         emit prizesChanged();
         m_engine->loadJx(dialog.savedPrizeId(), true);
@@ -262,13 +273,71 @@ void frmStart::openForfeit()
 {
     if (m_engine->drawState() == DrawEngine::Drawing)
         return;
-    frmGiveUp dialog(m_db, m_dialogs, this);
+    frmGiveUp dialog(m_db, m_dialogs, dialogHost());
     connect(&dialog, &frmGiveUp::forfeited, this, [this] {
         emit resultsChanged();
         if (m_engine->currentPrizeId() > 0)
             m_engine->reFrashJx(true, true);
     });
     dialog.exec();
+}
+
+DrawConsole* frmStart::console() const
+{
+    return m_console.data();
+}
+
+QWidget* frmStart::dialogHost()
+{
+    if (m_console && m_console->isVisible())
+        return m_console.data();
+    return this;
+}
+
+QScreen* frmStart::showScreen() const
+{
+    if (QScreen* projector = m_screenChoice ? m_screenChoice->projector() : nullptr)
+        return projector;
+    QScreen* current = screen();
+    if (current && QGuiApplication::screens().contains(current))
+        return current;
+    return QGuiApplication::primaryScreen();
+}
+
+void frmStart::placeOnScreens()
+{
+    QScreen* projector = m_screenChoice->projector();
+    if (projector) {
+        if (!m_console) {
+            m_console = new DrawConsole(m_db, *m_engine, *m_controls, *m_drawProtocol, this);
+            if (m_quickStage)
+                m_console->setPictureSource([this] { return m_quickStage ? m_quickStage->grab() : QImage(); });
+            m_console->setKeyHandler([this](int keyCode) { SubKey(keyCode); });
+            m_console->setCloseHandler([this] { close(); });
+        }
+        if (QScreen* laptop = m_screenChoice->console()) {
+            m_console->setScreen(laptop);
+            const QRect room = laptop->availableGeometry();
+            const QSize size = m_console->size().boundedTo(room.size());
+            m_console->setGeometry(QRect(room.center() - QPoint(size.width() / 2, size.height() / 2), size));
+        }
+        if (isVisible())
+            m_console->show();
+        m_dialogs.setDialogParent(m_console.data());
+    } else if (m_console) {
+        // Back to one screen: the show stays on it as before and the dialogs open over it.
+        m_console->hide();
+        if (m_dialogs.dialogParent() == m_console.data())
+            m_dialogs.setDialogParent(nullptr);
+    }
+    setScreenMode(m_fullScreen);
+}
+
+void frmStart::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_console && m_screenChoice->projector() && !m_console->isVisible() && !m_closing)
+        m_console->show();
 }
 
 bool frmStart::isNoticeVisible() const
@@ -299,7 +368,7 @@ void frmStart::tmDelayTick()
 void frmStart::handleStageCommand(const QString& command, const QString& args)
 {
     if (command == QLatin1String("loadok")) {
-        m_stage->setVariable(QStringLiteral("gotoPlay2"), QStringLiteral("go"));
+        m_drawProtocol->setVariable(QStringLiteral("gotoPlay2"), QStringLiteral("go"));
     } else if (command == QLatin1String("asok")) {
         if (QWidget* widget = stageWidget()) {
             widget->show();
@@ -328,7 +397,9 @@ void frmStart::setScreenMode(bool fullScreen)
 {
     m_switching = true;
     const bool wasVisible = isVisible();
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = showScreen();
+    if (screen && screen != this->screen())
+        setScreen(screen);
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     if (fullScreen) {
         setWindowState(windowState() & ~Qt::WindowMaximized);
@@ -368,7 +439,7 @@ void frmStart::layoutPass()
         const QSize page(m_pageWidth, m_pageHeight);
         const StageCodec::Scale scale = m_fullScreen ? DrawPresentation::evenScaleFor(size(), page)
                                                      : DrawPresentation::scaleFor(size(), page);
-        m_stage->setVariable(QStringLiteral("vbSetScale"), StageCodec::encode(scale));
+        m_drawProtocol->setVariable(QStringLiteral("vbSetScale"), StageCodec::encode(scale));
     }
 }
 
@@ -437,8 +508,13 @@ void frmStart::closeEvent(QCloseEvent* event)
     }
     m_tmAS.stop();
     m_tmDelay.stop();
-    if (m_stage)
-        disconnect(m_stage, nullptr, this, nullptr);
+    if (m_drawProtocol)
+        disconnect(m_drawProtocol.get(), nullptr, this, nullptr);
+    if (m_console) {
+        if (m_dialogs.dialogParent() == m_console.data())
+            m_dialogs.setDialogParent(nullptr);
+        m_console->closeForGood();
+    }
     m_engine->setTemplate(nullptr);
     m_template->close();
     // The player is released with the screen; later events find no music.

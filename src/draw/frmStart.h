@@ -1,19 +1,24 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
 class DialogService;
+class DrawConsole;
 class DrawControls;
 class DrawEngine;
 class DrawMusic;
 class DrawPresentation;
+class DrawProtocol;
 class MainDatabase;
 class MainSettings;
 class QFrame;
 class QLabel;
+class QScreen;
 class QuickStage;
+class ScreenChoice;
 class Stage;
 class StopProtection;
 class TemplateDatabase;
@@ -21,7 +26,9 @@ class TemplateDatabase;
 // The draw screen: the draw-screen movie on the whole window, the draw engine and the controls wired to
 // it, the timers tmAS (name scrolling, 200 ms) and tmDelay (stop protection, 1000 ms) and the notice
 // panel picInfo. Not modal; it deletes itself once closed and reports closed() so that the main window
-// shows itself again.
+// shows itself again. With two or more screens it fills the projector screen (ScreenChoice) and opens the
+// operator console (DrawConsole) on the laptop's screen, where every dialog of the draw then opens;
+// screens plugged in or out move both windows and leave the draw as it was.
 class frmStart final : public QWidget
 {
     Q_OBJECT
@@ -47,6 +54,15 @@ public:
     StopProtection& protection() { return *m_protection; }
     DrawPresentation& presentation() { return *m_presentation; }
     DrawMusic& music() { return *m_music; }
+    DrawProtocol& drawProtocol() { return *m_drawProtocol; }
+    // The operator console; null while there is only one screen.
+    DrawConsole* console() const;
+    // The window dialogs of the draw open over: the console when it is shown, else this screen.
+    QWidget* dialogHost();
+    // The screen the show is placed on.
+    QScreen* showScreen() const;
+    // Places the show and the console on the screens there are now.
+    void placeOnScreens();
     // Replaces the music controller (tests supply one over a recording player).
     void setMusic(std::unique_ptr<DrawMusic> music);
     bool isFullScreenMode() const { return m_fullScreen; }
@@ -78,6 +94,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -96,11 +113,14 @@ private:
     QuickStage* m_quickStage = nullptr;
     Stage* m_stage = nullptr;
     std::unique_ptr<TemplateDatabase> m_template;
+    std::unique_ptr<DrawProtocol> m_drawProtocol;   // before the parts that talk through it
     std::unique_ptr<StopProtection> m_protection;
     std::unique_ptr<DrawEngine> m_engine;
     std::unique_ptr<DrawControls> m_controls;
     std::unique_ptr<DrawPresentation> m_presentation;
     std::unique_ptr<DrawMusic> m_music;
+    ScreenChoice* m_screenChoice = nullptr;
+    QPointer<DrawConsole> m_console;
     QTimer m_tmAS;
     QTimer m_tmDelay;
     QFrame* m_picInfo = nullptr;

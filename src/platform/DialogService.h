@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <QColor>
+#include <QPointer>
+#include <QWidget>
 #include <optional>
-
-class QWidget;
 
 // Every message box, question, file dialog, input box and colour dialog of the program goes
 // through this interface. The real one shows Qt dialogs centred over the main window; tests use
@@ -39,4 +39,12 @@ public:
     void warning(const QString& text) { message(Icon::Warning, QStringLiteral("警告"), text); }
     void error(const QString& text) { message(Icon::Critical, QStringLiteral("错误"), text); }
     bool ask(const QString& text) { return question(Icon::Question, QStringLiteral("提示"), text); }
+
+    // The window dialogs open over while it is set (the operator console during a draw on two screens,
+    // so that no dialog covers the projector); null: over the main window as usual.
+    void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
+    QWidget* dialogParent() const { return m_dialogParent.data(); }
+
+private:
+    QPointer<QWidget> m_dialogParent;
 };

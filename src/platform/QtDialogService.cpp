@@ -125,12 +125,21 @@ QtDialogService::QtDialogService(QWidget* mainWindow)
 {
 }
 
+QWidget* QtDialogService::placement() const
+{
+    if (QWidget* parent = dialogParent(); parent && parent->isVisible())
+        return parent;
+    return m_mainWindow;
+}
+
 QWidget* QtDialogService::owner() const
 {
     // Parent to the window in front (the draw screen hides the main window) so the dialog stays on top;
-    // placement always follows the main window.
+    // placement follows the dialog parent or the main window.
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
+    if (QWidget* parent = dialogParent())
+        return parent;
     if (QWidget* active = QApplication::activeWindow())
         return active;
     return m_mainWindow;
@@ -138,14 +147,14 @@ QWidget* QtDialogService::owner() const
 
 void QtDialogService::message(Icon icon, const QString& title, const QString& text)
 {
-    Centred<QMessageBox> box(m_mainWindow, toQtIcon(icon), title, text, QMessageBox::Ok, owner());
+    Centred<QMessageBox> box(placement(), toQtIcon(icon), title, text, QMessageBox::Ok, owner());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
 
 bool QtDialogService::question(Icon icon, const QString& title, const QString& text)
 {
-    Centred<QMessageBox> box(m_mainWindow, toQtIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, owner());
+    Centred<QMessageBox> box(placement(), toQtIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, owner());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否"));
     box.setDefaultButton(QMessageBox::Yes);
@@ -154,7 +163,7 @@ bool QtDialogService::question(Icon icon, const QString& title, const QString& t
 
 QString QtDialogService::openFileName(const QString& title, const QString& filter, const QString& startPath)
 {
-    Centred<QFileDialog> dialog(m_mainWindow, owner(), title, QString(), toQtFilter(filter));
+    Centred<QFileDialog> dialog(placement(), owner(), title, QString(), toQtFilter(filter));
     prepareFileDialog(dialog, startPath);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -164,7 +173,7 @@ QString QtDialogService::openFileName(const QString& title, const QString& filte
 
 QStringList QtDialogService::openFileNames(const QString& title, const QString& filter, const QString& startPath)
 {
-    Centred<QFileDialog> dialog(m_mainWindow, owner(), title, QString(), toQtFilter(filter));
+    Centred<QFileDialog> dialog(placement(), owner(), title, QString(), toQtFilter(filter));
     prepareFileDialog(dialog, startPath);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -175,7 +184,7 @@ QStringList QtDialogService::openFileNames(const QString& title, const QString& 
 QString QtDialogService::saveFileName(const QString& title, const QString& filter, const QString& proposedPath)
 {
     const QString qtFilter = toQtFilter(filter);
-    SaveDialog dialog(m_mainWindow, owner(), title, QString(), qtFilter);
+    SaveDialog dialog(placement(), owner(), title, QString(), qtFilter);
     prepareFileDialog(dialog, proposedPath);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -189,7 +198,7 @@ QString QtDialogService::saveFileName(const QString& title, const QString& filte
 
 QString QtDialogService::existingFolder(const QString& title, const QString& startPath)
 {
-    Centred<QFileDialog> dialog(m_mainWindow, owner(), title);
+    Centred<QFileDialog> dialog(placement(), owner(), title);
     prepareFileDialog(dialog, startPath);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -199,7 +208,7 @@ QString QtDialogService::existingFolder(const QString& title, const QString& sta
 
 std::optional<QString> QtDialogService::inputText(const QString& title, const QString& prompt, const QString& initial)
 {
-    Centred<QInputDialog> dialog(m_mainWindow, owner());
+    Centred<QInputDialog> dialog(placement(), owner());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
@@ -225,7 +234,7 @@ QColor QtDialogService::pickColor(const QColor& initial, bool fullOpen)
             QColorDialog::setCustomColor(i, buttonFace);
     }
 
-    Centred<QColorDialog> dialog(m_mainWindow, initial.isValid() ? initial : QColor(Qt::white), owner());
+    Centred<QColorDialog> dialog(placement(), initial.isValid() ? initial : QColor(Qt::white), owner());
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowTitle(QStringLiteral("颜色"));
     translateButtons(dialog.findChild<QDialogButtonBox*>());

@@ -29,6 +29,8 @@ public:
 
 private:
     QWidget* owner() const;
+    // The window a dialog is centred over: the dialog parent while it is shown, else the main window.
+    QWidget* placement() const;
 
     QPointer<QWidget> m_mainWindow;
 };

@@ -10,7 +10,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -200,11 +203,33 @@ QWidget* frmGuide::buildOtherTab()
     copyLayout->addWidget(choose);
     copyLayout->addWidget(m_cmdLiveCopyClear);
 
+    // 投影屏幕: with two screens the show goes there and the operator console to the other one.
+    auto* screenFrame = new QWidget(page);
+    screenFrame->setObjectName(QStringLiteral("fraScreen"));
+    m_cboScreen = new QComboBox(screenFrame);
+    m_cboScreen->setObjectName(QStringLiteral("cboScreen"));
+    m_cboScreen->setToolTip(QStringLiteral("有两个屏幕时，抽奖画面全屏显示在投影屏幕上，另一个屏幕显示抽奖控制台"));
+    m_cboScreen->addItem(QStringLiteral("自动（非主屏幕）"), QString());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize size = screen->geometry().size();
+        m_cboScreen->addItem(QStringLiteral("%1（%2×%3%4）")
+                                 .arg(screen->name())
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(screen == QGuiApplication::primaryScreen() ? QStringLiteral("，主屏幕") : QString()),
+                             screen->name());
+    }
+    auto* screenLayout = new QHBoxLayout(screenFrame);
+    screenLayout->setContentsMargins(0, 0, 0, 0);
+    screenLayout->addWidget(labelFor(QStringLiteral("投影屏幕："), m_cboScreen, screenFrame));
+    screenLayout->addWidget(m_cboScreen, 1);
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(m_chkHideName);
     layout->addWidget(frame);
     layout->addWidget(speedFrame);
     layout->addWidget(copyFrame);
+    layout->addWidget(screenFrame);
     layout->addStretch();
     return page;
 }
@@ -228,6 +253,13 @@ void frmGuide::loadSettings()
     m_sldSpeed->setValue(maxDelay - std::clamp(m_settings.luckDelay, 0, maxDelay));
     m_txtLiveCopy->setText(m_settings.liveCopyFolder);
     m_cmdLiveCopyClear->setEnabled(!m_settings.liveCopyFolder.isEmpty());
+    int screenIndex = m_cboScreen->findData(m_settings.projectorScreen);
+    if (screenIndex < 0) {
+        // A projector not plugged in now keeps its place in the setting.
+        m_cboScreen->addItem(QStringLiteral("%1（未连接）").arg(m_settings.projectorScreen), m_settings.projectorScreen);
+        screenIndex = m_cboScreen->count() - 1;
+    }
+    m_cboScreen->setCurrentIndex(screenIndex);
     refreshDemo();
 }
 
@@ -292,6 +324,7 @@ void frmGuide::save()
     const QString hideReStr = m_txtReStr->text();
     const int luckDelay = maxDelay - m_sldSpeed->value();
     const QString liveCopyFolder = m_txtLiveCopy->text().trimmed();
+    const QString projectorScreen = m_cboScreen->currentData().toString();
 
     const QList<QPair<QString, QString>> keys = {
         {QStringLiteral("luckType"), QString::number(luckType)},
@@ -302,6 +335,7 @@ void frmGuide::save()
         {QStringLiteral("hideReStr"), hideReStr},
         {QStringLiteral("luckDelay"), QString::number(luckDelay)},
         {QStringLiteral("liveCopyFolder"), liveCopyFolder},
+        {QStringLiteral("projectorScreen"), projectorScreen},
     };
     for (const auto& [key, value] : keys) {
         QString error;
@@ -318,6 +352,7 @@ void frmGuide::save()
     m_settings.hideReStr = hideReStr;
     m_settings.luckDelay = luckDelay;
     m_settings.liveCopyFolder = liveCopyFolder;
+    m_settings.projectorScreen = projectorScreen;
 
     if (fromToolStrip) {
         m_dialogs.message(DialogService::Icon::Information, QStringLiteral("提示"), QStringLiteral("参数保存成功!"));

@@ -7,6 +7,7 @@ class MainSettings;
 class DialogService;
 class QCheckBox;
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -67,4 +68,5 @@ private:
     // 实时备份文件夹: shown read-only, chosen through the folder dialog, cleared by "不备份".
     QLineEdit* m_txtLiveCopy = nullptr;
     QPushButton* m_cmdLiveCopyClear = nullptr;
+    QComboBox* m_cboScreen = nullptr;
 };

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class DrawControls;
+class DrawEngine;
+class DrawProtocol;
+class MainDatabase;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The operator console ("抽奖控制台"): a normal window on the laptop's screen while the draw screen fills
+// the projector. It shows the current prize, the batches, the winners of the last batch unmasked with
+// their remark, a small live picture of the projector, the time of day and how long the draw has run; its
+// buttons are the actions of the draw screen's bar, enabled as there, and run through the same controls
+// (one engine, two views). The draw screen's hotkeys work here too.
+class DrawConsole final : public QWidget
+{
+    Q_OBJECT
+public:
+    // Winners listed at most; a larger batch ends in a line telling how many more there are.
+    static constexpr int maxListed = 1000;
+    static constexpr int thumbnailInterval = 250;   // ms: four pictures a second
+    static constexpr int thumbnailWidth = 400;
+
+    DrawConsole(MainDatabase& db, DrawEngine& engine, DrawControls& controls, DrawProtocol& protocol,
+                QWidget* parent = nullptr);
+    ~DrawConsole() override;
+
+    // The picture of the projector (the draw screen's movie); null: no live picture.
+    void setPictureSource(std::function<QImage()> source) { m_pictureSource = std::move(source); }
+    // Every key release here goes to this handler (the draw screen's hotkeys).
+    void setKeyHandler(std::function<void(int)> handler) { m_keyHandler = std::move(handler); }
+    // The window close button: the draw screen decides (it asks before it closes both).
+    void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+    // Closes for good (the draw screen closed).
+    void closeForGood();
+
+    QPushButton* button(const QString& slot) const { return m_buttons.value(slot); }
+    QTableWidget* winnersTable() const { return m_lstLuck; }
+    QString prizeText() const;
+    QString clockText() const;
+    QImage thumbnail() const { return m_thumbnail; }
+    // The timers' ticks, callable directly.
+    void clockTick();
+    void thumbnailTick();
+    // The time the elapsed counter starts from (tests fix it).
+    void setElapsedStart(qint64 msecsSinceEpoch) { m_startedAt = msecsSinceEpoch; }
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void refreshPrize();
+    void refreshButtons();
+    void showWinners(const QList<qint64>& ids);
+    void clearWinners(const QString& heading);
+
+    MainDatabase& m_db;
+    DrawEngine& m_engine;
+    DrawControls& m_controls;
+    DrawProtocol& m_protocol;
+    std::function<QImage()> m_pictureSource;
+    std::function<void(int)> m_keyHandler;
+    std::function<void()> m_closeHandler;
+    bool m_closingForGood = false;
+
+    QLabel* m_picPrize = nullptr;
+    QLabel* m_labPrize = nullptr;
+    QLabel* m_labBatch = nullptr;
+    QLabel* m_labState = nullptr;
+    QLabel* m_picShow = nullptr;
+    QLabel* m_labClock = nullptr;
+    QLabel* m_labElapsed = nullptr;
+    QLabel* m_labLuck = nullptr;
+    QTableWidget* m_lstLuck = nullptr;
+    QHash<QString, QPushButton*> m_buttons;
+    QString m_prizePicture;
+    QImage m_thumbnail;
+    qint64 m_startedAt = 0;
+    QTimer m_tmClock;
+    QTimer m_tmShow;
+};

@@ -1,0 +1,98 @@
+#include "DrawProtocol.h"
+
+#include <QHash>
+
+const QList<DrawProtocol::Action>& DrawProtocol::actions()
+{
+    static const QList<Action> list = {
+        {QStringLiteral("btnPre"), {QStringLiteral("上一奖项")}, {}, QStringLiteral("←键")},
+        {QStringLiteral("btnNext"), {QStringLiteral("下一奖项")}, {}, QStringLiteral("→键")},
+        {QStringLiteral("btnStart"), {QStringLiteral("开始抽奖")}, QStringLiteral("starKey"), {}},
+        {QStringLiteral("btnStop"), {QStringLiteral("停 止")}, QStringLiteral("stopKey"), {}},
+        {QStringLiteral("btnClear"), {QStringLiteral("取消滚动")}, QStringLiteral("clearKey"), {}},
+        {QStringLiteral("btnCancel"), {QStringLiteral("撤消中奖")}, QStringLiteral("cancelKey"), {}},
+        {QStringLiteral("btnGiveUp"), {QStringLiteral("弃奖")}, {}, {}},
+        {QStringLiteral("btnAdd"), {QStringLiteral("补奖")}, {}, {}},
+        {QStringLiteral("btnPlayLuck"), {QStringLiteral("中奖播放")}, QStringLiteral("playLuckKey"), {}},
+        {QStringLiteral("scroll"), {QStringLiteral("暂停滚动"), QStringLiteral("继续滚动")}, {}, {}},
+        {QStringLiteral("playEnd"), {QStringLiteral("结束播放")}, QStringLiteral("playLuckKey"), {}},
+        {QStringLiteral("btnLstOut"), {QStringLiteral("导出名单")}, QStringLiteral("lstOutKey"), {}},
+        {QStringLiteral("btnLstPrt"), {QStringLiteral("打印名单")}, QStringLiteral("lstPrtKey"), {}},
+        {QStringLiteral("sound"), {QStringLiteral("静音"), QStringLiteral("开启声音")}, QStringLiteral("soundKey"), {}},
+        {QStringLiteral("screen"), {QStringLiteral("窗口"), QStringLiteral("全屏")}, QStringLiteral("screenKey"), {}},
+        {QStringLiteral("btnExit"), {QStringLiteral("退出")}, {}, QStringLiteral("Esc键")},
+    };
+    return list;
+}
+
+DrawProtocol::DrawProtocol(Stage& inner, QObject* parent)
+    : Stage(parent)
+    , m_inner(inner)
+{
+    connect(&m_inner, &Stage::fsCommand, this, [this](const QString& command, const QString& args) {
+        // The state follows the command before anybody acts on it, as in the movie.
+        observeCommand(command, args);
+        emit fsCommand(command, args);
+    });
+}
+
+bool DrawProtocol::isEnabled(const QString& slot) const
+{
+    // The same sets as the movie's bar (ControlBar.qml).
+    static const QHash<QString, QStringList> enabledIn = {
+        {QStringLiteral("defulte"),
+         {QStringLiteral("btnPre"), QStringLiteral("btnNext"), QStringLiteral("btnStart"), QStringLiteral("btnCancel"),
+          QStringLiteral("btnGiveUp"), QStringLiteral("btnAdd"), QStringLiteral("btnPlayLuck"),
+          QStringLiteral("btnLstOut"), QStringLiteral("btnLstPrt"), QStringLiteral("sound"), QStringLiteral("screen"),
+          QStringLiteral("btnExit")}},
+        {QStringLiteral("start"),
+         {QStringLiteral("btnStop"), QStringLiteral("btnClear"), QStringLiteral("sound"), QStringLiteral("screen")}},
+        {QStringLiteral("stop"), {QStringLiteral("sound"), QStringLiteral("screen")}},
+        {QStringLiteral("luckplay"),
+         {QStringLiteral("scroll"), QStringLiteral("playEnd"), QStringLiteral("sound"), QStringLiteral("screen")}},
+    };
+    const auto found = enabledIn.constFind(m_buttonSet);
+    const QStringList& set = found != enabledIn.constEnd() ? *found : enabledIn[QStringLiteral("defulte")];
+    return set.contains(slot) && (slot != QLatin1String("btnCancel") || m_cancelAvailable);
+}
+
+void DrawProtocol::setVariable(const QString& name, const QString& value)
+{
+    if (name == QLatin1String("changBtn")) {
+        if (value == QLatin1String("start")) {
+            m_awaitingStop = true;
+            m_stopReported = false;
+            setButtonSet(value);
+        } else if (value == QLatin1String("stop") || value == QLatin1String("luckplay")) {
+            setButtonSet(value);
+        } else {
+            if (value == QLatin1String("clear"))
+                m_awaitingStop = false;
+            setButtonSet(QStringLiteral("defulte"));
+        }
+        emit changed();
+    } else if (name == QLatin1String("vbCanCancel")) {
+        m_cancelAvailable = value == QLatin1String("yes");
+        emit changed();
+    }
+    m_inner.setVariable(name, value);
+}
+
+void DrawProtocol::observeCommand(const QString& command, const QString&)
+{
+    if (command == QLatin1String("stoplucksub")) {
+        m_stopReported = true;
+        m_awaitingStop = false;
+        setButtonSet(QStringLiteral("defulte"));
+        emit changed();
+    } else if (command == QLatin1String("luckplaystop")) {
+        if (m_buttonSet == QLatin1String("luckplay"))
+            setButtonSet(QStringLiteral("defulte"));
+        emit changed();
+    }
+}
+
+void DrawProtocol::setButtonSet(const QString& set)
+{
+    m_buttonSet = set;
+}

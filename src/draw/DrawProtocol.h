@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Stage.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+// The state of the conversation between the draw screen and its movie, kept on the host side: which
+// button set the movie shows ("changBtn"), whether names run for a result not yet reported, whether the
+// stop was reported, whether "撤消中奖" has a batch to undo. It sits between the draw screen's parts and
+// the real Stage: every variable and command passes through it unchanged, so the movie's bar and the
+// operator console read one state and enable the same actions.
+class DrawProtocol final : public Stage
+{
+    Q_OBJECT
+    Q_PROPERTY(QString buttonSet READ buttonSet NOTIFY changed)
+    Q_PROPERTY(bool awaitingStop READ isAwaitingStop NOTIFY changed)
+    Q_PROPERTY(bool stopReported READ isStopReported NOTIFY changed)
+    Q_PROPERTY(bool cancelAvailable READ isCancelAvailable NOTIFY changed)
+public:
+    // One action of the bar, in the bar's order: its slot name (the "btnclick" command where the slot
+    // has one meaning), its captions (two for a toggle: off, on) and the KeyBoard row that carries its
+    // hotkey ("" for none; the fixed keys are given as keyText).
+    struct Action {
+        QString slot;
+        QStringList captions;
+        QString keyName;
+        QString keyText;
+    };
+    static const QList<Action>& actions();
+
+    explicit DrawProtocol(Stage& inner, QObject* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(DrawProtocol)
+
+    void setVariable(const QString& name, const QString& value) override;
+
+    QString buttonSet() const { return m_buttonSet; }
+    bool isAwaitingStop() const { return m_awaitingStop; }
+    bool isStopReported() const { return m_stopReported; }
+    bool isCancelAvailable() const { return m_cancelAvailable; }
+    // Whether the bar offers the action of that slot now.
+    Q_INVOKABLE bool isEnabled(const QString& slot) const;
+    Stage& inner() const { return m_inner; }
+
+signals:
+    void changed();
+
+private:
+    void observeCommand(const QString& command, const QString& args);
+    void setButtonSet(const QString& set);
+
+    Stage& m_inner;
+    QString m_buttonSet = QStringLiteral("defulte");
+    bool m_awaitingStop = false;
+    bool m_stopReported = false;
+    bool m_cancelAvailable = false;
+};
