@@ -1,10 +1,12 @@
 // Figures of the draw screen's show, printed as text.
 //
-//   show_bench frames [--seconds N] [--blocks N] [--live-copy]
+//   show_bench frames [--seconds N] [--blocks N] [--live-copy] [--console]
 //                                                  frame times while the blocks switch names at the
 //                                                  fastest speed on the 1920 x 1080 shipped template;
 //                                                  --live-copy: the live copy (实时备份) refreshes the whole
-//                                                  event without pause meanwhile, and one export is timed
+//                                                  event without pause meanwhile, and one export is timed;
+//                                                  --console: the operator console (抽奖控制台) is open
+//                                                  beside the show and grabs its live picture
 //   show_bench open                                draw screen opening to the page shown
 //   show_bench photos [--count N]                  memory with N generated participant photos preloaded
 //   show_bench scale [--sizes 100000,1000000]      the paths the operator waits for on large events:
@@ -25,7 +27,11 @@
 #include "BenchOptions.h"
 #include "AppContext.h"
 #include "BenchHome.h"
+#include "DrawConsole.h"
+#include "DrawControls.h"
 #include "DrawEngine.h"
+#include "DrawProtocol.h"
+#include "StopProtection.h"
 #include "EventPackage.h"
 #include "HomeFolder.h"
 #include "LiveCopy.h"
@@ -110,7 +116,7 @@ QString names(int count, int from)
     return StageCodec::encode(list);
 }
 
-int frames(const QString& home, int seconds, int blocks, bool liveCopy)
+int frames(const QString& home, int seconds, int blocks, bool liveCopy, bool withConsole)
 {
     QWidget host;
     host.resize(1920, 1080);
@@ -165,6 +171,38 @@ int frames(const QString& home, int seconds, int blocks, bool liveCopy)
         copy.refresh();
     }
 
+    // The operator console of a two-screen draw, on the show's own engine parts, grabbing the show.
+    MainDatabase mainDb;
+    MainSettings settings;
+    SilentDialogs dialogs;
+    std::unique_ptr<DrawProtocol> protocol;
+    std::unique_ptr<DrawEngine> engine;
+    std::unique_ptr<StopProtection> protection;
+    std::unique_ptr<DrawControls> controls;
+    std::unique_ptr<DrawConsole> console;
+    int grabs = 0;
+    QElapsedTimer grabClock;
+    double grabMs = 0;
+    if (withConsole) {
+        QString error;
+        if (!mainDb.open(home) || !MainSettings::load(home + QStringLiteral("config.ini"), settings, &error))
+            return 1;
+        protocol = std::make_unique<DrawProtocol>(*stage);
+        engine = std::make_unique<DrawEngine>(home, mainDb, settings, dialogs, *protocol);
+        protection = std::make_unique<StopProtection>();
+        controls = std::make_unique<DrawControls>(home, *engine, *protection, *protocol, mainDb, settings, dialogs);
+        console = std::make_unique<DrawConsole>(mainDb, *engine, *controls, *protocol);
+        console->setPictureSource([&] {
+            grabClock.start();
+            QImage picture = stage->grab();
+            grabMs += grabClock.nsecsElapsed() / 1e6;
+            ++grabs;
+            return picture;
+        });
+        console->move(1920, 0);
+        console->show();
+    }
+
     QQuickWindow* window = stage->widget()->quickWindow();
     QElapsedTimer clock;
     std::vector<double> intervals;
@@ -195,6 +233,11 @@ int frames(const QString& home, int seconds, int blocks, bool liveCopy)
                 sorted[sorted.size() * 99 / 100], sorted.back());
     std::printf("  render cost per frame: median %.1f ms, longest %.1f ms\n", costs[costs.size() / 2], costs.back());
     std::printf("  live copy %s: %d exports finished while measuring\n", liveCopy ? "on" : "off", exportsDone);
+    if (withConsole)
+        std::printf("  console open: %d live pictures grabbed, %.1f ms each on average (grab only)\n", grabs,
+                    grabs ? grabMs / grabs : 0.0);
+    else
+        std::printf("  console closed\n");
     refreshes.stop();
     return 0;
 }
@@ -564,6 +607,7 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("participants"), QStringLiteral("Participants of the batch's home."), QStringLiteral("n"),
                       QStringLiteral("1000000")});
     parser.addOption({QStringLiteral("live-copy"), QStringLiteral("Frames: the live copy refreshes meanwhile.")});
+    parser.addOption({QStringLiteral("console"), QStringLiteral("Frames: the operator console is open and grabs the show.")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Starts per home (startup)."), QStringLiteral("n"), QStringLiteral("9")});
     BenchOptions::process(parser, app, QStringLiteral("Figures of the draw screen: frames, open, photos, scale, batch or startup."));
     const QString mode = parser.positionalArguments().value(0, QStringLiteral("frames"));
@@ -596,5 +640,5 @@ int main(int argc, char** argv)
         return open(home);
     return frames(home, BenchOptions::number(parser, QStringLiteral("seconds"), 1, 3600),
                   BenchOptions::number(parser, QStringLiteral("blocks"), 1, 1000),
-                  parser.isSet(QStringLiteral("live-copy")));
+                  parser.isSet(QStringLiteral("live-copy")), parser.isSet(QStringLiteral("console")));
 }

@@ -620,8 +620,9 @@ void frmMain::openDrawScreen()
                                    PrinterService::Route::DefaultPrinter);
     });
     connect(screen, &frmStart::allPrizesDrawn, this, [this, screen] {
+        // Over the operator console when the show is on a projector.
         frmAskEnd askEnd(m_context.db, m_context.settings, m_context.home, m_context.dialogs, m_context.printer,
-                         screen);
+                         screen->dialogHost());
         connect(&askEnd, &frmAskEnd::resultsReset, screen, [screen] { screen->defulteJx(true); });
         connect(&askEnd, &frmAskEnd::resultsReset, this, &frmMain::requestLiveCopy);
         connect(&askEnd, &frmAskEnd::playbackRequested, screen, [screen] { screen->vbCallPlay(QString()); });

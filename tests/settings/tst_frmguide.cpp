@@ -4,6 +4,9 @@
 #include "frmGuide.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +38,7 @@ private slots:
     void failedWriteIsReportedAndEntriesStay();
     void drawScreenMasksAfterSaving();
     void liveCopyFolderIsChosenAndCleared();
+    void projectorScreenIsChosen();
     void looksFinished();
 
 private:
@@ -125,7 +129,9 @@ void TestFrmGuide::controlsHaveAccessibleNames()
                            QStringLiteral("chkGuideHide"), QStringLiteral("chkHideName"), QStringLiteral("txtLeft"),
                            QStringLiteral("txtRight"), QStringLiteral("txtReStr"), QStringLiteral("sldSpeed"),
                            QStringLiteral("txtLiveCopy"), QStringLiteral("cmdLiveCopyChoose"),
-                           QStringLiteral("cmdLiveCopyClear"), QStringLiteral("cmdOK"), QStringLiteral("cmdExit")});
+                           QStringLiteral("cmdLiveCopyClear"), QStringLiteral("cboScreen"), QStringLiteral("cmdOK"),
+                           QStringLiteral("cmdExit")});
+    QCOMPARE(child<QComboBox>("cboScreen")->accessibleName(), QStringLiteral("投影屏幕"));
     QCOMPARE(child<QLineEdit>("txtLiveCopy")->accessibleName(), QStringLiteral("实时备份文件夹"));
     QCOMPARE(child<QLineEdit>("txtLeft")->accessibleName(), QStringLiteral("左侧保留"));
 }
@@ -346,6 +352,27 @@ void TestFrmGuide::liveCopyFolderIsChosenAndCleared()
     click("cmdOK");
     QCOMPARE(f->ini(QStringLiteral("main"), QStringLiteral("liveCopyFolder")), QString());
     QCOMPARE(f->settings.liveCopyFolder, QString());
+}
+
+// "投影屏幕": automatic (the screen that is not the primary one) or a screen by name; a screen not plugged
+// in now keeps its place in the setting.
+void TestFrmGuide::projectorScreenIsChosen()
+{
+    open(QStringLiteral("guidebtn"));
+    auto* screens = child<QComboBox>("cboScreen");
+    QCOMPARE(screens->currentText(), QStringLiteral("自动（非主屏幕）"));
+    QCOMPARE(screens->count(), 1 + QGuiApplication::screens().size());
+    screens->setCurrentIndex(1);
+    click("cmdOK");
+    const QString name = QGuiApplication::screens().first()->name();
+    QCOMPARE(f->ini(QStringLiteral("main"), QStringLiteral("projectorScreen")), name);
+    QCOMPARE(f->settings.projectorScreen, name);
+
+    f->settings.projectorScreen = QStringLiteral("HDMI-1");
+    open(QStringLiteral("guidebtn"));
+    QCOMPARE(child<QComboBox>("cboScreen")->currentText(), QStringLiteral("HDMI-1（未连接）"));
+    click("cmdOK");
+    QCOMPARE(f->ini(QStringLiteral("main"), QStringLiteral("projectorScreen")), QStringLiteral("HDMI-1"));
 }
 
 void TestFrmGuide::looksFinished()
