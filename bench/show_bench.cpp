@@ -192,9 +192,9 @@ int frames(const QString& home, int seconds, int blocks, bool liveCopy, bool wit
         protection = std::make_unique<StopProtection>();
         controls = std::make_unique<DrawControls>(home, *engine, *protection, *protocol, mainDb, settings, dialogs);
         console = std::make_unique<DrawConsole>(mainDb, *engine, *controls, *protocol);
-        console->setPictureSource([&] {
+        console->setPictureSource([&](const QSize& size) {
             grabClock.start();
-            QImage picture = stage->grab();
+            QImage picture = DrawConsole::scaledPicture(&host, size);
             grabMs += grabClock.nsecsElapsed() / 1e6;
             ++grabs;
             return picture;

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
@@ -300,16 +301,25 @@ void DrawConsole::thumbnailTick()
 {
     if (!m_pictureSource)
         return;
-    const QImage frame = m_pictureSource();
-    if (frame.isNull())
+    const QImage picture = m_pictureSource(m_picShow->size() - QSize(4, 4));
+    if (picture.isNull())
         return;
-    // A cheap reduction first, a smooth one on the small picture: the show loses no frame to it.
-    const QSize target = frame.size().scaled(m_picShow->size() - QSize(4, 4), Qt::KeepAspectRatio);
-    QImage half = frame.width() > target.width() * 2
-        ? frame.scaled(target * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-        : frame;
-    m_thumbnail = half.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_thumbnail = picture;
     m_picShow->setPixmap(QPixmap::fromImage(m_thumbnail));
+}
+
+QImage DrawConsole::scaledPicture(QWidget* window, const QSize& size)
+{
+    if (!window || window->width() <= 0 || window->height() <= 0 || size.isEmpty())
+        return {};
+    const QSize target = window->size().scaled(size, Qt::KeepAspectRatio);
+    QImage picture(target, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(double(target.width()) / window->width(), double(target.height()) / window->height());
+    window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
 }
 
 void DrawConsole::showEvent(QShowEvent* event)

@@ -33,8 +33,12 @@ public:
                 QWidget* parent = nullptr);
     ~DrawConsole() override;
 
-    // The picture of the projector (the draw screen's movie); null: no live picture.
-    void setPictureSource(std::function<QImage()> source) { m_pictureSource = std::move(source); }
+    // The picture of the projector at the size asked for; null: no live picture.
+    void setPictureSource(std::function<QImage(const QSize&)> source) { m_pictureSource = std::move(source); }
+    // What the window shows now, scaled into size. Paints the window's last frame again (a Qt Quick view
+    // gives the picture it already rendered) rather than rendering the scene anew, so the show loses no
+    // frame to it.
+    static QImage scaledPicture(QWidget* window, const QSize& size);
     // Every key release here goes to this handler (the draw screen's hotkeys).
     void setKeyHandler(std::function<void(int)> handler) { m_keyHandler = std::move(handler); }
     // The window close button: the draw screen decides (it asks before it closes both).
@@ -71,7 +75,7 @@ private:
     DrawEngine& m_engine;
     DrawControls& m_controls;
     DrawProtocol& m_protocol;
-    std::function<QImage()> m_pictureSource;
+    std::function<QImage(const QSize&)> m_pictureSource;
     std::function<void(int)> m_keyHandler;
     std::function<void()> m_closeHandler;
     bool m_closingForGood = false;

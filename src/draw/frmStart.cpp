@@ -311,7 +311,7 @@ void frmStart::placeOnScreens()
         if (!m_console) {
             m_console = new DrawConsole(m_db, *m_engine, *m_controls, *m_drawProtocol, this);
             if (m_quickStage)
-                m_console->setPictureSource([this] { return m_quickStage ? m_quickStage->grab() : QImage(); });
+                m_console->setPictureSource([this](const QSize& size) { return DrawConsole::scaledPicture(this, size); });
             m_console->setKeyHandler([this](int keyCode) { SubKey(keyCode); });
             m_console->setCloseHandler([this] { close(); });
         }
