@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <qpa/qplatformnativeinterface.h>
 
 // The draw on two screens: the show on the projector, the operator console on the laptop, one engine
@@ -39,6 +40,7 @@ private slots:
     void winnersListedUnmaskedWithRemark();
     void hotkeysWorkInTheConsole();
     void dialogsOpenOnTheConsoleScreen();
+    void forfeitFromTheConsole();
     void screenRemovedWhileDrawingMovesTheShow();
     void clockAndLivePicture();
 
@@ -449,6 +451,36 @@ void TestDrawConsole::dialogsOpenOnTheConsoleScreen()
     QCOMPARE(t.f->dialogs.last()->text, QStringLiteral("确认要退出当前抽奖界面么?"));
     QVERIFY(t.window->console()->isVisible());
     QVERIFY(t.window->isVisible());
+}
+
+// A winner forfeited from the console: the dialog on the laptop, the show told only to reload its prize.
+void TestDrawConsole::forfeitFromTheConsole()
+{
+    run(t, {QStringLiteral("btnStart"), QStringLiteral("blocksetok"), QStringLiteral("btnStop"),
+            QStringLiteral("stoplucksub")}, true);
+    QCOMPARE(t.f->winnerCount(1), 2);
+    t.f->stage.clear();
+    QString dialogScreen;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        dialogScreen = dialog->screen()->name();
+        auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lstUser"));
+        QVERIFY(list && list->topLevelItemCount() == 2);
+        list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        t.f->dialogs.answerQuestion(true);
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdDelLuck"))->click();
+        dialog->close();
+    });
+    t.window->console()->button(QStringLiteral("btnGiveUp"))->click();
+    QCOMPARE(dialogScreen, QStringLiteral("laptop"));
+    QCOMPARE(t.f->dialogs.last()->text, QStringLiteral("确认要将选择的中奖名单做弃奖么?"));
+    QCOMPARE(t.f->winnerCount(1), 1);
+    QCOMPARE(t.f->value(QStringLiteral("SELECT COUNT(*) FROM UserList WHERE UserStatus = 1")).toInt(), 1);
+    // The projector only hears that its prize reloads, with the result blocks hidden.
+    QVERIFY(t.f->stage.names().contains(QStringLiteral("vbLoadJx")));
+    QCOMPARE(t.f->stage.lastValueOf(QStringLiteral("vbShowBlock")), QStringLiteral("false"));
+    QVERIFY(t.window->console()->prizeText().contains(QStringLiteral("剩余 1 个名额")));
 }
 
 void TestDrawConsole::screenRemovedWhileDrawingMovesTheShow()
