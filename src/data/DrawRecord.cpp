@@ -512,8 +512,7 @@ bool DrawRecord::exportTo(const QString& path, QString* errorText)
     const QJsonObject reveal{{QStringLiteral("kind"), QStringLiteral("reveal")},
                              {QStringLiteral("n"), lastSeq + 1},
                              {QStringLiteral("prev"), lastHash},
-                             {QStringLiteral("seed"), secret.value(0).toString()},
-                             {QStringLiteral("time"), now()}};
+                             {QStringLiteral("seed"), secret.value(0).toString()}};
     file.write(QJsonDocument(reveal).toJson(QJsonDocument::Compact));
     file.write("\n");
     if (!file.commit())
