@@ -195,14 +195,36 @@ void TestDrawRecord::tamperingIsRefused()
     };
     const auto joined = [&] { return lines.join('\n') + '\n'; };
     if (how == QLatin1String("bytes")) {
-        // Every 37th byte of the record in turn, each changed alone.
-        for (qsizetype at = 0; at < original.size(); at += 37) {
+        // Every 23rd byte of the record, each changed alone in a copy of its own; the Python verifier reads
+        // all copies in one process (it starts slowly).
+        QStringList copies;
+        for (qsizetype at = 0; at < original.size(); at += 23) {
             QByteArray changed = original;
             changed[at] = changed.at(at) == '7' ? '8' : '7';
-            write(changed);
-            const Verdict verdict = verifyBoth(path);
-            QVERIFY2(!verdict.ok, qPrintable(QStringLiteral("byte %1 accepted").arg(at)));
+            copies << f->home.file(QStringLiteral("record/changed-%1.jsonl").arg(at));
+            QFile out(copies.last());
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(changed);
+            out.close();
+            QVERIFY2(!RecordVerifier::verifyFile(copies.last()).ok, qPrintable(QStringLiteral("byte %1 accepted").arg(at)));
         }
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     QStringList{QStringLiteral("-c"),
+                                 QStringLiteral("import sys, os\n"
+                                                "sys.path.insert(0, os.path.dirname(sys.argv[1]))\n"
+                                                "import verify_record as v\n"
+                                                "for p in sys.argv[2:]:\n"
+                                                "    try:\n"
+                                                "        v.verify(open(p, 'rb').read(), lambda s: None)\n"
+                                                "        print('accepted', p)\n"
+                                                "    except (v.Failure, KeyError, TypeError, AttributeError):\n"
+                                                "        print('refused')\n"),
+                                 QStringLiteral(VERIFY_RECORD_PY)}
+                         + copies);
+        QVERIFY(python.waitForFinished(120000));
+        const QString printed = QString::fromUtf8(python.readAllStandardOutput());
+        QCOMPARE(printed.count(QStringLiteral("refused")), copies.size());
         return;
     }
     if (how == QLatin1String("winner")) {
