@@ -14,6 +14,7 @@ class MainSettings;
 class QFrame;
 class QLabel;
 class QuickStage;
+class SealPanel;
 class Stage;
 class StopProtection;
 class TemplateDatabase;
@@ -58,6 +59,8 @@ public:
     // The timers' ticks, callable directly.
     void tmASTick();
     void tmDelayTick();
+    SealPanel* sealPanel() const { return m_sealPanel; }
+    bool isSealPanelVisible() const;
 
 signals:
     void closed();
@@ -87,6 +90,7 @@ private:
     void setScreenMode(bool fullScreen);
     void layoutPass();
     QWidget* stageWidget() const;
+    void placeSealPanel();
 
     QString m_home;
     MainDatabase& m_db;
@@ -106,6 +110,7 @@ private:
     QFrame* m_picInfo = nullptr;
     QLabel* m_labP = nullptr;
     QLabel* m_labRange = nullptr;
+    SealPanel* m_sealPanel = nullptr;
     int m_pageWidth = 0;
     int m_pageHeight = 0;
     bool m_fullScreen = true;
