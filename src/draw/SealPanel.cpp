@@ -23,12 +23,12 @@ SealPanel::SealPanel(DrawRecord& record, DialogService& dialogs, QWidget* parent
     setObjectName(QStringLiteral("picSeal"));
     setStyleSheet(QStringLiteral(
         "#picSeal { background: rgba(255, 250, 240, 240); border: 3px solid #B22222; border-radius: 10px; }"
-        "#labSealCode { color: #B22222; font-size: 30px; font-weight: bold; }"
-        "#labSealCounts { color: #333333; font-size: 15px; }"
-        "#labSealChanged { color: #C05000; font-size: 15px; font-weight: bold; }"
-        "#labPublic { color: #1A3C8B; font-size: 44px; font-weight: bold; }"
-        "#labPublicCaption { color: #333333; font-size: 18px; }"
-        "QLineEdit { font-size: 22px; padding: 4px; }"
+        "#labSealCode { color: #B22222; font-size: 46px; font-weight: bold; }"
+        "#labSealCounts { color: #333333; font-size: 20px; }"
+        "#labSealChanged { color: #C05000; font-size: 20px; font-weight: bold; }"
+        "#labPublic { color: #1A3C8B; font-size: 80px; font-weight: bold; }"
+        "#labPublicCaption { color: #333333; font-size: 24px; }"
+        "QLineEdit { font-size: 26px; padding: 4px; min-width: 330px; }"
         "QPushButton { font-size: 15px; padding: 5px 12px; }"));
 
     m_labCode = new QLabel(this);
@@ -105,7 +105,7 @@ bool SealPanel::refresh()
     m_labCode->setText(QStringLiteral("封存码 ") + m_code);
     const QrCode qr = QrCode::encode(QStringLiteral("封存码 ") + m_code);
     if (!qr.isNull())
-        m_picQr->setPixmap(QPixmap::fromImage(qr.toImage(5)));
+        m_picQr->setPixmap(QPixmap::fromImage(qr.toImage(7)));
     m_labCounts->setText(QStringLiteral("名单 %1 人 · 奖项 %2 个 · 封存于 %3")
                              .arg(seal->participants)
                              .arg(seal->prizes)
@@ -131,6 +131,7 @@ bool SealPanel::refresh()
                           QStringLiteral("种子承诺 (SHA-256) ") + seal->commitment,
                           QStringLiteral("公开随机数 ") + number.value_or(QStringLiteral("（未输入）"))};
     adjustSize();
+    emit contentChanged();
     return true;
 }
 

@@ -28,6 +28,10 @@ public:
     // Asks for a file and saves the certificate there (.png or .pdf).
     void saveCertificate();
 
+signals:
+    // What the panel shows changed (and with it its size).
+    void contentChanged();
+
 private:
     DrawRecord& m_record;
     DialogService& m_dialogs;

@@ -209,6 +209,7 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     m_engine->record().startsMade(starts);
     m_sealPanel->setVisible(sealed && starts == 0);
     connect(m_engine.get(), &DrawEngine::drawStarted, m_sealPanel, &QWidget::hide);
+    connect(m_sealPanel, &SealPanel::contentChanged, this, &frmStart::placeSealPanel);
 
     setScreenMode(true);
     placeSealPanel();
@@ -219,7 +220,7 @@ void frmStart::placeSealPanel()
     if (!m_sealPanel)
         return;
     m_sealPanel->adjustSize();
-    m_sealPanel->move(std::max(0, (width() - m_sealPanel->width()) / 2), std::max(0, height() / 12));
+    m_sealPanel->move(std::max(0, (width() - m_sealPanel->width()) / 2), std::max(0, (height() - m_sealPanel->height()) / 2));
     m_sealPanel->raise();
 }
 
