@@ -13,7 +13,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -190,7 +193,59 @@ bool DrawRecord::snapshotList(qint64 entryNo, qint64& count, QString& digest, QS
     copy.addBindValue(entryNo);
     if (!copy.exec())
         return fail(recordWork, copy.lastError().text(), errorText);
-    // One ordered pass over the copy, hashed as it streams by.
+    // One ordered pass over the copy, hashed as it streams by: through SQLite's own interface where the
+    // driver offers it (a million rows in well under a second), else through QSqlQuery.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    count = 0;
+    const QVariant handle = m_db.db().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(connection,
+                               "SELECT ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM DrawListRow "
+                               "WHERE Snap = ?1 ORDER BY ID",
+                               -1, &statement, nullptr)
+            != SQLITE_OK)
+            return fail(recordWork, QString::fromUtf8(sqlite3_errmsg(connection)), errorText);
+        sqlite3_bind_int64(statement, 1, entryNo);
+        QByteArray line;
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            line.clear();
+            for (int i = 0; i < 6; ++i) {
+                if (i > 0)
+                    line += '\t';
+                switch (sqlite3_column_type(statement, i)) {
+                case SQLITE_NULL: line += "\\N"; break;
+                case SQLITE_TEXT: {
+                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                    const int size = sqlite3_column_bytes(statement, i);
+                    for (int k = 0; k < size; ++k) {
+                        switch (text[k]) {
+                        case '\\': line += "\\\\"; break;
+                        case '\t': line += "\\t"; break;
+                        case '\n': line += "\\n"; break;
+                        case '\r': line += "\\r"; break;
+                        default: line += text[k];
+                        }
+                    }
+                    break;
+                }
+                case SQLITE_INTEGER: line += QByteArray::number(sqlite3_column_int64(statement, i)); break;
+                case SQLITE_FLOAT: line += QByteArray::number(QVariant(sqlite3_column_double(statement, i)).toLongLong()); break;
+                default: line += '0'; break;   // a blob, as canonicalLine() writes it
+                }
+            }
+            line += '\n';
+            hash.addData(line);
+            ++count;
+        }
+        sqlite3_finalize(statement);
+        if (step != SQLITE_DONE)
+            return fail(recordWork, QString::fromUtf8(sqlite3_errmsg(connection)), errorText);
+        digest = QString::fromLatin1(hash.result().toHex());
+        return true;
+    }
     QSqlQuery rows(m_db.db());
     rows.setForwardOnly(true);
     rows.prepare(QStringLiteral("SELECT ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM DrawListRow "
@@ -198,8 +253,6 @@ bool DrawRecord::snapshotList(qint64 entryNo, qint64& count, QString& digest, QS
     rows.addBindValue(entryNo);
     if (!rows.exec())
         return fail(recordWork, rows.lastError().text(), errorText);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    count = 0;
     QVariantList values(6);
     while (rows.next()) {
         for (int i = 0; i < 6; ++i)

@@ -284,8 +284,8 @@ bool DrawQueries::choose(const DrawRule& rule, int count, const QByteArray& key,
         pool.list = [this, condition](QList<qint64>& ids) {
             QSqlQuery query(m_db.db());
             query.setForwardOnly(true);
-            query.prepare(QStringLiteral("SELECT ID FROM UserList WHERE ") + condition.sql
-                          + QLatin1String(" ORDER BY ID"));
+            // Unordered, so that the condition may be answered from the DiffNum index; sorted here.
+            query.prepare(QStringLiteral("SELECT ID FROM UserList WHERE ") + condition.sql);
             for (const QVariant& value : condition.binds)
                 query.addBindValue(value);
             if (!query.exec()) {
@@ -294,6 +294,7 @@ bool DrawQueries::choose(const DrawRule& rule, int count, const QByteArray& key,
             }
             while (query.next())
                 ids << query.value(0).toLongLong();
+            std::sort(ids.begin(), ids.end());
             return true;
         };
         return pool;
