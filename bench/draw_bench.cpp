@@ -7,6 +7,7 @@
 #include "BenchOptions.h"
 #include "BenchHome.h"
 #include "DrawEngine.h"
+#include "DrawRecord.h"
 #include "DrawQueries.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
@@ -148,6 +149,12 @@ bool measure(int size, int rounds, Table& table)
     }
     table.add(size, QStringLiteral("start prize, nothing remembered (defulteJx)"), firstUnfinished);
 
+    // Sealing the event (copy and digest of the participant list), done when the draw screen opens.
+    {
+        DrawRecord record(db);
+        table.add(size, QStringLiteral("seal when the draw screen opens"), {timed([&] { record.ensureSealed(); })}, 0);
+    }
+
     // The first Start of a freshly opened draw screen: the longest name is read once.
     {
         DrawEngine engine(home, db, settings, dialogs, stage);
@@ -164,9 +171,16 @@ bool measure(int size, int rounds, Table& table)
         load.push_back(timed([&] { engine.loadJx(prize, true); }));
         const DrawRule rule = DrawRule::of(engine.currentPrize());
         std::vector<double> choice, push;
+        // The key of a Start comes from the record (seal, public number, Start number) as engine.start() does.
         for (int round = 0; round < rounds; ++round) {
             QList<Candidate> chosen;
-            choice.push_back(timed([&] { engine.queries().choose(rule, engine.batchSize(), chosen); }));
+            choice.push_back(timed([&] {
+                qint64 starts = 0;
+                QByteArray key;
+                engine.record().startsMade(starts);
+                engine.record().startKey(starts + 1 + round, key);
+                engine.queries().choose(rule, engine.batchSize(), key, chosen);
+            }));
         }
         engine.start();
         engine.handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));

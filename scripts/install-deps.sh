@@ -15,7 +15,7 @@ packages=(
   fonts-noto-cjk xvfb xauth
   qt6-translations-l10n
   dpkg-dev lintian appstream desktop-file-utils dex python3-openpyxl
-  libqrencode-dev
+  libqrencode-dev libssl-dev libsqlite3-dev
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "MainSettings.h"
 #include "QtDialogService.h"
 #include "QtPrinterService.h"
+#include "RecordCommands.h"
 #include "RenderBackend.h"
 #include "FontSupport.h"
 #include "StartUp.h"
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 // For the start-up benchmark (bench/show_bench startup): with ORVANTA_EXIT_WHEN_SHOWN set, the program
@@ -54,6 +56,9 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // --verify and --export-record run in a terminal without a display.
+    if (const std::optional<int> status = RecordCommands::run(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvanta-draw"));
     QApplication::setOrganizationName(QStringLiteral("Orvanta"));

@@ -1,5 +1,7 @@
 #include "MainDatabase.h"
 
+#include "DrawRecord.h"
+
 #include "DatabaseError.h"
 #include "WinsIndex.h"
 
@@ -124,6 +126,9 @@ QString MainDatabase::prepareConnection(const QString& path)
     QString indexError;
     if (!WinsIndex::ensure(db, nullptr, &indexError))
         return QStringLiteral("无法建立主数据库的中奖索引（数据库文件“%1”）。\n\n详细信息：%2").arg(shown, indexError);
+    QString recordError;
+    if (!DrawRecord::ensure(db, &recordError))
+        return QStringLiteral("无法建立主数据库的公证记录（数据库文件“%1”）。\n\n详细信息：%2").arg(shown, recordError);
     return {};
 }
 

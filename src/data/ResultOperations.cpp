@@ -75,7 +75,8 @@ bool reportDb(const QSqlDatabase& db, QString* errorText)
 }
 
 // Runs one bound statement in its own transaction.
-bool execAtomically(MainDatabase& db, const QString& sql, const QVariantList& binds, QString* errorText)
+bool execAtomically(MainDatabase& db, const QString& sql, const QVariantList& binds, QString* errorText,
+                    const Journal& journal)
 {
     QSqlDatabase connection = db.db();
     SqlTransaction transaction(connection);
@@ -88,6 +89,8 @@ bool execAtomically(MainDatabase& db, const QString& sql, const QVariantList& bi
         query.addBindValue(value);
     if (!query.exec())
         return report(db, query, errorText);
+    if (journal && !journal(errorText))
+        return false;
     if (!transaction.commit())
         return reportDb(connection, errorText);
     return true;
@@ -96,17 +99,18 @@ bool execAtomically(MainDatabase& db, const QString& sql, const QVariantList& bi
 } // namespace
 
 bool recordWinners(MainDatabase& db, const QList<qint64>& participantIds, qint64 prizeId,
-                   const QDateTime& when, QString* errorText)
+                   const QDateTime& when, QString* errorText, const Journal& journal)
 {
     if (participantIds.isEmpty())
         return true;
     const QString sql = QStringLiteral(
         "UPDATE UserList SET JxID = IFNULL(JxID, '') || ?, UserStatus = 3, UpdateTime = ? WHERE ") + idInList;
     return execAtomically(db, sql, {WonPrizeList::entry(prizeId), when.toString(timeFormat), idArray(participantIds)},
-                          errorText);
+                          errorText, journal);
 }
 
-bool removePrize(MainDatabase& db, qint64 prizeId, const QList<qint64>& participantIds, QString* errorText)
+bool removePrize(MainDatabase& db, qint64 prizeId, const QList<qint64>& participantIds, QString* errorText,
+                 const Journal& journal)
 {
     const QString entry = WonPrizeList::entry(prizeId);
     // Entries are delimited on both sides, so replace() removes exactly this prize's entries; a list left
@@ -120,22 +124,22 @@ bool removePrize(MainDatabase& db, qint64 prizeId, const QList<qint64>& particip
         sql += QLatin1String(" AND ") + idInList;
         binds << idArray(participantIds);
     }
-    return execAtomically(db, sql, binds, errorText);
+    return execAtomically(db, sql, binds, errorText, journal);
 }
 
-bool forfeit(MainDatabase& db, const QList<qint64>& participantIds, QString* errorText)
+bool forfeit(MainDatabase& db, const QList<qint64>& participantIds, QString* errorText, const Journal& journal)
 {
     if (participantIds.isEmpty())
         return true;
     return execAtomically(db, QStringLiteral("UPDATE UserList SET JxID = ?, UserStatus = 1 WHERE ") + idInList,
-                          {WonPrizeList::forfeited, idArray(participantIds)}, errorText);
+                          {WonPrizeList::forfeited, idArray(participantIds)}, errorText, journal);
 }
 
-bool resetAll(MainDatabase& db, QString* errorText)
+bool resetAll(MainDatabase& db, QString* errorText, const Journal& journal)
 {
     return execAtomically(db, QStringLiteral("UPDATE UserList SET JxID = '', UserStatus = 0 "
                                                  "WHERE JxID IS NOT '' OR UserStatus IS NOT 0"),
-                          {}, errorText);
+                          {}, errorText, journal);
 }
 
 QList<WinnerRow> winnersOf(MainDatabase& db, qint64 prizeId, QString* errorText)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class MainDatabase;
@@ -25,18 +26,23 @@ enum UserStatusCode { StatusNormal = 0, StatusForfeited = 1, StatusCollected = 2
 // an entry, code 1 exactly when JxID is "无", code 0 with an empty list. Each returns false on a database
 // error, with the description in errorText.
 namespace ResultOperations {
+// Runs inside an operation's transaction after its statement and before the commit (the draw's public
+// record appends its entry there); false, with errorText, rolls the operation back.
+using Journal = std::function<bool(QString* errorText)>;
+
 // Appends P's entry to each participant's list, code 3, UpdateTime = when (to the second), all in one
 // statement. The caller then stores P as selJxid in config.ini.
 bool recordWinners(MainDatabase& db, const QList<qint64>& participantIds, qint64 prizeId,
-                   const QDateTime& when, QString* errorText = nullptr);
+                   const QDateTime& when, QString* errorText = nullptr, const Journal& journal = {});
 // Removes every entry of prize P from the given participants' lists (all of its winners when ids is
 // empty); a list left empty gets code 0, a list keeping other prizes keeps its code.
 bool removePrize(MainDatabase& db, qint64 prizeId, const QList<qint64>& participantIds = {},
-                 QString* errorText = nullptr);
+                 QString* errorText = nullptr, const Journal& journal = {});
 // JxID "无" and code 1: every prize of those participants is dropped at once.
-bool forfeit(MainDatabase& db, const QList<qint64>& participantIds, QString* errorText = nullptr);
+bool forfeit(MainDatabase& db, const QList<qint64>& participantIds, QString* errorText = nullptr,
+             const Journal& journal = {});
 // Empty list and code 0 for every participant, forfeits included. The caller then sets selJxid to 0.
-bool resetAll(MainDatabase& db, QString* errorText = nullptr);
+bool resetAll(MainDatabase& db, QString* errorText = nullptr, const Journal& journal = {});
 
 struct WinnerRow {
     qint64 id = 0;

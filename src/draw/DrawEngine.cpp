@@ -5,12 +5,14 @@
 #include "MainDatabase.h"
 #include "MainSettings.h"
 #include "ResultOperations.h"
+#include "SqlTransaction.h"
 #include "SharedHelpers.h"
 #include "Stage.h"
 #include "StageCodec.h"
 #include "TemplateDatabase.h"
 
 #include <QFileInfo>
+#include <QSqlError>
 #include <QStringList>
 
 #include <algorithm>
@@ -42,6 +44,7 @@ DrawEngine::DrawEngine(const QString& home, MainDatabase& db, MainSettings& sett
     , m_dialogs(dialogs)
     , m_stage(stage)
     , m_queries(db)
+    , m_record(db)
     , m_clock([] { return QDateTime::currentDateTime(); })
 {
 }
@@ -221,12 +224,32 @@ void DrawEngine::start()
         return;
     }
 
+    // The choice is a function of the sealed state: seal first, record any change made since, then key
+    // the choice by the number of this Start.
+    QString recordError;
+    qint64 starts = 0;
+    QByteArray key;
+    if (!m_record.ensureSealed(&recordError) || !m_record.catchUp(&recordError)
+        || !m_record.startsMade(starts, &recordError) || !m_record.startKey(starts + 1, key, &recordError)) {
+        m_dialogs.error(recordError);
+        return;
+    }
     QList<Candidate> chosen;
     const DrawRule rule = DrawRule::of(m_prize);
-    if (!m_queries.choose(rule, m_batchSize, chosen)) {
+    if (!m_queries.choose(rule, m_batchSize, key, chosen)) {
         m_dialogs.error(m_queries.lastError());
         return;
     }
+    m_start = {};
+    m_start.start = starts + 1;
+    m_start.prizeId = m_prize.id;
+    m_start.count = m_batchSize;
+    m_start.excludeEveryWinner = rule.excludeEveryWinner;
+    m_start.rangeType = rule.rangeType;
+    m_start.rangeNum1 = rule.rangeNum1;
+    m_start.rangeNum2 = rule.rangeNum2;
+    m_start.onlyInRange = rule.onlyInRange;
+    m_start.probeFrom = m_queries.probeThreshold();
     emit rangeTopUp(int(chosen.size()) - m_queries.lastToppedUp(), m_queries.lastToppedUp());
     setVariable(QStringLiteral("vbndluck"), resultList(chosen));
     m_lastBatch.clear();
@@ -323,6 +346,8 @@ void DrawEngine::clear()
     // After Stop the batch is fixed (recorded, or kept as unsaved): undoing it is Cancel's job.
     if (m_stopped)
         return;
+    if (m_drawState == Drawing)
+        recordAbandon();
     setVariable(QStringLiteral("changBtn"), QStringLiteral("clear"));
     setScrolling(false);
     setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
@@ -348,10 +373,31 @@ QString DrawEngine::unsavedMessage(const QString& errorText)
         .arg(reason, errorText.trimmed());
 }
 
+void DrawEngine::recordAbandon()
+{
+    if (m_lastBatch.isEmpty() || m_start.start == 0)
+        return;
+    // Every Start the record knows of: a Start given up is recorded too, so that nobody can draw again
+    // until an outcome pleases.
+    DrawRecord::Draw draw = m_start;
+    draw.kind = QStringLiteral("abandon");
+    draw.winners = m_lastBatch;
+    QSqlDatabase db = m_db.db();
+    SqlTransaction transaction(db);
+    QString errorText;
+    if (!transaction.isActive() || !m_record.appendDraw(draw, &errorText) || !transaction.commit())
+        m_dialogs.error(errorText.isEmpty() ? db.lastError().text() : errorText);
+}
+
 bool DrawEngine::saveBatch()
 {
     QString errorText;
-    if (!ResultOperations::recordWinners(m_db, m_lastBatch, m_prize.id, m_clock(), &errorText)) {
+    DrawRecord::Draw draw = m_start;
+    draw.winners = m_lastBatch;
+    const QDateTime when = m_clock();
+    draw.time = when.toString(Qt::ISODate);
+    const auto journal = [this, &draw](QString* error) { return m_record.appendDraw(draw, error); };
+    if (!ResultOperations::recordWinners(m_db, m_lastBatch, m_prize.id, when, &errorText, journal)) {
         m_unsavedPrizeId = m_prize.id;
         setUnsaved(true);
         updateCancelAvailable();
@@ -422,6 +468,7 @@ bool DrawEngine::settleUnsavedBatch()
 
 void DrawEngine::abandonUnsavedBatch()
 {
+    recordAbandon();
     setUnsaved(false);
     m_lastBatch.clear();
     setVariable(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
@@ -452,7 +499,9 @@ void DrawEngine::cancel()
         return;
     if (!m_dialogs.ask(QStringLiteral("确定要撤消此次产生的中奖结果么?")))
         return;
-    if (!ResultOperations::removePrize(m_db, m_prize.id, m_lastBatch))
+    const auto journal = [this](QString* error) { return m_record.appendCancel(m_prize.id, m_lastBatch, error); };
+    QString errorText;
+    if (!ResultOperations::removePrize(m_db, m_prize.id, m_lastBatch, &errorText, journal))
         return;
     m_resultRecorded = false;
     loadJx(m_prize.id, false);

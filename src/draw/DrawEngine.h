@@ -2,6 +2,7 @@
 
 #include "BatchArithmetic.h"
 #include "DrawQueries.h"
+#include "DrawRecord.h"
 
 #include <QDateTime>
 #include <QList>
@@ -81,6 +82,9 @@ public:
     bool isResultRecorded() const { return m_resultRecorded; }
     bool isScrolling() const { return m_scrolling; }
     DrawQueries& queries() { return m_queries; }
+    DrawRecord& record() { return m_record; }
+    // The number of the Start whose winners are on screen (0 before the first).
+    qint64 startSeq() const { return m_start.start; }
 
     // The drawn text as the screen shows it: masked when masking is on.
     QString masked(const QString& text) const;
@@ -127,6 +131,8 @@ private:
     void sendBlockLayout(int count);
     QString resultList(const QList<Candidate>& rows) const;
     QString iniPath() const;
+    // Appends an abandoned Start (Clear, or a shown batch given up) to the record.
+    void recordAbandon();
 
     QString m_home;
     MainDatabase& m_db;
@@ -134,6 +140,8 @@ private:
     DialogService& m_dialogs;
     Stage& m_stage;
     DrawQueries m_queries;
+    DrawRecord m_record;
+    DrawRecord::Draw m_start;   // how the batch on screen was chosen, for the record
     TemplateDatabase* m_template = nullptr;
     QString m_prizePicturePrefix;
     QString m_prizePictureDefault;

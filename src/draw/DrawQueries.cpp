@@ -1,6 +1,7 @@
 #include "DrawQueries.h"
 
 #include "DatabaseError.h"
+#include "DrawRandom.h"
 #include "MainDatabase.h"
 #include "ResultOperations.h"
 
@@ -261,7 +262,17 @@ bool DrawQueries::ordered(const Condition& condition, int count, QList<Candidate
                          condition.binds + QVariantList{count}, out);
 }
 
-bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
+DrawQueries::Condition DrawQueries::eligibility(const DrawRule& rule, bool fallback)
+{
+    Condition condition = baseCondition(rule);
+    if (const std::optional<Condition> range = fallback ? fallbackRange(rule) : primaryRange(rule)) {
+        condition.sql += QLatin1String(" AND ") + range->sql;
+        condition.binds += range->binds;
+    }
+    return condition;
+}
+
+bool DrawQueries::choose(const DrawRule& rule, int count, const QByteArray& key, QList<Candidate>& out)
 {
     out.clear();
     m_lastChoiceProbed = false;
@@ -274,50 +285,71 @@ bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
         return false;
     if (span == 0)
         return true;
-    const bool useProbes = span >= m_probeThreshold;
 
-    const Condition base = baseCondition(rule);
-    Condition inRange = base;
-    if (const std::optional<Condition> primary = primaryRange(rule)) {
-        inRange.sql += QLatin1String(" AND ") + primary->sql;
-        inRange.binds += primary->binds;
-    }
-    // A full batch found by probes is a uniform choice of the range; anything less may mean that the
-    // range is nearly used up, which only a query over the whole range can tell.
-    if (useProbes) {
-        if (!probe(inRange, low, span, count, out))
-            return false;
-        if (out.size() == count) {
-            m_lastChoiceProbed = true;
+    const auto poolOf = [this](const Condition& condition) {
+        DrawRandom::Pool pool;
+        pool.probe = [this, condition](const QList<qint64>& probes, QList<qint64>& eligible) {
+            QStringList texts;
+            texts.reserve(probes.size());
+            for (qint64 id : probes)
+                texts << QString::number(id);
+            QList<Candidate> rows;
+            if (!runCandidates(QStringLiteral("SELECT DISTINCT u.ID, '' FROM json_each(?) AS p CROSS JOIN UserList AS u "
+                                              "ON u.ID = p.value WHERE ") + condition.sql,
+                               QVariantList{QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']')}
+                                   + condition.binds,
+                               rows))
+                return false;
+            for (const Candidate& row : rows)
+                eligible << row.id;
             return true;
-        }
-    }
-    if (!ordered(inRange, count, out))
-        return false;
+        };
+        pool.list = [this, condition](QList<qint64>& ids) {
+            QSqlQuery query(m_db.db());
+            query.setForwardOnly(true);
+            // Unordered, so that the condition may be answered from the DiffNum index; sorted here.
+            query.prepare(QStringLiteral("SELECT ID FROM UserList WHERE ") + condition.sql);
+            for (const QVariant& value : condition.binds)
+                query.addBindValue(value);
+            if (!query.exec()) {
+                m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
+                return false;
+            }
+            while (query.next())
+                ids << query.value(0).toLongLong();
+            std::sort(ids.begin(), ids.end());
+            return true;
+        };
+        return pool;
+    };
 
+    QList<qint64> ids;
+    bool probed = false;
+    if (!DrawRandom::choose(key, QStringLiteral("in"), low, span, m_probeThreshold, count,
+                            poolOf(eligibility(rule, false)), ids, &probed))
+        return false;
+    m_lastChoiceProbed = probed;
     // Too few inside the range: every one of them, topped up by a uniform choice outside it (the two
     // conditions never hold for the same row).
-    const std::optional<Condition> fallback = fallbackRange(rule);
-    const int missing = count - int(out.size());
-    if (missing <= 0 || !fallback || rule.onlyInRange)
-        return true;
-    Condition outside = base;
-    outside.sql += QLatin1String(" AND ") + fallback->sql;
-    outside.binds += fallback->binds;
-    QList<Candidate> more;
-    if (useProbes) {
-        if (!probe(outside, low, span, missing, more))
+    const int inside = int(ids.size());
+    if (inside < count && fallbackRange(rule) && !rule.onlyInRange) {
+        if (!DrawRandom::choose(key, QStringLiteral("out"), low, span, m_probeThreshold, count - inside,
+                                poolOf(eligibility(rule, true)), ids))
             return false;
-        if (more.size() == missing) {
-            out += more;
-            m_lastToppedUp = int(more.size());
-            return true;
-        }
+        m_lastToppedUp = int(ids.size()) - inside;
     }
-    if (!ordered(outside, missing, more))
+    if (ids.isEmpty())
+        return true;
+    // Names of the chosen, in the order chosen.
+    QStringList texts;
+    for (qint64 id : ids)
+        texts << QString::number(id);
+    QList<Candidate> named;
+    if (!runCandidates(QStringLiteral("SELECT u.ID, u.UserName FROM json_each(?) AS p CROSS JOIN UserList AS u "
+                                      "ON u.ID = p.value ORDER BY p.key"),
+                       {QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']')}, named))
         return false;
-    out += more;
-    m_lastToppedUp = int(more.size());
+    out = named;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -70,8 +71,9 @@ public:
 
     // The winners of one Start: up to count participants, every eligible one equally likely; first from
     // inside the rule's range, then topped up from its fallback (not for a rule that draws only inside).
-    // Forfeited participants never qualify.
-    bool choose(const DrawRule& rule, int count, QList<Candidate>& out);
+    // Forfeited participants never qualify. A deterministic function of key (DrawRecord::startKey) and the
+    // table (DrawRandom::choose with the pools "in" and "out"), so a verifier can replay it.
+    bool choose(const DrawRule& rule, int count, const QByteArray& key, QList<Candidate>& out);
     // How many of the last choose()'s winners came from outside the range (they follow the others).
     int lastToppedUp() const { return m_lastToppedUp; }
     // Names for the scrolling show, drawn independently of the winners.
@@ -88,9 +90,10 @@ public:
     // The first prize after orderNum, for the winner playback.
     bool prizeAfter(int orderNum, std::optional<PrizeRow>& out) { return neighbour(orderNum, true, out); }
 
-    // Participant tables whose ID span is at least this large are sampled by random ID probes before a
-    // whole-table random ordering is needed; smaller ones are always ordered whole.
+    // Participant tables whose ID span is at least this large are sampled by random ID probes before the
+    // ascending list of eligible IDs is needed; smaller ones are always listed. Recorded with each batch.
     void setProbeThreshold(qint64 span) { m_probeThreshold = span; }
+    qint64 probeThreshold() const { return m_probeThreshold; }
     // How the last choose() was answered: true when the random ID probes sufficed.
     bool lastChoiceProbed() const { return m_lastChoiceProbed; }
     QString lastError() const { return m_lastError; }
@@ -101,6 +104,10 @@ private:
         QVariantList binds;
     };
     static Condition baseCondition(const DrawRule& rule);
+    // Who may win at a Start, the one definition every choice shares (docs/verifiable-draw.md states it for
+    // verifiers): the base (isReLuck, this prize not yet won, not forfeited) and the range, or its fallback.
+    // A further rule (such as check-in) joins here and in the rule recorded with each batch.
+    static Condition eligibility(const DrawRule& rule, bool fallback);
     static std::optional<Condition> primaryRange(const DrawRule& rule);
     static std::optional<Condition> fallbackRange(const DrawRule& rule);
 

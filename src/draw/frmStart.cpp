@@ -1,5 +1,7 @@
 #include "frmStart.h"
 
+#include "SealPanel.h"
+
 #include "DialogService.h"
 #include "DrawConsole.h"
 #include "DrawControls.h"
@@ -22,6 +24,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -205,9 +208,33 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     connect(m_controls.get(), &DrawControls::forfeitRequested, this, &frmStart::openForfeit);
     connect(m_drawProtocol.get(), &Stage::fsCommand, this, &frmStart::handleStageCommand);
 
+    // The seal, shown until the first Start: the audience sees the seal code before any winner exists.
+    m_sealPanel = new SealPanel(m_engine->record(), m_dialogs, this);
+    qint64 starts = 0;
+    const bool sealed = m_sealPanel->refresh();
+    m_engine->record().startsMade(starts);
+    m_sealPanel->setVisible(sealed && starts == 0);
+    connect(m_engine.get(), &DrawEngine::drawStarted, m_sealPanel, &QWidget::hide);
+    connect(m_sealPanel, &SealPanel::contentChanged, this, &frmStart::placeSealPanel);
+
     m_screenChoice = new ScreenChoice(m_settings.projectorScreen, this);
     connect(m_screenChoice, &ScreenChoice::screensChanged, this, &frmStart::placeOnScreens);
     placeOnScreens();
+    placeSealPanel();
+}
+
+void frmStart::placeSealPanel()
+{
+    if (!m_sealPanel)
+        return;
+    m_sealPanel->adjustSize();
+    m_sealPanel->move(std::max(0, (width() - m_sealPanel->width()) / 2), std::max(0, (height() - m_sealPanel->height()) / 2));
+    m_sealPanel->raise();
+}
+
+bool frmStart::isSealPanelVisible() const
+{
+    return m_sealPanel && m_sealPanel->isVisibleTo(this);
 }
 
 frmStart::~frmStart()
@@ -449,6 +476,7 @@ void frmStart::resizeEvent(QResizeEvent* event)
     layoutPass();
     if (m_labRange)
         m_labRange->move(8, height() - m_labRange->height() - 8);
+    placeSealPanel();
 }
 
 void frmStart::changeEvent(QEvent* event)
@@ -467,6 +495,11 @@ void frmStart::changeEvent(QEvent* event)
 
 void frmStart::keyReleaseEvent(QKeyEvent* event)
 {
+    // Digits typed into the seal panel's public number are not hotkeys.
+    if (m_sealPanel && m_sealPanel->isAncestorOf(QApplication::focusWidget())) {
+        event->accept();
+        return;
+    }
     if (!event->isAutoRepeat())
         SubKey(KeyCodes::virtualKeyCode(*event));
     event->accept();

@@ -19,6 +19,7 @@ class QLabel;
 class QScreen;
 class QuickStage;
 class ScreenChoice;
+class SealPanel;
 class Stage;
 class StopProtection;
 class TemplateDatabase;
@@ -74,6 +75,8 @@ public:
     // The timers' ticks, callable directly.
     void tmASTick();
     void tmDelayTick();
+    SealPanel* sealPanel() const { return m_sealPanel; }
+    bool isSealPanelVisible() const;
 
 signals:
     void closed();
@@ -104,6 +107,7 @@ private:
     void setScreenMode(bool fullScreen);
     void layoutPass();
     QWidget* stageWidget() const;
+    void placeSealPanel();
 
     QString m_home;
     MainDatabase& m_db;
@@ -126,6 +130,7 @@ private:
     QFrame* m_picInfo = nullptr;
     QLabel* m_labP = nullptr;
     QLabel* m_labRange = nullptr;
+    SealPanel* m_sealPanel = nullptr;
     int m_pageWidth = 0;
     int m_pageHeight = 0;
     bool m_fullScreen = true;

@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "MainSettings.h"
+#include "DrawRecord.h"
 #include "ResultOperations.h"
 
 namespace ResultsReset {
@@ -26,7 +27,9 @@ bool resetAllResults(MainDatabase& db, MainSettings& settings, const QString& ho
             return false;
         }
     }
-    if (!ResultOperations::resetAll(db, &error)) {
+    DrawRecord record(db);
+    const auto journal = [&record](QString* errorText) { return record.appendReset(errorText); };
+    if (!record.catchUp(&error) || !ResultOperations::resetAll(db, &error, journal)) {
         dialogs.error(error);
         return false;
     }

@@ -1,5 +1,10 @@
 #include "WinnersExport.h"
 
+#include "DrawRecord.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include "DialogService.h"
 #include "WinnersCsv.h"
 #include "WinnersXlsx.h"
@@ -14,6 +19,12 @@ QString defaultExportPath(const QString& home, const QDateTime& now)
 QString backupPath(const QString& home, const QDateTime& now)
 {
     return WinnersCsv::backupPath(home, now);
+}
+
+QString recordPathBeside(const QString& winnersPath)
+{
+    const QFileInfo info(winnersPath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-公证记录.jsonl"));
 }
 
 bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home, const QString& path,
@@ -35,6 +46,15 @@ bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home
     if (!written) {
         dialogs.error(error);
         return false;
+    }
+    // An export the operator asked for reveals the seed: the public record goes next to the winners.
+    if (showMessage) {
+        DrawRecord record(db);
+        std::optional<DrawRecord::Seal> seal;
+        if (record.seal(seal, &error) && seal && !record.exportTo(recordPathBeside(target), &error)) {
+            dialogs.error(error);
+            return false;
+        }
     }
     if (showMessage)
         dialogs.info(QStringLiteral("导出名单完毕"));

@@ -26,10 +26,14 @@ QString backupPath(const QString& home, const QDateTime& now);
 inline const char* const workbookFilter = "Excel 工作簿 (*.xlsx)|*.xlsx";
 inline const char* const workbookName = "中奖名单.xlsx";
 
+// The draw's public record written beside a winners export: "中奖名单.csv" -> "中奖名单-公证记录.jsonl".
+QString recordPathBeside(const QString& winnersPath);
+
 // Exports to path (the default path under home when empty), creating the folder when missing; a path
 // ending in ".xlsx" gets a workbook (WinnersXlsx), any other the comma-separated file.
 // Messages: "没有奖项导出失败!" without prizes, "导出名单完毕" when showMessage, errors titled "错误".
-// True when the file was written.
+// An export with showMessage also writes the public record, seed revealed, at recordPathBeside(path) once
+// the event is sealed. True when the file was written.
 bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home, const QString& path,
                    bool showMessage, const QDateTime& now = QDateTime::currentDateTime());
 }

@@ -3,6 +3,7 @@
 #include "CheckableRows.h"
 #include "DialogService.h"
 #include "PrizeStyle.h"
+#include "DrawRecord.h"
 #include "ResultOperations.h"
 #include "SharedHelpers.h"
 
@@ -200,7 +201,11 @@ void frmGiveUp::forfeitTicked()
                             QStringLiteral("确认要将选择的中奖名单做弃奖么?")))
         return;
     QString error;
-    if (!ResultOperations::forfeit(m_db, ids, &error)) {
+    // Changes made elsewhere since the last entry are recorded first; the forfeit then joins the record
+    // in its own transaction.
+    DrawRecord record(m_db);
+    const auto journal = [&record, &ids](QString* errorText) { return record.appendForfeit(ids, errorText); };
+    if (!record.catchUp(&error) || !ResultOperations::forfeit(m_db, ids, &error, journal)) {
         m_dialogs.error(error);
         return;
     }

@@ -1,4 +1,6 @@
+#include "DrawRecord.h"
 #include "MainDatabase.h"
+#include "RecordVerifier.h"
 #include "TestHome.h"
 #include "WinsIndex.h"
 #include "WinsOracle.h"
@@ -71,6 +73,16 @@ void TestDrawDurability::batchSurvivesAKilledProcess()
     QCOMPARE(query.value(0).toInt(), chosen.size());
     QVERIFY(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
+
+    // The public record was written in the same transaction: it holds the batch and replays to it.
+    DrawRecord record(db);
+    const QString exported = home.file(QStringLiteral("record/after-kill.jsonl"));
+    QString error;
+    QVERIFY2(record.exportTo(exported, &error), qPrintable(error));
+    const RecordVerifier::Result verdict = RecordVerifier::verifyFile(exported);
+    QVERIFY2(verdict.ok, qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(verdict.lines.filter(QStringLiteral("复算一致")).size(), 1);
+    QVERIFY(verdict.lines.filter(QStringLiteral("复算一致")).first().endsWith(QStringLiteral("（") + printed + QStringLiteral("）")));
 }
 
 QTEST_GUILESS_MAIN(TestDrawDurability)

@@ -1,9 +1,13 @@
 #include "DrawControls.h"
 #include "DrawFixture.h"
 #include "IniFile.h"
+#include "DrawRecord.h"
+#include "SealPanel.h"
 #include "frmStart.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +29,7 @@ private slots:
     void windowedModeScalesThePage();
     void closingAsksFirst();
     void movieHandshakeLoadsTheStartPrize();
+    void sealPanelTakesThePublicNumberUntilTheFirstStart();
 
 private:
     std::unique_ptr<DrawFixture> f;
@@ -183,6 +188,36 @@ void TestFrmStart::movieHandshakeLoadsTheStartPrize()
     QCOMPARE(real->engine().currentPrizeId(), m_prize);
     QCOMPARE(stage->size(), real->size());
     delete real.data();
+}
+
+// The seal is shown when the screen opens; digits typed for the public number are not hotkeys; the panel
+// goes with the first Start and the number stays in the record.
+void TestFrmStart::sealPanelTakesThePublicNumberUntilTheFirstStart()
+{
+    QVERIFY(window->isSealPanelVisible());
+    SealPanel* panel = window->sealPanel();
+    auto* code = panel->findChild<QLabel*>(QStringLiteral("labSealCode"));
+    QVERIFY(code->text().startsWith(QStringLiteral("封存码 ")));
+    QCOMPARE(code->text().mid(4), panel->sealCode());
+    QVERIFY(!panel->findChild<QLabel*>(QStringLiteral("picSealQr"))->pixmap().isNull());
+    auto* number = panel->findChild<QLineEdit*>(QStringLiteral("txtPublic"));
+    QCOMPARE(number->accessibleName(), QStringLiteral("公开随机数"));
+    number->setFocus();
+    const int setsBefore = int(f->stage.variables.size());
+    QTest::keyClicks(number, QStringLiteral("9x12"));   // the letter is refused by the box
+    QTest::keyClick(number, Qt::Key_Return);
+    DrawRecord record(f->db);
+    QCOMPARE(record.publicNumber().value_or(QString()), QStringLiteral("912"));
+    QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("labPublic"))->text(), QStringLiteral("912"));
+    QVERIFY(!number->isVisibleTo(panel));
+    QCOMPARE(int(f->stage.variables.size()), setsBefore);   // no Start from the digit keys
+
+    QImage certificate = panel->certificate();
+    QVERIFY(!certificate.isNull());
+
+    QVERIFY(window->loadJx(m_prize, true));
+    window->engine().start();
+    QVERIFY(!window->isSealPanelVisible());
 }
 
 QTEST_MAIN(TestFrmStart)

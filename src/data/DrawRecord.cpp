@@ -1,0 +1,574 @@
+#include "DrawRecord.h"
+
+#include "DatabaseError.h"
+#include "DrawRandom.h"
+#include "MainDatabase.h"
+#include "SqlTransaction.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString recordWork = QStringLiteral("读写公证记录");
+const QString zeroHash = QString(64, QLatin1Char('0'));
+
+const char* const schema[] = {
+    "CREATE TABLE IF NOT EXISTS DrawRecord (Seq INTEGER PRIMARY KEY, Kind TEXT NOT NULL, Line TEXT NOT NULL, "
+    "Hash TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS DrawSecret (ID INTEGER PRIMARY KEY CHECK (ID = 1), Seed TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS DrawListRow (Snap INTEGER NOT NULL, ID INTEGER NOT NULL, UserName TEXT, "
+    "UserPart TEXT, DiffNum INTEGER, UserStatus INTEGER, JxID TEXT, PRIMARY KEY (Snap, ID)) WITHOUT ROWID",
+    "CREATE TABLE IF NOT EXISTS DrawChanged (What TEXT PRIMARY KEY)",
+    // Changes after the seal that no recorded operation explains: recorded before the next Start.
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_UserInsert AFTER INSERT ON UserList "
+    "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('list'); END",
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_UserDelete AFTER DELETE ON UserList "
+    "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('list'); END",
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_UserUpdate AFTER UPDATE OF ID, UserName, UserPart, DiffNum, JxID, "
+    "UserStatus ON UserList WHEN EXISTS (SELECT 1 FROM DrawRecord) AND (OLD.ID IS NOT NEW.ID "
+    "OR OLD.UserName IS NOT NEW.UserName COLLATE BINARY OR OLD.UserPart IS NOT NEW.UserPart COLLATE BINARY "
+    "OR OLD.DiffNum IS NOT NEW.DiffNum OR OLD.JxID IS NOT NEW.JxID OR OLD.UserStatus IS NOT NEW.UserStatus) "
+    "BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('list'); END",
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_PrizeInsert AFTER INSERT ON JPList "
+    "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('prizes'); END",
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_PrizeDelete AFTER DELETE ON JPList "
+    "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('prizes'); END",
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_PrizeUpdate AFTER UPDATE OF ID, OrderNum, JXName, JPName, JXNum, "
+    "JXGroup, isReLuck, RangeType, RangeNum1, RangeNum2, RangeOnly ON JPList "
+    "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('prizes'); END",
+};
+
+const QString prizeColumns = QStringLiteral(
+    "SELECT ID, OrderNum, JXName, JPName, JXNum, JXGroup, isReLuck, RangeType, RangeNum1, RangeNum2, RangeOnly "
+    "FROM JPList ORDER BY ID");
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
+}
+
+QJsonArray idArray(const QList<qint64>& ids)
+{
+    QJsonArray array;
+    for (qint64 id : ids)
+        array.append(id);
+    return array;
+}
+
+QJsonValue jsonOf(const QVariant& value)
+{
+    if (value.isNull())
+        return QJsonValue::Null;
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    return value.toLongLong();
+}
+
+QByteArray escaped(const QString& text)
+{
+    QByteArray out;
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+}
+
+DrawRecord::DrawRecord(MainDatabase& db)
+    : m_db(db)
+{
+}
+
+bool DrawRecord::ensure(QSqlDatabase db, QString* errorText)
+{
+    QSqlQuery query(db);
+    for (const char* statement : schema) {
+        if (!query.exec(QLatin1String(statement))) {
+            if (errorText)
+                *errorText = DatabaseError::describe(query.lastError(), recordWork, db);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DrawRecord::fail(const QString& what, const QString& detail, QString* errorText)
+{
+    if (errorText)
+        *errorText = detail.isEmpty() ? what : what + QStringLiteral("\n\n详细信息：") + detail;
+    return false;
+}
+
+QByteArray DrawRecord::canonicalLine(const QVariantList& values)
+{
+    QByteArray line;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += '\t';
+        const QVariant& value = values.at(i);
+        if (value.isNull())
+            line += "\\N";
+        else if (value.typeId() == QMetaType::QString)
+            line += escaped(value.toString());
+        else
+            line += QByteArray::number(value.toLongLong());
+    }
+    line += '\n';
+    return line;
+}
+
+QString DrawRecord::sealCode(const QString& entryHash)
+{
+    const QString head = entryHash.left(16).toUpper();
+    return QStringList{head.mid(0, 4), head.mid(4, 4), head.mid(8, 4), head.mid(12, 4)}.join(QLatin1Char('-'));
+}
+
+bool DrawRecord::sealed(bool& out, QString* errorText)
+{
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM DrawRecord)")) || !query.next())
+        return fail(recordWork, query.lastError().text(), errorText);
+    out = query.value(0).toBool();
+    return true;
+}
+
+bool DrawRecord::append(QJsonObject entry, QString* errorText, qint64* entryNo)
+{
+    QSqlQuery last(m_db.db());
+    if (!last.exec(QStringLiteral("SELECT Seq, Hash FROM DrawRecord ORDER BY Seq DESC LIMIT 1")))
+        return fail(recordWork, last.lastError().text(), errorText);
+    qint64 seq = 1;
+    QString prev = zeroHash;
+    if (last.next()) {
+        seq = last.value(0).toLongLong() + 1;
+        prev = last.value(1).toString();
+    }
+    entry.insert(QStringLiteral("n"), seq);
+    entry.insert(QStringLiteral("prev"), prev);
+    if (!entry.contains(QStringLiteral("time")))
+        entry.insert(QStringLiteral("time"), now());
+    const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact);
+    QSqlQuery insert(m_db.db());
+    insert.prepare(QStringLiteral("INSERT INTO DrawRecord (Seq, Kind, Line, Hash) VALUES (?, ?, ?, ?)"));
+    insert.addBindValue(seq);
+    insert.addBindValue(entry.value(QStringLiteral("kind")).toString());
+    insert.addBindValue(QString::fromUtf8(line));
+    insert.addBindValue(DrawRandom::sha256Hex(line));
+    if (!insert.exec())
+        return fail(recordWork, insert.lastError().text(), errorText);
+    // The operation being recorded explains every change its own statements flagged.
+    QSqlQuery clear(m_db.db());
+    if (!clear.exec(QStringLiteral("DELETE FROM DrawChanged")))
+        return fail(recordWork, clear.lastError().text(), errorText);
+    if (entryNo)
+        *entryNo = seq;
+    return true;
+}
+
+bool DrawRecord::snapshotList(qint64 entryNo, qint64& count, QString& digest, QString* errorText)
+{
+    QSqlQuery copy(m_db.db());
+    copy.prepare(QStringLiteral("INSERT INTO DrawListRow (Snap, ID, UserName, UserPart, DiffNum, UserStatus, JxID) "
+                                "SELECT ?, ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM UserList"));
+    copy.addBindValue(entryNo);
+    if (!copy.exec())
+        return fail(recordWork, copy.lastError().text(), errorText);
+    // One ordered pass over the copy, hashed as it streams by: through SQLite's own interface where the
+    // driver offers it (a million rows in well under a second), else through QSqlQuery.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    count = 0;
+    const QVariant handle = m_db.db().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(connection,
+                               "SELECT ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM DrawListRow "
+                               "WHERE Snap = ?1 ORDER BY ID",
+                               -1, &statement, nullptr)
+            != SQLITE_OK)
+            return fail(recordWork, QString::fromUtf8(sqlite3_errmsg(connection)), errorText);
+        sqlite3_bind_int64(statement, 1, entryNo);
+        QByteArray line;
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+            line.clear();
+            for (int i = 0; i < 6; ++i) {
+                if (i > 0)
+                    line += '\t';
+                switch (sqlite3_column_type(statement, i)) {
+                case SQLITE_NULL: line += "\\N"; break;
+                case SQLITE_TEXT: {
+                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                    const int size = sqlite3_column_bytes(statement, i);
+                    for (int k = 0; k < size; ++k) {
+                        switch (text[k]) {
+                        case '\\': line += "\\\\"; break;
+                        case '\t': line += "\\t"; break;
+                        case '\n': line += "\\n"; break;
+                        case '\r': line += "\\r"; break;
+                        default: line += text[k];
+                        }
+                    }
+                    break;
+                }
+                case SQLITE_INTEGER: line += QByteArray::number(sqlite3_column_int64(statement, i)); break;
+                case SQLITE_FLOAT: line += QByteArray::number(QVariant(sqlite3_column_double(statement, i)).toLongLong()); break;
+                default: line += '0'; break;   // a blob, as canonicalLine() writes it
+                }
+            }
+            line += '\n';
+            hash.addData(line);
+            ++count;
+        }
+        sqlite3_finalize(statement);
+        if (step != SQLITE_DONE)
+            return fail(recordWork, QString::fromUtf8(sqlite3_errmsg(connection)), errorText);
+        digest = QString::fromLatin1(hash.result().toHex());
+        return true;
+    }
+    QSqlQuery rows(m_db.db());
+    rows.setForwardOnly(true);
+    rows.prepare(QStringLiteral("SELECT ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM DrawListRow "
+                                "WHERE Snap = ? ORDER BY ID"));
+    rows.addBindValue(entryNo);
+    if (!rows.exec())
+        return fail(recordWork, rows.lastError().text(), errorText);
+    QVariantList values(6);
+    while (rows.next()) {
+        for (int i = 0; i < 6; ++i)
+            values[i] = rows.value(i);
+        hash.addData(canonicalLine(values));
+        ++count;
+    }
+    digest = QString::fromLatin1(hash.result().toHex());
+    return true;
+}
+
+bool DrawRecord::prizeState(QJsonArray& rows, QString& digest, QString* errorText)
+{
+    QSqlQuery query(m_db.db());
+    query.setForwardOnly(true);
+    if (!query.exec(prizeColumns))
+        return fail(recordWork, query.lastError().text(), errorText);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    while (query.next()) {
+        QVariantList values;
+        QJsonArray row;
+        for (int i = 0; i < 11; ++i) {
+            values << query.value(i);
+            row.append(jsonOf(query.value(i)));
+        }
+        hash.addData(canonicalLine(values));
+        rows.append(row);
+    }
+    digest = QString::fromLatin1(hash.result().toHex());
+    return true;
+}
+
+bool DrawRecord::ensureSealed(QString* errorText)
+{
+    bool isSealed = false;
+    if (!sealed(isSealed, errorText))
+        return false;
+    if (isSealed)
+        return true;
+    QSqlDatabase db = m_db.db();
+    SqlTransaction transaction(db);
+    if (!transaction.isActive())
+        return fail(recordWork, db.lastError().text(), errorText);
+    const QByteArray seed = DrawRandom::freshSeed();
+    QSqlQuery secret(db);
+    secret.prepare(QStringLiteral("INSERT OR REPLACE INTO DrawSecret (ID, Seed) VALUES (1, ?)"));
+    secret.addBindValue(QString::fromLatin1(seed.toHex()));
+    QSqlQuery clear(db);
+    if (!secret.exec() || !clear.exec(QStringLiteral("DELETE FROM DrawListRow")))
+        return fail(recordWork, db.lastError().text(), errorText);
+    qint64 count = 0;
+    QString listDigest;
+    if (!snapshotList(1, count, listDigest, errorText))
+        return false;
+    QJsonArray prizes;
+    QString prizeDigest;
+    if (!prizeState(prizes, prizeDigest, errorText))
+        return false;
+    QJsonObject entry{{QStringLiteral("kind"), QStringLiteral("seal")},
+                      {QStringLiteral("algorithm"), QStringLiteral("orvanta-draw/1")},
+                      {QStringLiteral("participants"), count},
+                      {QStringLiteral("listDigest"), listDigest},
+                      {QStringLiteral("prizes"), prizes.size()},
+                      {QStringLiteral("prizeDigest"), prizeDigest},
+                      {QStringLiteral("prizeList"), prizes},
+                      {QStringLiteral("commitment"), DrawRandom::commitment(seed)}};
+    if (!append(entry, errorText))
+        return false;
+    if (!transaction.commit())
+        return fail(recordWork, db.lastError().text(), errorText);
+    return true;
+}
+
+bool DrawRecord::seal(std::optional<Seal>& out, QString* errorText)
+{
+    out.reset();
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("SELECT Seq, Line, Hash FROM DrawRecord WHERE Kind = 'seal' ORDER BY Seq LIMIT 1")))
+        return fail(recordWork, query.lastError().text(), errorText);
+    if (!query.next())
+        return true;
+    const QJsonObject entry = QJsonDocument::fromJson(query.value(1).toString().toUtf8()).object();
+    Seal seal;
+    seal.entry = query.value(0).toLongLong();
+    seal.code = sealCode(query.value(2).toString());
+    seal.time = entry.value(QStringLiteral("time")).toString();
+    seal.participants = entry.value(QStringLiteral("participants")).toInteger();
+    seal.prizes = entry.value(QStringLiteral("prizes")).toInteger();
+    seal.listDigest = entry.value(QStringLiteral("listDigest")).toString();
+    seal.prizeDigest = entry.value(QStringLiteral("prizeDigest")).toString();
+    seal.commitment = entry.value(QStringLiteral("commitment")).toString();
+    out = seal;
+    return true;
+}
+
+bool DrawRecord::catchUp(QString* errorText)
+{
+    QSqlQuery flags(m_db.db());
+    if (!flags.exec(QStringLiteral("SELECT What FROM DrawChanged")))
+        return fail(recordWork, flags.lastError().text(), errorText);
+    QStringList changed;
+    while (flags.next())
+        changed << flags.value(0).toString();
+    if (changed.isEmpty())
+        return true;
+    QSqlDatabase db = m_db.db();
+    SqlTransaction transaction(db);
+    if (!transaction.isActive())
+        return fail(recordWork, db.lastError().text(), errorText);
+    if (changed.contains(QLatin1String("prizes"))) {
+        QJsonArray prizes;
+        QString digest;
+        if (!prizeState(prizes, digest, errorText))
+            return false;
+        if (!append({{QStringLiteral("kind"), QStringLiteral("prizes")},
+                     {QStringLiteral("prizes"), prizes.size()},
+                     {QStringLiteral("prizeDigest"), digest},
+                     {QStringLiteral("prizeList"), prizes}},
+                    errorText))
+            return false;
+    }
+    if (changed.contains(QLatin1String("list"))) {
+        QSqlQuery last(db);
+        if (!last.exec(QStringLiteral("SELECT IFNULL(MAX(Seq), 0) + 1 FROM DrawRecord")) || !last.next())
+            return fail(recordWork, last.lastError().text(), errorText);
+        const qint64 entryNo = last.value(0).toLongLong();
+        qint64 count = 0;
+        QString digest;
+        if (!snapshotList(entryNo, count, digest, errorText))
+            return false;
+        if (!append({{QStringLiteral("kind"), QStringLiteral("list")},
+                     {QStringLiteral("participants"), count},
+                     {QStringLiteral("listDigest"), digest}},
+                    errorText))
+            return false;
+    }
+    if (!transaction.commit())
+        return fail(recordWork, db.lastError().text(), errorText);
+    return true;
+}
+
+bool DrawRecord::changedAfterSeal(bool& out, QString* errorText)
+{
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM DrawRecord WHERE Kind IN ('list', 'prizes')) "
+                                   "OR EXISTS (SELECT 1 FROM DrawChanged)"))
+        || !query.next())
+        return fail(recordWork, query.lastError().text(), errorText);
+    out = query.value(0).toBool();
+    return true;
+}
+
+std::optional<QString> DrawRecord::publicNumber()
+{
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("SELECT Line FROM DrawRecord WHERE Kind = 'public' ORDER BY Seq LIMIT 1"))
+        || !query.next())
+        return std::nullopt;
+    return QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object().value(QStringLiteral("number")).toString();
+}
+
+bool DrawRecord::startsMade(qint64& out, QString* errorText)
+{
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM DrawRecord WHERE Kind IN ('batch', 'abandon')"))
+        || !query.next())
+        return fail(recordWork, query.lastError().text(), errorText);
+    out = query.value(0).toLongLong();
+    return true;
+}
+
+bool DrawRecord::setPublicNumber(const QString& digits, QString* errorText)
+{
+    static const QRegularExpression allDigits(QStringLiteral("^[0-9]+$"));
+    if (!allDigits.match(digits).hasMatch() || digits.size() > maxPublicDigits)
+        return fail(QStringLiteral("公开随机数只能由1到%1位数字组成。").arg(maxPublicDigits), {}, errorText);
+    bool isSealed = false;
+    if (!sealed(isSealed, errorText))
+        return false;
+    if (!isSealed)
+        return fail(QStringLiteral("请先封存名单，再输入公开随机数。"), {}, errorText);
+    if (publicNumber())
+        return fail(QStringLiteral("公开随机数已经输入，不能更改。"), {}, errorText);
+    qint64 starts = 0;
+    if (!startsMade(starts, errorText))
+        return false;
+    if (starts > 0)
+        return fail(QStringLiteral("已经开始抽奖，不能再输入公开随机数。"), {}, errorText);
+    QSqlDatabase db = m_db.db();
+    SqlTransaction transaction(db);
+    if (!transaction.isActive())
+        return fail(recordWork, db.lastError().text(), errorText);
+    if (!append({{QStringLiteral("kind"), QStringLiteral("public")}, {QStringLiteral("number"), digits}}, errorText))
+        return false;
+    if (!transaction.commit())
+        return fail(recordWork, db.lastError().text(), errorText);
+    return true;
+}
+
+bool DrawRecord::startKey(qint64 startSeq, QByteArray& key, QString* errorText)
+{
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("SELECT Seed FROM DrawSecret WHERE ID = 1")))
+        return fail(recordWork, query.lastError().text(), errorText);
+    if (!query.next())
+        return fail(QStringLiteral("名单尚未封存，不能抽奖。"), {}, errorText);
+    const QByteArray seed = QByteArray::fromHex(query.value(0).toString().toLatin1());
+    key = DrawRandom::startKey(seed, publicNumber().value_or(QString()), startSeq);
+    return true;
+}
+
+bool DrawRecord::appendDraw(const Draw& draw, QString* errorText)
+{
+    bool isSealed = false;
+    if (!sealed(isSealed, errorText))
+        return false;
+    if (!isSealed)
+        return true;
+    const QJsonObject rule{{QStringLiteral("reLuck"), draw.excludeEveryWinner ? 1 : 0},
+                           {QStringLiteral("rangeType"), draw.rangeType},
+                           {QStringLiteral("n1"), draw.rangeNum1},
+                           {QStringLiteral("n2"), draw.rangeNum2},
+                           {QStringLiteral("onlyInRange"), draw.onlyInRange ? 1 : 0},
+                           {QStringLiteral("checkedInOnly"), false}};
+    QJsonObject entry{{QStringLiteral("kind"), draw.kind},
+                      {QStringLiteral("start"), draw.start},
+                      {QStringLiteral("prize"), draw.prizeId},
+                      {QStringLiteral("count"), draw.count},
+                      {QStringLiteral("rule"), rule},
+                      {QStringLiteral("probeFrom"), draw.probeFrom},
+                      {QStringLiteral("winners"), idArray(draw.winners)}};
+    if (!draw.time.isEmpty())
+        entry.insert(QStringLiteral("time"), draw.time);
+    return append(entry, errorText);
+}
+
+bool DrawRecord::appendCancel(qint64 prizeId, const QList<qint64>& ids, QString* errorText)
+{
+    bool isSealed = false;
+    if (!sealed(isSealed, errorText))
+        return false;
+    return !isSealed
+           || append({{QStringLiteral("kind"), QStringLiteral("cancel")}, {QStringLiteral("prize"), prizeId},
+                      {QStringLiteral("ids"), idArray(ids)}},
+                     errorText);
+}
+
+bool DrawRecord::appendForfeit(const QList<qint64>& ids, QString* errorText)
+{
+    bool isSealed = false;
+    if (!sealed(isSealed, errorText))
+        return false;
+    return !isSealed
+           || append({{QStringLiteral("kind"), QStringLiteral("forfeit")}, {QStringLiteral("ids"), idArray(ids)}},
+                     errorText);
+}
+
+bool DrawRecord::appendReset(QString* errorText)
+{
+    bool isSealed = false;
+    if (!sealed(isSealed, errorText))
+        return false;
+    return !isSealed || append({{QStringLiteral("kind"), QStringLiteral("reset")}}, errorText);
+}
+
+bool DrawRecord::exportTo(const QString& path, QString* errorText)
+{
+    QSqlDatabase db = m_db.db();
+    // One read transaction: a consistent state even while another process records.
+    SqlTransaction reading(db);
+    QSqlQuery entries(db);
+    entries.setForwardOnly(true);
+    if (!entries.exec(QStringLiteral("SELECT Seq, Kind, Line, Hash FROM DrawRecord ORDER BY Seq")))
+        return fail(recordWork, entries.lastError().text(), errorText);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("无法写入文件“%1”。").arg(path), file.errorString(), errorText);
+    qint64 lastSeq = 0;
+    QString lastHash;
+    while (entries.next()) {
+        lastSeq = entries.value(0).toLongLong();
+        lastHash = entries.value(3).toString();
+        file.write(entries.value(2).toString().toUtf8());
+        file.write("\n");
+        const QString kind = entries.value(1).toString();
+        if (kind != QLatin1String("seal") && kind != QLatin1String("list"))
+            continue;
+        QSqlQuery rows(db);
+        rows.setForwardOnly(true);
+        rows.prepare(QStringLiteral("SELECT ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM DrawListRow "
+                                    "WHERE Snap = ? ORDER BY ID"));
+        rows.addBindValue(lastSeq);
+        if (!rows.exec())
+            return fail(recordWork, rows.lastError().text(), errorText);
+        const QByteArray head = "{\"kind\":\"row\",\"snap\":" + QByteArray::number(lastSeq) + ",\"r\":";
+        while (rows.next()) {
+            QJsonArray row;
+            for (int i = 0; i < 6; ++i)
+                row.append(jsonOf(rows.value(i)));
+            file.write(head);
+            file.write(QJsonDocument(row).toJson(QJsonDocument::Compact));
+            file.write("}\n");
+        }
+    }
+    if (lastSeq == 0)
+        return fail(QStringLiteral("这个活动还没有封存，没有公证记录可以导出。"), {}, errorText);
+    QSqlQuery secret(db);
+    if (!secret.exec(QStringLiteral("SELECT Seed FROM DrawSecret WHERE ID = 1")) || !secret.next())
+        return fail(recordWork, secret.lastError().text(), errorText);
+    const QJsonObject reveal{{QStringLiteral("kind"), QStringLiteral("reveal")},
+                             {QStringLiteral("n"), lastSeq + 1},
+                             {QStringLiteral("prev"), lastHash},
+                             {QStringLiteral("seed"), secret.value(0).toString()}};
+    file.write(QJsonDocument(reveal).toJson(QJsonDocument::Compact));
+    file.write("\n");
+    if (!file.commit())
+        return fail(QStringLiteral("无法写入文件“%1”。").arg(path), file.errorString(), errorText);
+    return true;
+}

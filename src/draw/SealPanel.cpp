@@ -1,0 +1,204 @@
+#include "SealPanel.h"
+
+#include "DialogService.h"
+#include "DrawRecord.h"
+#include "QrCode.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+SealPanel::SealPanel(DrawRecord& record, DialogService& dialogs, QWidget* parent)
+    : QFrame(parent)
+    , m_record(record)
+    , m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("picSeal"));
+    setStyleSheet(QStringLiteral(
+        "#picSeal { background: rgba(255, 250, 240, 240); border: 3px solid #B22222; border-radius: 10px; }"
+        "#labSealCode { color: #B22222; font-size: 46px; font-weight: bold; }"
+        "#labSealCounts { color: #333333; font-size: 20px; }"
+        "#labSealChanged { color: #C05000; font-size: 20px; font-weight: bold; }"
+        "#labPublic { color: #1A3C8B; font-size: 80px; font-weight: bold; }"
+        "#labPublicCaption { color: #333333; font-size: 24px; }"
+        "QLineEdit { font-size: 26px; padding: 4px; min-width: 330px; }"
+        "QPushButton { font-size: 15px; padding: 5px 12px; }"));
+
+    m_labCode = new QLabel(this);
+    m_labCode->setObjectName(QStringLiteral("labSealCode"));
+    m_picQr = new QLabel(this);
+    m_picQr->setObjectName(QStringLiteral("picSealQr"));
+    m_labCounts = new QLabel(this);
+    m_labCounts->setObjectName(QStringLiteral("labSealCounts"));
+    m_labChanged = new QLabel(this);
+    m_labChanged->setObjectName(QStringLiteral("labSealChanged"));
+    m_labChanged->setWordWrap(true);
+    m_labChanged->hide();
+    m_labPublicCaption = new QLabel(QStringLiteral("公开随机数(&G)："), this);
+    m_labPublicCaption->setObjectName(QStringLiteral("labPublicCaption"));
+    m_labPublic = new QLabel(this);
+    m_labPublic->setObjectName(QStringLiteral("labPublic"));
+    m_txtPublic = new QLineEdit(this);
+    m_txtPublic->setObjectName(QStringLiteral("txtPublic"));
+    m_txtPublic->setPlaceholderText(QStringLiteral("请一位来宾输入任意数字"));
+    m_txtPublic->setMaxLength(DrawRecord::maxPublicDigits);
+    m_txtPublic->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_txtPublic));
+    m_labPublicCaption->setBuddy(m_txtPublic);
+    m_txtPublic->setAccessibleName(QStringLiteral("公开随机数"));
+    m_cmdPublic = new QPushButton(QStringLiteral("确定"), this);
+    m_cmdPublic->setObjectName(QStringLiteral("cmdPublic"));
+    m_cmdPublic->setAccessibleName(QStringLiteral("确定"));
+    m_cmdPublic->setToolTip(QStringLiteral("记录公开随机数；开始抽奖后不能再更改"));
+    auto* cmdCert = new QPushButton(QStringLiteral("保存封存凭证"), this);
+    cmdCert->setObjectName(QStringLiteral("cmdSealCert"));
+    cmdCert->setAccessibleName(cmdCert->text());
+    cmdCert->setToolTip(QStringLiteral("把封存时间、人数和完整摘要保存为图片或PDF，供来宾或公证人拍照、签字"));
+    auto* cmdHide = new QPushButton(QStringLiteral("隐藏"), this);
+    cmdHide->setObjectName(QStringLiteral("cmdSealHide"));
+    cmdHide->setAccessibleName(cmdHide->text());
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(m_labCode);
+    text->addWidget(m_labCounts);
+    text->addWidget(m_labChanged);
+    auto* publicRow = new QHBoxLayout;
+    publicRow->addWidget(m_labPublicCaption);
+    publicRow->addWidget(m_txtPublic, 1);
+    publicRow->addWidget(m_cmdPublic);
+    text->addLayout(publicRow);
+    text->addWidget(m_labPublic);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdCert);
+    buttons->addWidget(cmdHide);
+    text->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(18, 14, 18, 14);
+    layout->setSpacing(18);
+    layout->addWidget(m_picQr, 0, Qt::AlignTop);
+    layout->addLayout(text, 1);
+
+    connect(m_cmdPublic, &QPushButton::clicked, this, &SealPanel::enterPublicNumber);
+    connect(m_txtPublic, &QLineEdit::returnPressed, this, &SealPanel::enterPublicNumber);
+    connect(cmdCert, &QPushButton::clicked, this, &SealPanel::saveCertificate);
+    connect(cmdHide, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+bool SealPanel::refresh()
+{
+    QString error;
+    std::optional<DrawRecord::Seal> seal;
+    bool changed = false;
+    if (!m_record.ensureSealed(&error) || !m_record.catchUp(&error) || !m_record.seal(seal, &error)
+        || !m_record.changedAfterSeal(changed, &error) || !seal) {
+        m_dialogs.error(error);
+        return false;
+    }
+    m_code = seal->code;
+    m_labCode->setText(QStringLiteral("封存码 ") + m_code);
+    const QrCode qr = QrCode::encode(QStringLiteral("封存码 ") + m_code);
+    if (!qr.isNull())
+        m_picQr->setPixmap(QPixmap::fromImage(qr.toImage(7)));
+    m_labCounts->setText(QStringLiteral("名单 %1 人 · 奖项 %2 个 · 封存于 %3")
+                             .arg(seal->participants)
+                             .arg(seal->prizes)
+                             .arg(QString(seal->time).replace(QLatin1Char('T'), QLatin1Char(' '))));
+    m_labChanged->setText(QStringLiteral("封存后名单或奖项有变更，已连同新的摘要记入公证记录。"));
+    m_labChanged->setVisible(changed);
+    const std::optional<QString> number = m_record.publicNumber();
+    qint64 starts = 0;
+    m_record.startsMade(starts);
+    const bool open = !number && starts == 0;
+    m_labPublicCaption->setVisible(open || number);
+    m_labPublicCaption->setText(open ? QStringLiteral("公开随机数(&G)：") : QStringLiteral("公开随机数："));
+    m_txtPublic->setVisible(open);
+    m_cmdPublic->setVisible(open);
+    m_labPublic->setVisible(bool(number));
+    m_labPublic->setText(number.value_or(QString()));
+    m_certificateLines = {QStringLiteral("封存凭证"),
+                          QStringLiteral("封存码 ") + m_code,
+                          QStringLiteral("封存时间 ") + QString(seal->time).replace(QLatin1Char('T'), QLatin1Char(' ')),
+                          QStringLiteral("名单 %1 人，奖项 %2 个").arg(seal->participants).arg(seal->prizes),
+                          QStringLiteral("名单摘要 (SHA-256) ") + seal->listDigest,
+                          QStringLiteral("奖项摘要 (SHA-256) ") + seal->prizeDigest,
+                          QStringLiteral("种子承诺 (SHA-256) ") + seal->commitment,
+                          QStringLiteral("公开随机数 ") + number.value_or(QStringLiteral("（未输入）"))};
+    adjustSize();
+    emit contentChanged();
+    return true;
+}
+
+void SealPanel::enterPublicNumber()
+{
+    const QString digits = m_txtPublic->text().trimmed();
+    QString error;
+    if (!m_record.setPublicNumber(digits, &error)) {
+        m_dialogs.warning(error);
+        return;
+    }
+    refresh();
+}
+
+QImage SealPanel::certificate() const
+{
+    QImage image(1400, 620, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xB2, 0x22, 0x22), 4));
+    painter.drawRect(12, 12, image.width() - 24, image.height() - 24);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    int y = 80;
+    for (int i = 0; i < m_certificateLines.size(); ++i) {
+        font.setPixelSize(i == 0 ? 44 : i == 1 ? 34 : 20);
+        font.setBold(i < 2);
+        painter.setFont(font);
+        painter.setPen(i == 1 ? QColor(0xB2, 0x22, 0x22) : Qt::black);
+        painter.drawText(50, y, m_certificateLines.at(i));
+        y += i < 2 ? 60 : 44;
+    }
+    painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 14));
+    painter.drawText(50, image.height() - 50, QStringLiteral("来宾 / 公证人签字：____________________"));
+    const QrCode qr = QrCode::encode(QStringLiteral("封存码 ") + m_code);
+    if (!qr.isNull()) {
+        const QImage code = qr.toImage(6);
+        painter.drawImage(image.width() - code.width() - 50, 40, code);
+    }
+    return image;
+}
+
+void SealPanel::saveCertificate()
+{
+    const QString path = m_dialogs.saveFileName(QStringLiteral("保存封存凭证"),
+                                                QStringLiteral("PNG 图片 (*.png)|*.png|PDF 文件 (*.pdf)|*.pdf"),
+                                                QStringLiteral("封存凭证.png"));
+    if (path.isEmpty())
+        return;
+    const QImage image = certificate();
+    bool saved = false;
+    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter;
+        if (painter.begin(&pdf)) {
+            const QRect page = painter.viewport();
+            const QSize fitted = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRect(page.topLeft(), fitted), image);
+            saved = painter.end();
+        }
+    } else {
+        saved = image.save(path, "PNG");
+    }
+    if (saved)
+        m_dialogs.info(QStringLiteral("封存凭证已保存。"));
+    else
+        m_dialogs.error(QStringLiteral("无法保存封存凭证“%1”。").arg(path));
+}

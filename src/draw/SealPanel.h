@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+
+class DialogService;
+class DrawRecord;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The seal of the event on the draw screen, shown before the first Start: "封存码" with its QR code, the
+// counts and time, a note when the list or prizes changed after the seal, and the public number (公开随机数)
+// a guest types, shown large once entered. The seal certificate (封存凭证) is saved as PNG or PDF.
+class SealPanel final : public QFrame
+{
+    Q_OBJECT
+public:
+    SealPanel(DrawRecord& record, DialogService& dialogs, QWidget* parent = nullptr);
+
+    // Seals the event when needed and shows its state; false (with the error shown) when that fails.
+    bool refresh();
+    QString sealCode() const { return m_code; }
+    // Enters the public number typed in txtPublic.
+    void enterPublicNumber();
+    // The certificate as a picture: time, counts, the full digests, the commitment, the seal code and QR.
+    QImage certificate() const;
+    // Asks for a file and saves the certificate there (.png or .pdf).
+    void saveCertificate();
+
+signals:
+    // What the panel shows changed (and with it its size).
+    void contentChanged();
+
+private:
+    DrawRecord& m_record;
+    DialogService& m_dialogs;
+    QLabel* m_labCode = nullptr;
+    QLabel* m_picQr = nullptr;
+    QLabel* m_labCounts = nullptr;
+    QLabel* m_labChanged = nullptr;
+    QLabel* m_labPublic = nullptr;
+    QLabel* m_labPublicCaption = nullptr;
+    QLineEdit* m_txtPublic = nullptr;
+    QPushButton* m_cmdPublic = nullptr;
+    QString m_code;
+    QStringList m_certificateLines;
+};
