@@ -221,7 +221,7 @@ void DrawEngine::start()
     }
 
     QList<Candidate> chosen;
-    const DrawRule rule = DrawRule::of(m_prize);
+    const DrawRule rule = DrawRule::of(m_prize, m_settings.checkInOnly == 1);
     if (!m_queries.choose(rule, m_batchSize, chosen)) {
         m_dialogs.error(m_queries.lastError());
         return;
@@ -300,7 +300,7 @@ void DrawEngine::scrollTick()
     if (!m_scrolling)
         return;
     QList<Candidate> names;
-    if (!m_queries.scrollNames(DrawRule::of(m_prize), std::min(m_batchSize, scrollNamesPerTick), names) || names.isEmpty())
+    if (!m_queries.scrollNames(DrawRule::of(m_prize, m_settings.checkInOnly == 1), std::min(m_batchSize, scrollNamesPerTick), names) || names.isEmpty())
         return;
     setVariable(QStringLiteral("vbPushLst"), resultList(names));
 }
