@@ -278,6 +278,10 @@ bool CheckInServer::start(const QString& homeFolder, const Options& options, QSt
     }
     impl->running = true;
     impl->listener = std::thread([state] { state->server.listen_after_bind(); });
+    // The library's stop() does nothing until the loop runs: a stop right after this start would otherwise
+    // leave the listener running for ever.
+    for (int waited = 0; !impl->server.is_running() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_port = bound;
     m_impl = std::move(impl);
     return true;

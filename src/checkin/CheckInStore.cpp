@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 
+#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -173,4 +174,28 @@ bool CheckInStore::clear()
         return false;
     }
     return true;
+}
+
+QByteArray CheckInStore::checkedInDigest(QList<qint64>* ids)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT c.UserID FROM CheckIn AS c JOIN UserList AS u ON u.ID = c.UserID ORDER BY c.UserID"))) {
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取签到"), m_db);
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool first = true;
+    if (ids)
+        ids->clear();
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        if (!first)
+            hash.addData(",");
+        hash.addData(QByteArray::number(id));
+        first = false;
+        if (ids)
+            ids->append(id);
+    }
+    return hash.result().toHex();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -40,6 +42,10 @@ public:
     // Time of the participant's check-in; nullopt when not checked in (or on an error).
     std::optional<QDateTime> checkInTime(qint64 participantId);
     bool clear();
+    // For the record of a draw: the IDs of the checked-in participants that still exist, ascending, and the
+    // SHA-256 of their decimal texts joined by "," (so a replay can tell who was eligible). Empty digest on
+    // an error.
+    QByteArray checkedInDigest(QList<qint64>* ids = nullptr);
     QString lastError() const { return m_lastError; }
 
     static QString timeText(const QDateTime& time);

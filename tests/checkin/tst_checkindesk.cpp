@@ -204,6 +204,9 @@ void TestCheckInDesk::countsIgnoreDeletedParticipantsAndClearEmpties()
     QCOMPARE(store->participantCount(), 5);
     QVERIFY(f->exec(QStringLiteral("DELETE FROM UserList WHERE ID = 1")));
     QCOMPARE(store->checkedInCount(), 1);
+    QList<qint64> ids;
+    QCOMPARE(store->checkedInDigest(&ids), QCryptographicHash::hash("4", QCryptographicHash::Sha256).toHex());
+    QCOMPARE(ids, QList<qint64>{4});
     QVERIFY(store->clear());
     QCOMPARE(store->checkedInCount(), 0);
     QVERIFY(!store->checkInTime(4).has_value());
