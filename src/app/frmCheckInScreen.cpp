@@ -29,6 +29,7 @@ frmCheckInScreen::frmCheckInScreen(const QString& address, QWidget* parent)
     auto* hint = new QLabel(QStringLiteral("请用手机扫描二维码，填写姓名完成签到，签到后才能参加抽奖"), this);
     hint->setObjectName(QStringLiteral("labHint"));
     hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
     QFont hintFont = hint->font();
     hintFont.setPixelSize(30);
     hint->setFont(hintFont);
@@ -41,6 +42,7 @@ frmCheckInScreen::frmCheckInScreen(const QString& address, QWidget* parent)
     auto* address_ = new QLabel(address, this);
     address_->setObjectName(QStringLiteral("labCheckInAddress"));
     address_->setAlignment(Qt::AlignCenter);
+    address_->setWordWrap(true);
     QFont addressFont = address_->font();
     addressFont.setPixelSize(26);
     address_->setFont(addressFont);

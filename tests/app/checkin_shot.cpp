@@ -68,7 +68,8 @@ int main(int argc, char* argv[])
     bool saved = main.grab().save(target + QStringLiteral("checkin-main-window.png"));
     saved = window.grab().save(target + QStringLiteral("checkin-window.png")) && saved;
     frmCheckInScreen* page = window.showScanPage();
-    page->resize(1920, 1080);
+    page->showNormal();
+    page->setGeometry(0, 0, 1920, 1080);
     app.processEvents();
     saved = page && page->grab().save(target + QStringLiteral("checkin-scan-page.png")) && saved;
     return saved ? 0 : 1;
