@@ -107,6 +107,9 @@ long residentKilobytes()
     return 0;
 }
 
+// --checked-in: this share of the participants (percent) checked in, and "仅抽取已签到人员" on.
+int checkedInPercent = 0;
+
 bool measure(int size, int rounds, Table& table)
 {
     QTemporaryDir temporary;
@@ -125,6 +128,18 @@ bool measure(int size, int rounds, Table& table)
     if (!db.db().isOpen() || !MainSettings::load(home + QStringLiteral("config.ini"), settings, &error)) {
         std::fprintf(stderr, "cannot open the home: %s\n", qPrintable(error));
         return false;
+    }
+    if (checkedInPercent > 0) {
+        QSqlQuery query(db.db());
+        query.prepare(QStringLiteral("INSERT OR IGNORE INTO CheckIn (UserID, CheckTime, Device) "
+                                     "SELECT ID, '2026-01-20 18:00:00', '' FROM UserList WHERE abs(random() % 100) < ?"));
+        query.addBindValue(checkedInPercent);
+        const double ms = timed([&] { query.exec(); });
+        QSqlQuery count(db.db());
+        count.exec(QStringLiteral("SELECT COUNT(*) FROM CheckIn"));
+        count.next();
+        std::printf("  %lld participants checked in (%.0f ms); draws only among them\n", count.value(0).toLongLong(), ms);
+        settings.checkInOnly = 1;
     }
     SilentDialogs dialogs;
     RecordingStage stage;
@@ -169,7 +184,7 @@ bool measure(int size, int rounds, Table& table)
         const qint64 prize = BenchHome::firstOpenPrize + p;
         const QString label = QString::fromLatin1(BenchHome::openPrizes[p].label);
         load.push_back(timed([&] { engine.loadJx(prize, true); }));
-        const DrawRule rule = DrawRule::of(engine.currentPrize());
+        const DrawRule rule = DrawRule::of(engine.currentPrize(), settings.checkInOnly == 1);
         std::vector<double> choice, push;
         // The key of a Start comes from the record (seal, public number, Start number) as engine.start() does.
         for (int round = 0; round < rounds; ++round) {
@@ -307,11 +322,14 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("fairness"), QStringLiteral("Write the winners of simulated Starts to this file."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("starts"), QStringLiteral("Simulated Starts for --fairness (default 20000)."), QStringLiteral("n"), QStringLiteral("20000")});
     parser.addOption({QStringLiteral("prize"), QStringLiteral("Prize of the simulated Starts (default 11)."), QStringLiteral("id"), QStringLiteral("11")});
+    parser.addOption({QStringLiteral("checked-in"), QStringLiteral("Percent of the participants checked in, drawing only "
+                      "among them (default 0: off)."), QStringLiteral("percent"), QStringLiteral("0")});
     BenchOptions::process(parser, app, QStringLiteral("Timings of the draw engine and the result queries on large events."));
     if (parser.isSet(QStringLiteral("fairness")))
         return fairness(parser);
 
     const int rounds = BenchOptions::number(parser, QStringLiteral("rounds"), 1, 100000);
+    checkedInPercent = BenchOptions::number(parser, QStringLiteral("checked-in"), 0, 100);
     Table table;
     for (const int size : BenchOptions::numbers(parser, QStringLiteral("sizes"), 1, 10000000)) {
         if (!measure(size, rounds, table))

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "CheckInServer.h"
 #include "DialogService.h"
 #include "DrawTemplateGuard.h"
 #include "IniFile.h"
@@ -23,6 +24,8 @@
 #include "QtCameraDevice.h"
 #include "frmAdminUser.h"
 #include "frmAskEnd.h"
+#include "frmCheckIn.h"
+#include "frmCheckInScreen.h"
 #include "frmCamre.h"
 #include "frmJP.h"
 #include "frmGuide.h"
@@ -33,6 +36,7 @@
 #include "frmLuckList.h"
 #include "frmStart.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
@@ -103,6 +107,9 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
     m_liveCopy->setFolder(m_context.settings.liveCopyFolder);
     connect(m_liveCopy, &LiveCopy::failed, this, &frmMain::liveCopyFailed);
 
+    m_checkIn = std::make_unique<CheckInServer>();
+    connect(m_checkIn.get(), &CheckInServer::checkedIn, this, &frmMain::refreshCheckInCount, Qt::QueuedConnection);
+
     m_panelTimer.setInterval(10);
     connect(&m_panelTimer, &QTimer::timeout, this, &frmMain::panelTick);
 
@@ -113,6 +120,12 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
 
     tjJX();
     m_interfaceTab->start();
+}
+
+// The check-in service stops before the database connection and the window go.
+frmMain::~frmMain()
+{
+    m_checkIn->stop();
 }
 
 void frmMain::paintEvent(QPaintEvent*)
@@ -249,6 +262,14 @@ void frmMain::buildToolStrip()
         else if (icon->objectName() == QLatin1String("toolPassword"))
             connect(icon, &PictureButton::clicked, this, &frmMain::showPasswordSettings);
     }
+    auto* checkInLink = new LinkLabel(QStringLiteral("现场签到"), strip);
+    checkInLink->setObjectName(QStringLiteral("labCheckIn"));
+    checkInLink->setToolTip(QStringLiteral("参会者用手机扫码签到；抽奖时可以只抽取已签到的人员"));
+    checkInLink->setGeometry(446, 0, 60, 35);
+    connect(checkInLink, &LinkLabel::clicked, this, &frmMain::showCheckIn);
+    m_checkInCount = makeLabel(QString(), QStringLiteral("labCheckInCount"), strip);
+    m_checkInCount->setGeometry(506, 0, 84, 35);
+
     auto* listLink = new LinkLabel(QStringLiteral("查看中奖详情"), strip);
     listLink->setObjectName(QStringLiteral("labLuckList"));
     listLink->setGeometry(168, 0, 100, 35);
@@ -425,8 +446,30 @@ void frmMain::getLuckPos()
     m_progressStrip->setText(m_progress);
     fitText(m_progressStrip, 13);
     m_progressPanel->setText(m_progress);
+    refreshCheckInCount();
     // Every change of results or participants ends here (imports, reset, 补奖, the draw screen closing).
     requestLiveCopy();
+}
+
+void frmMain::refreshCheckInCount()
+{
+    if (!m_checkInCount)
+        return;
+    m_checkInCount->setText(CheckInCountText(m_context.db));
+    fitText(m_checkInCount, 12);
+}
+
+QString frmMain::checkInCountText() const
+{
+    return m_checkInCount ? m_checkInCount->text() : QString();
+}
+
+void frmMain::showCheckIn()
+{
+    frmCheckIn window(m_context, *m_checkIn, this);
+    connect(&window, &frmCheckIn::countChanged, this, &frmMain::refreshCheckInCount);
+    window.exec();
+    refreshCheckInCount();
 }
 
 void frmMain::requestLiveCopy()
@@ -598,6 +641,12 @@ void frmMain::openDrawScreen()
         DrawTemplateGuard::ensureReadable(m_context.home, m_context.iniPath, m_context.settings, m_context.dialogs);
     if (templateState == DrawTemplateGuard::Outcome::Refused)
         return;
+    // "扫码签到" is shown before the draw; the draw screen takes its place.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (auto* scanPage = qobject_cast<frmCheckInScreen*>(window))
+            scanPage->close();
+    }
     if (templateState != DrawTemplateGuard::Outcome::Ready)
         m_interfaceTab->showRememberedTemplate();
     m_drawScreen = new frmStart(m_context.home, m_context.db, m_context.settings, m_context.dialogs);

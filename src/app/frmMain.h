@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 class BulkToolDialog;
+class CheckInServer;
 class LiveCopy;
 class QLabel;
 class InterfaceTabPage;
@@ -28,6 +30,7 @@ public:
     static constexpr int panelStep = 30;
 
     explicit frmMain(AppContext& context, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     // Calls other windows make back into the main window.
     void tjJX();
@@ -69,6 +72,12 @@ public:
     // wizardCaller: "guidebtn" (tool strip) or "startbtn" (start button, which then opens the draw screen).
     void showGuide(const QString& wizardCaller);
     void showPasswordSettings();
+    // "现场签到": the check-in window, modal; the service it starts runs until stopped or the program ends.
+    void showCheckIn();
+    CheckInServer& checkInServer() { return *m_checkIn; }
+    // "已签到 N / M" on the tool strip.
+    void refreshCheckInCount();
+    QString checkInCountText() const;
 
     // Set by the shortcut links before they open a bulk participant tool; the list manager clears it when it
     // opens. A tool that finishes while it is set asks for AddUserRefrash.
@@ -121,4 +130,6 @@ private:
     bool m_fromMainWindow = false;
     LiveCopy* m_liveCopy = nullptr;
     QStringList m_heldNotices;   // live copy failures while the draw screen is open
+    std::unique_ptr<CheckInServer> m_checkIn;
+    QLabel* m_checkInCount = nullptr;
 };

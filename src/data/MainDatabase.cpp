@@ -35,7 +35,8 @@ bool comparesWithoutCase(const QString& column)
 
 // Columns of JPList added after the first release, with the value that keeps an older home's meaning.
 // RangeOnly: 0 tops a range up from outside it when too few are left inside (as before), 1 draws only
-// inside the range.
+// inside the range. CheckInOnly: -1 follows the draw wizard's "仅抽取已签到人员", 0 draws everybody,
+// 1 only participants who checked in.
 bool ensurePrizeColumns(QSqlDatabase& db, QString* problem)
 {
     QSqlQuery query(db);
@@ -43,14 +44,40 @@ bool ensurePrizeColumns(QSqlDatabase& db, QString* problem)
         *problem = DatabaseError::describe(query.lastError(), QStringLiteral("升级奖项表"), db);
         return false;
     }
-    bool hasRangeOnly = false;
+    QStringList present;
     while (query.next())
-        hasRangeOnly = hasRangeOnly || query.value(1).toString().compare(QLatin1String("RangeOnly"), Qt::CaseInsensitive) == 0;
-    if (hasRangeOnly)
-        return true;
-    if (!query.exec(QStringLiteral("ALTER TABLE JPList ADD COLUMN RangeOnly INTEGER DEFAULT 0"))) {
-        *problem = DatabaseError::describe(query.lastError(), QStringLiteral("升级奖项表"), db);
-        return false;
+        present << query.value(1).toString();
+    const struct {
+        const char* name;
+        const char* definition;
+    } added[] = {{"RangeOnly", "ALTER TABLE JPList ADD COLUMN RangeOnly INTEGER DEFAULT 0"},
+                 {"CheckInOnly", "ALTER TABLE JPList ADD COLUMN CheckInOnly INTEGER DEFAULT -1"}};
+    for (const auto& column : added) {
+        if (present.contains(QLatin1String(column.name), Qt::CaseInsensitive))
+            continue;
+        if (!query.exec(QLatin1String(column.definition))) {
+            *problem = DatabaseError::describe(query.lastError(), QStringLiteral("升级奖项表"), db);
+            return false;
+        }
+    }
+    return true;
+}
+
+// CheckIn: who is in the hall. One row per participant (the first check-in counts), written by the check-in
+// service; Device is the phone's cookie token. A deleted participant's check-in goes with the row, so that a
+// replaced list never inherits check-ins through reused IDs.
+bool ensureCheckInTable(QSqlDatabase& db, QString* problem)
+{
+    QSqlQuery query(db);
+    for (const char* sql : {"CREATE TABLE IF NOT EXISTS CheckIn (UserID INTEGER PRIMARY KEY, CheckTime TEXT NOT NULL, "
+                            "Device TEXT NOT NULL DEFAULT '')",
+                            "CREATE INDEX IF NOT EXISTS CheckIn_Device ON CheckIn (Device)",
+                            "CREATE TRIGGER IF NOT EXISTS CheckIn_ParticipantGone AFTER DELETE ON UserList "
+                            "BEGIN DELETE FROM CheckIn WHERE UserID = OLD.ID; END"}) {
+        if (!query.exec(QLatin1String(sql))) {
+            *problem = DatabaseError::describe(query.lastError(), QStringLiteral("建立签到表"), db);
+            return false;
+        }
     }
     return true;
 }
@@ -122,6 +149,8 @@ QString MainDatabase::prepareConnection(const QString& path)
     }
     QString upgradeError;
     if (!ensurePrizeColumns(db, &upgradeError))
+        return upgradeError;
+    if (!ensureCheckInTable(db, &upgradeError))
         return upgradeError;
     QString indexError;
     if (!WinsIndex::ensure(db, nullptr, &indexError))

@@ -36,6 +36,20 @@ constexpr NumericKey numericKeys[] = {
     {"hideRight", &MainSettings::hideRight},
 };
 
+struct OptionalKey {
+    const char* name;
+    int MainSettings::*member;
+    int fallback;
+};
+
+// Keys added after the first release: a file without them, or with a non-number, keeps the default.
+constexpr OptionalKey optionalKeys[] = {
+    {"checkInOnly", &MainSettings::checkInOnly, 0},
+    {"checkInPort", &MainSettings::checkInPort, 8080},
+    {"checkInCode", &MainSettings::checkInCode, 0},
+    {"checkInManyPerPhone", &MainSettings::checkInManyPerPhone, 0},
+};
+
 constexpr TextKey textKeys[] = {
     {"BT1", &MainSettings::BT1},
     {"BT2", &MainSettings::BT2},
@@ -44,6 +58,7 @@ constexpr TextKey textKeys[] = {
     {"errorReportUrl", &MainSettings::errorReportUrl},
     {"liveCopyFolder", &MainSettings::liveCopyFolder},
     {"projectorScreen", &MainSettings::projectorScreen},
+    {"checkInToken", &MainSettings::checkInToken},
 };
 
 const QString defaultMaskCharacter = QStringLiteral("*");
@@ -71,6 +86,11 @@ bool MainSettings::load(const QString& iniPath, MainSettings& out, QString* erro
         }
         loaded.*key.member = value;
     }
+    for (const OptionalKey& key : optionalKeys) {
+        bool ok = false;
+        const int value = ReadIniValue(mainSection, QLatin1String(key.name), iniPath).toInt(&ok);
+        loaded.*key.member = ok ? value : key.fallback;
+    }
     for (const TextKey& key : textKeys)
         loaded.*key.member = ReadIniValue(mainSection, QLatin1String(key.name), iniPath);
     if (loaded.hideReStr.isEmpty())
@@ -87,6 +107,13 @@ bool MainSettings::set(const QString& iniPath, const QString& key, const QString
     for (const NumericKey& numeric : numericKeys) {
         if (key.compare(QLatin1String(numeric.name), Qt::CaseInsensitive) == 0)
             this->*numeric.member = value.trimmed().toInt();
+    }
+    for (const OptionalKey& numeric : optionalKeys) {
+        if (key.compare(QLatin1String(numeric.name), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const int number = value.trimmed().toInt(&ok);
+            this->*numeric.member = ok ? number : numeric.fallback;
+        }
     }
     for (const TextKey& text : textKeys) {
         if (key.compare(QLatin1String(text.name), Qt::CaseInsensitive) == 0)

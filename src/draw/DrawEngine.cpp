@@ -235,7 +235,7 @@ void DrawEngine::start()
         return;
     }
     QList<Candidate> chosen;
-    const DrawRule rule = DrawRule::of(m_prize);
+    const DrawRule rule = DrawRule::of(m_prize, m_settings.checkInOnly == 1);
     if (!m_queries.choose(rule, m_batchSize, key, chosen)) {
         m_dialogs.error(m_queries.lastError());
         return;
@@ -324,7 +324,7 @@ void DrawEngine::scrollTick()
     if (!m_scrolling)
         return;
     QList<Candidate> names;
-    if (!m_queries.scrollNames(DrawRule::of(m_prize), std::min(m_batchSize, scrollNamesPerTick), names) || names.isEmpty())
+    if (!m_queries.scrollNames(DrawRule::of(m_prize, m_settings.checkInOnly == 1), std::min(m_batchSize, scrollNamesPerTick), names) || names.isEmpty())
         return;
     setVariable(QStringLiteral("vbPushLst"), resultList(names));
 }

@@ -14,7 +14,7 @@ namespace {
 
 const QString prizeColumns = QStringLiteral(
     "SELECT ID, OrderNum, JXName, JXNum, JXGroup, JPName, JPPhoto, isReLuck, RangeType, RangeNum1, RangeNum2, "
-    "RangeOnly FROM JPList ");
+    "RangeOnly, CheckInOnly FROM JPList ");
 
 // Random probes per Start: enough to fill a batch when most IDs are eligible, bounded so that a sparse
 // table costs little before the whole-table ordering takes over.
@@ -25,7 +25,7 @@ int probeCount(int count)
 
 }
 
-DrawRule DrawRule::of(const PrizeRow& prize)
+DrawRule DrawRule::of(const PrizeRow& prize, bool wizardCheckInOnly)
 {
     DrawRule rule;
     rule.prizeId = prize.id;
@@ -34,6 +34,7 @@ DrawRule DrawRule::of(const PrizeRow& prize)
     rule.rangeNum1 = prize.rangeNum1;
     rule.rangeNum2 = prize.rangeNum2;
     rule.onlyInRange = prize.rangeOnly == 1 && prize.rangeType >= 1 && prize.rangeType <= 4;
+    rule.checkedInOnly = prize.checkInOnly == 1 || (prize.checkInOnly != 0 && wizardCheckInOnly);
     return rule;
 }
 
@@ -42,12 +43,18 @@ DrawQueries::DrawQueries(MainDatabase& db)
 {
 }
 
+// Who is eligible at all; the range rules only narrow this down. Every query of the draw starts here.
 DrawQueries::Condition DrawQueries::baseCondition(const DrawRule& rule)
 {
+    Condition condition;
     if (rule.excludeEveryWinner)
-        return {QStringLiteral("(JxID IS NULL OR JxID = '') AND UserStatus <> 1"), {}};
-    return {QStringLiteral("(JxID IS NULL OR instr(JxID, ?) = 0) AND UserStatus <> 1"),
-            {WonPrizeList::entry(rule.prizeId)}};
+        condition = {QStringLiteral("(JxID IS NULL OR JxID = '') AND UserStatus <> 1"), {}};
+    else
+        condition = {QStringLiteral("(JxID IS NULL OR instr(JxID, ?) = 0) AND UserStatus <> 1"),
+                     {WonPrizeList::entry(rule.prizeId)}};
+    if (rule.checkedInOnly)
+        condition.sql += QLatin1String(" AND ID IN (SELECT UserID FROM CheckIn)");
+    return condition;
 }
 
 std::optional<DrawQueries::Condition> DrawQueries::primaryRange(const DrawRule& rule)
@@ -136,6 +143,7 @@ bool DrawQueries::readPrizes(const QString& sql, const QVariantList& binds, QLis
         row.rangeNum1 = query.value(9).toInt();
         row.rangeNum2 = query.value(10).toInt();
         row.rangeOnly = query.value(11).toInt();
+        row.checkInOnly = query.value(12).isNull() ? -1 : query.value(12).toInt();
         out.append(row);
     }
     return true;

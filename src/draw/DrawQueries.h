@@ -23,6 +23,7 @@ struct PrizeRow {
     int rangeNum1 = 0;
     int rangeNum2 = 0;
     int rangeOnly = 0;   // 1: only participants inside the range, never topped up from outside
+    int checkInOnly = -1;   // 1: only checked-in participants, 0: everybody, -1: as the draw wizard says
 };
 
 // Who may win a prize: isReLuck admits only participants without any prize, otherwise anybody without
@@ -35,8 +36,10 @@ struct DrawRule {
     int rangeNum1 = 0;
     int rangeNum2 = 0;
     bool onlyInRange = false;
+    bool checkedInOnly = false;   // only participants with a CheckIn row
 
-    static DrawRule of(const PrizeRow& prize);
+    // wizardCheckInOnly: the draw wizard's "仅抽取已签到人员", which a prize may override.
+    static DrawRule of(const PrizeRow& prize, bool wizardCheckInOnly = false);
 };
 
 struct Candidate {

@@ -130,6 +130,8 @@ QVariant UserListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (index.column() == ColumnPart && !m_rows.at(row).userPart.trimmed().isEmpty())
             return m_rows.at(row).userPart.trimmed();
+        if (index.column() == ColumnName && !m_rows.at(row).checkInTime.isEmpty())
+            return QStringLiteral("已于 %1 现场签到").arg(m_rows.at(row).checkInTime);
         return {};
     case Qt::UserRole:
         return key(row);

@@ -11,8 +11,6 @@ namespace UserListTable {
 
 namespace {
 
-// The remark is searched with the name: imports keep department, staff number and phone there.
-const QString likeCondition = QStringLiteral(" WHERE (UserName LIKE ? ESCAPE '\\' OR UserPart LIKE ? ESCAPE '\\')");
 
 // The engine's error in the operator's words: what failed and which file.
 bool fail(const QSqlError& error, const QString& what, MainDatabase& db, QString* errorText)
@@ -76,7 +74,26 @@ bool isBlank(const QString& search)
     return search.trimmed().isEmpty();
 }
 
-const QString rowColumns = QStringLiteral("SELECT ID, UserName, UserPart, UserPhoto, UserStatus, DiffNum FROM UserList");
+const QString checkTime = QStringLiteral("(SELECT CheckTime FROM CheckIn WHERE CheckIn.UserID = UserList.ID)");
+
+// The WHERE clause of the search and the check-in choice, with its values. The remark is searched with the
+// name: imports keep department, staff number and phone there.
+QString whereClause(const QString& search, CheckInFilter filter, QVariantList& binds)
+{
+    QStringList parts;
+    if (!isBlank(search)) {
+        parts << QStringLiteral("(UserName LIKE ? ESCAPE '\\' OR UserPart LIKE ? ESCAPE '\\')");
+        binds << likePattern(search) << likePattern(search);
+    }
+    if (filter == CheckInFilter::CheckedIn)
+        parts << QStringLiteral("ID IN (SELECT UserID FROM CheckIn)");
+    else if (filter == CheckInFilter::NotCheckedIn)
+        parts << QStringLiteral("ID NOT IN (SELECT UserID FROM CheckIn)");
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+const QString rowColumns = QStringLiteral("SELECT ID, UserName, UserPart, UserPhoto, UserStatus, DiffNum, ") + checkTime
+    + QStringLiteral(" FROM UserList");
 
 UserRow rowFrom(const QSqlQuery& query)
 {
@@ -91,6 +108,7 @@ UserRow rowFrom(const QSqlQuery& query)
     const qint64 number = diff.toLongLong(&numeric);
     if (!diff.isNull() && numeric)
         row.diffNum = number;
+    row.checkInTime = query.value(6).toString();
     return row;
 }
 
@@ -108,29 +126,30 @@ QString likePattern(const QString& search)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-bool count(MainDatabase& db, const QString& search, qint64& total, QString* errorText)
+bool count(MainDatabase& db, const QString& search, qint64& total, QString* errorText, CheckInFilter filter)
 {
     QSqlQuery query(db.db());
-    const bool all = isBlank(search);
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM UserList") + (all ? QString() : likeCondition);
-    if (!run(db, QStringLiteral("读取名单"), query, sql, all ? QVariantList() : QVariantList{likePattern(search), likePattern(search)}, errorText))
+    QVariantList binds;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM UserList") + whereClause(search, filter, binds);
+    if (!run(db, QStringLiteral("读取名单"), query, sql, binds, errorText))
         return false;
     total = query.next() ? query.value(0).toLongLong() : 0;
     return true;
 }
 
 bool readPage(MainDatabase& db, const QString& search, Sort sort, qint64 offset, int limit, QList<UserRow>& rows,
-              QString* errorText)
+              QString* errorText, CheckInFilter filter)
 {
     rows.clear();
     QSqlQuery query(db.db());
     query.setForwardOnly(true);
-    const bool all = isBlank(search);
     QVariantList binds;
-    if (!all)
-        binds << likePattern(search) << likePattern(search);
+    const QString where = whereClause(search, filter, binds);
     binds << limit << offset;
-    const QString sql = rowColumns + (all ? QString() : likeCondition) + orderClause(sort) + QStringLiteral(" LIMIT ? OFFSET ?");
+    const QString order = filter == CheckInFilter::CheckedIn && sort == Sort::Default
+                              ? QStringLiteral(" ORDER BY ") + checkTime + QStringLiteral(" ASC, ID ASC")
+                              : orderClause(sort);
+    const QString sql = rowColumns + where + order + QStringLiteral(" LIMIT ? OFFSET ?");
     if (!run(db, QStringLiteral("读取名单"), query, sql, binds, errorText))
         return false;
     rows.reserve(limit);

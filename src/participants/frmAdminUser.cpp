@@ -135,6 +135,7 @@ frmAdminUser::frmAdminUser(MainDatabase& db, MainSettings& settings, const QStri
     m_comboSort->setCurrentIndex(0);
     rdUserLst(QString(), QString(), 1);
     connect(m_comboSort, &QComboBox::currentIndexChanged, this, [this] { rdUserLst(QString(), searchText(), 1); });
+    connect(m_comboCheckIn, &QComboBox::currentIndexChanged, this, [this] { rdUserLst(QString(), searchText(), 1); });
 }
 
 frmAdminUser::~frmAdminUser() = default;
@@ -212,6 +213,14 @@ void frmAdminUser::buildToolbar()
     m_comboSort->addItems({QStringLiteral("默认排序"), QStringLiteral("按备注信息排序"), QStringLiteral("按区分编号排序"),
                            QStringLiteral("按状态排序")});
     m_toolbar->addWidget(m_comboSort);
+
+    // 现场签到: who is in the hall.
+    m_comboCheckIn = new QComboBox(m_toolbar);
+    m_comboCheckIn->setObjectName(QStringLiteral("comboCheckIn"));
+    m_comboCheckIn->setAccessibleName(QStringLiteral("签到情况"));
+    m_comboCheckIn->setToolTip(QStringLiteral("按现场签到情况筛选；已签到的人员按签到时间先后排列"));
+    m_comboCheckIn->addItems({QStringLiteral("全部人员"), QStringLiteral("已签到"), QStringLiteral("未签到")});
+    m_toolbar->addWidget(m_comboCheckIn);
 }
 
 void frmAdminUser::buildEditPanel()
@@ -356,6 +365,7 @@ void frmAdminUser::rdUserLst(const QString& selectKey, const QString& search, qi
     m_listing = true;
     m_model->clear();
     const auto sort = static_cast<UserListTable::Sort>(std::max(0, m_comboSort->currentIndex()));
+    const auto checkIn = static_cast<UserListTable::CheckInFilter>(std::clamp(m_comboCheckIn->currentIndex(), 0, 2));
     if (search.trimmed().isEmpty())
         m_txtSearch->clear();
 
@@ -368,7 +378,7 @@ void frmAdminUser::rdUserLst(const QString& selectKey, const QString& search, qi
 
     QString error;
     qint64 total = 0;
-    if (!UserListTable::count(m_db, search, total, &error))
+    if (!UserListTable::count(m_db, search, total, &error, checkIn))
         return failed(error);
 
     int selected = -1;
@@ -392,7 +402,7 @@ void frmAdminUser::rdUserLst(const QString& selectKey, const QString& search, qi
         m_cmdNext->setEnabled(m_page != m_pageCount);
 
         QList<UserListTable::UserRow> rows;
-        if (!UserListTable::readPage(m_db, search, sort, (m_page - 1) * pageSize, pageSize, rows, &error))
+        if (!UserListTable::readPage(m_db, search, sort, (m_page - 1) * pageSize, pageSize, rows, &error, checkIn))
             return failed(error);
         m_model->setRows(std::move(rows));
         selected = m_model->indexOfKey(selectKey);

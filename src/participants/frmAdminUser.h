@@ -99,6 +99,7 @@ private:
     QToolButton* m_cmdAll = nullptr;
     QLineEdit* m_txtSearch = nullptr;
     QComboBox* m_comboSort = nullptr;
+    QComboBox* m_comboCheckIn = nullptr;
     QTreeView* m_list = nullptr;
     UserListModel* m_model = nullptr;
 

@@ -48,7 +48,9 @@ bool ForfeitQueries::page(const QString& search, qint64 requestedPage, ForfeitPa
     while (query.next())
         awardNames.insert(query.value(0).toLongLong(), query.value(1).toString());
 
-    query.prepare(QStringLiteral("SELECT ID, UserName, JxID, UserStatus FROM UserList WHERE ") + condition
+    query.prepare(QStringLiteral("SELECT ID, UserName, JxID, UserStatus, "
+                                 "(SELECT CheckTime FROM CheckIn WHERE CheckIn.UserID = UserList.ID) FROM UserList WHERE ")
+                  + condition
                   + QStringLiteral(" ORDER BY UpdateTime DESC, ID ASC LIMIT ? OFFSET ?"));
     for (const QVariant& value : binds)
         query.addBindValue(value);
@@ -63,6 +65,7 @@ bool ForfeitQueries::page(const QString& search, qint64 requestedPage, ForfeitPa
         row.id = query.value(0).toLongLong();
         row.userName = query.value(1).toString().trimmed();
         row.userStatus = query.value(3).toInt();
+        row.checkInTime = query.value(4).toString();
         // The prizes held, by prize ID as an ID-in-list lookup gives them; "无" holds none.
         QList<qint64> prizeIds = WonPrizeList::prizeIds(query.value(2).toString());
         std::sort(prizeIds.begin(), prizeIds.end());

@@ -11,6 +11,7 @@ struct ForfeitRow {
     QString userName;     // trimmed
     QString awards;       // the award names of the prizes held, each followed by one space
     int userStatus = 0;
+    QString checkInTime;  // "yyyy-MM-dd HH:mm:ss" of the phone check-in (现场签到); empty when not checked in
 };
 
 struct ForfeitPage {

@@ -1,5 +1,7 @@
 #include "PrizeFields.h"
 
+#include <algorithm>
+
 #include "DigitBox.h"
 #include "PrizeQueries.h"
 #include "PrizeStyle.h"
@@ -93,6 +95,15 @@ PrizeFields::PrizeFields(QWidget* parent)
     rangeBox->addLayout(rangeRow);
     rangeBox->addLayout(shortfallRow);
     grid->addWidget(rangeFrame, 5, 0, 1, 3);
+
+    // Entries in the order of their CheckInOnly value + 1.
+    m_checkInOnly = new QComboBox(this);
+    m_checkInOnly->setObjectName(QStringLiteral("comboCheckInOnly"));
+    m_checkInOnly->addItems({QStringLiteral("按抽奖向导的设置"), QStringLiteral("否，全部人员都可中奖"),
+                             QStringLiteral("是，只抽已签到的人员")});
+    m_checkInOnly->setToolTip(QStringLiteral("本奖项是否只抽取用手机完成现场签到的人员"));
+    grid->addWidget(PrizeStyle::buddyLabel(QStringLiteral("仅抽取已签到人员："), m_checkInOnly, this), 6, 0);
+    grid->addWidget(m_checkInOnly, 6, 1, 1, 2);
     grid->setColumnStretch(1, 1);
 
     connect(m_range, &QComboBox::currentIndexChanged, this, &PrizeFields::showBounds);
@@ -137,6 +148,7 @@ PrizeRecord PrizeFields::record(const PrizeForm::Values& values) const
     prize.rangeNum1 = values.bound1;
     prize.rangeNum2 = values.bound2;
     prize.rangeOnly = m_shortfall->currentIndex() == 1 ? 1 : 0;
+    prize.checkInOnly = m_checkInOnly->currentIndex() - 1;
     return prize;
 }
 
@@ -151,6 +163,7 @@ void PrizeFields::setRecord(const PrizeRecord& prize)
     m_bound1->setText(QString::number(prize.rangeNum1));
     m_bound2->setText(QString::number(prize.rangeNum2));
     m_shortfall->setCurrentIndex(prize.rangeOnly == 1 ? 1 : 0);
+    m_checkInOnly->setCurrentIndex(std::clamp(prize.checkInOnly, -1, 1) + 1);
     showBounds();
 }
 
@@ -165,6 +178,7 @@ void PrizeFields::reset()
     m_bound1->setText(QStringLiteral("0"));
     m_bound2->setText(QStringLiteral("0"));
     m_shortfall->setCurrentIndex(0);
+    m_checkInOnly->setCurrentIndex(0);
     showBounds();
 }
 

@@ -42,4 +42,5 @@ private:
     QLabel* m_boundHint = nullptr;
     QLabel* m_shortfallLabel = nullptr;
     QComboBox* m_shortfall = nullptr;
+    QComboBox* m_checkInOnly = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "PrizeQueries.h"
 
+#include <algorithm>
+
 #include "DatabaseError.h"
 #include "MainDatabase.h"
 #include "ResultOperations.h"
@@ -11,7 +13,7 @@
 namespace {
 
 const QString columns = QStringLiteral(
-    "ID, OrderNum, JXName, JXNum, JXGroup, JPName, JPPhoto, isReLuck, RangeType, RangeNum1, RangeNum2, RangeOnly");
+    "ID, OrderNum, JXName, JXNum, JXGroup, JPName, JPPhoto, isReLuck, RangeType, RangeNum1, RangeNum2, RangeOnly, CheckInOnly");
 
 PrizeRecord readRecord(const QSqlQuery& query)
 {
@@ -28,6 +30,7 @@ PrizeRecord readRecord(const QSqlQuery& query)
     prize.rangeNum1 = query.value(9).toLongLong();
     prize.rangeNum2 = query.value(10).toLongLong();
     prize.rangeOnly = query.value(11).toInt() == 1 ? 1 : 0;
+    prize.checkInOnly = query.value(12).isNull() ? -1 : std::clamp(query.value(12).toInt(), -1, 1);
     return prize;
 }
 
@@ -129,10 +132,10 @@ bool PrizeQueries::save(const PrizeRecord& prize, bool clearWinners)
     if (clearWinners && !clearWinnersOf(prize.id))
         return false;
     if (!run(QStringLiteral("UPDATE JPList SET JXName = ?, JXNum = ?, JXGroup = ?, JXHave = 0, JPName = ?, "
-                            "JPPhoto = ?, isReLuck = ?, RangeType = ?, RangeNum1 = ?, RangeNum2 = ?, RangeOnly = ? "
-                            "WHERE ID = ?"),
+                            "JPPhoto = ?, isReLuck = ?, RangeType = ?, RangeNum1 = ?, RangeNum2 = ?, RangeOnly = ?, "
+                            "CheckInOnly = ? WHERE ID = ?"),
              {prize.jxName, prize.jxNum, prize.jxGroup, prize.jpName, prize.jpPhoto, prize.isReLuck,
-              prize.rangeType, prize.rangeNum1, prize.rangeNum2, prize.rangeOnly, prize.id}))
+              prize.rangeType, prize.rangeNum1, prize.rangeNum2, prize.rangeOnly, prize.checkInOnly, prize.id}))
         return false;
     if (!transaction.commit())
         return fail(m_db.db().lastError());
@@ -162,9 +165,9 @@ bool PrizeQueries::add(PrizeRecord& prize, bool withRange)
     bool ok = false;
     if (withRange) {
         ok = run(QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, isReLuck, "
-                                "RangeType, RangeNum1, RangeNum2, RangeOnly) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                "RangeType, RangeNum1, RangeNum2, RangeOnly, CheckInOnly) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {prize.id, prize.jxName, prize.jxNum, prize.jxGroup, prize.jpName, prize.jpPhoto, prize.orderNum,
-                  prize.isReLuck, prize.rangeType, prize.rangeNum1, prize.rangeNum2, prize.rangeOnly});
+                  prize.isReLuck, prize.rangeType, prize.rangeNum1, prize.rangeNum2, prize.rangeOnly, prize.checkInOnly});
     } else {
         ok = run(QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, isReLuck) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

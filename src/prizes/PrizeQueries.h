@@ -22,6 +22,7 @@ struct PrizeRecord {
     qint64 rangeNum1 = 0;
     qint64 rangeNum2 = 0;
     int rangeOnly = 0;    // 1: too few left inside the range draws only those, never from outside
+    int checkInOnly = -1; // "仅抽取已签到人员": -1 as the draw wizard says, 1 only checked-in people, 0 everybody
 };
 
 // The statements of the prize windows on JPList and, where a prize's winners go with it, on UserList.

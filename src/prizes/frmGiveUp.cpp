@@ -18,7 +18,7 @@
 
 namespace {
 
-enum Column { ColCheck, ColOrder, ColName, ColAwards, ColStatus, ColCount };
+enum Column { ColCheck, ColOrder, ColName, ColAwards, ColStatus, ColCheckIn, ColCount };
 
 QPushButton* makeButton(const QString& caption, const QString& objectName, QWidget* parent)
 {
@@ -57,7 +57,7 @@ frmGiveUp::frmGiveUp(MainDatabase& db, DialogService& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("frmGiveUp"));
     setWindowTitle(QStringLiteral("弃奖"));
     setStyleSheet(PrizeStyle::sheet());
-    resize(640, 480);
+    resize(720, 480);
 
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("txtKey"));
@@ -87,9 +87,9 @@ frmGiveUp::frmGiveUp(MainDatabase& db, DialogService& dialogs, QWidget* parent)
     m_list->setAlternatingRowColors(true);
     m_list->setSelectionMode(QAbstractItemView::MultiSelection);
     m_list->setHeaderLabels({QStringLiteral("选择"), QStringLiteral("排序"), QStringLiteral("抽奖名单"),
-                             QStringLiteral("所中奖项"), QStringLiteral("状态")});
+                             QStringLiteral("所中奖项"), QStringLiteral("状态"), QStringLiteral("现场签到")});
     m_list->header()->setDefaultAlignment(Qt::AlignCenter);
-    const int widths[ColCount] = {44, 44, 150, 220, 70};
+    const int widths[ColCount] = {44, 44, 150, 220, 70, 90};
     for (int column = 0; column < ColCount; ++column)
         m_list->setColumnWidth(column, widths[column]);
     connect(m_list, &QTreeWidget::itemChanged, this, &frmGiveUp::rowChanged);
@@ -152,6 +152,15 @@ void frmGiveUp::fill(qint64 page, const QString& search)
         item->setText(ColName, row.userName);
         item->setText(ColAwards, row.awards);
         setStatus(item, row.userStatus);
+        // Whether the winner is in the hall: a winner who never checked in is the likely forfeit.
+        if (row.checkInTime.isEmpty()) {
+            item->setText(ColCheckIn, QStringLiteral("未签到"));
+            item->setForeground(ColCheckIn, QColor(192, 57, 43));
+        } else {
+            item->setText(ColCheckIn, QStringLiteral("已签到 ") + row.checkInTime.mid(11, 5));
+            item->setToolTip(ColCheckIn, row.checkInTime);
+        }
+        item->setTextAlignment(ColCheckIn, Qt::AlignCenter);
         item->setTextAlignment(ColOrder, Qt::AlignCenter);
         item->setTextAlignment(ColStatus, Qt::AlignCenter);
         items << item;

@@ -101,9 +101,16 @@ QWidget* frmGuide::buildGeneralTab()
     m_chkGuideHide->setObjectName(QStringLiteral("chkGuideHide"));
     nameControl(m_chkGuideHide, m_chkGuideHide->text());
 
+    // 现场签到: only people who checked in by phone can be drawn; a prize may say otherwise (prize settings).
+    m_chkCheckInOnly = new QCheckBox(QStringLiteral("仅抽取已签到人员"), page);
+    m_chkCheckInOnly->setObjectName(QStringLiteral("chkCheckInOnly"));
+    m_chkCheckInOnly->setToolTip(QStringLiteral("只有用手机完成现场签到的人员才能中奖；奖项设置中可以为单个奖项另行规定"));
+    nameControl(m_chkCheckInOnly, m_chkCheckInOnly->text());
+
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(frame);
     layout->addWidget(m_chkGuideHide);
+    layout->addWidget(m_chkCheckInOnly);
     return page;
 }
 
@@ -245,6 +252,7 @@ void frmGuide::loadSettings()
     m_picture->setMode(std::clamp(m_settings.luckType, 0, 2));
     m_tabs->setCurrentIndex(0);
     m_chkGuideHide->setChecked(m_settings.guideHide == 1);
+    m_chkCheckInOnly->setChecked(m_settings.checkInOnly == 1);
     m_chkHideName->setChecked(m_settings.isHideName == 1);
     // Values edited by hand in the file are shown within what the controls allow.
     m_txtLeft->setText(QString::number(std::clamp(m_settings.hideLeft, 0, maxKeep)));
@@ -319,6 +327,7 @@ void frmGuide::save()
     const int luckType = selectedLuckType();
     const int guideHide = m_chkGuideHide->isChecked() ? 1 : 0;
     const int isHideName = m_chkHideName->isChecked() ? 1 : 0;
+    const int checkInOnly = m_chkCheckInOnly->isChecked() ? 1 : 0;
     const int hideLeft = m_txtLeft->text().toInt();
     const int hideRight = m_txtRight->text().toInt();
     const QString hideReStr = m_txtReStr->text();
@@ -336,6 +345,7 @@ void frmGuide::save()
         {QStringLiteral("luckDelay"), QString::number(luckDelay)},
         {QStringLiteral("liveCopyFolder"), liveCopyFolder},
         {QStringLiteral("projectorScreen"), projectorScreen},
+        {QStringLiteral("checkInOnly"), QString::number(checkInOnly)},
     };
     for (const auto& [key, value] : keys) {
         QString error;
@@ -353,6 +363,7 @@ void frmGuide::save()
     m_settings.luckDelay = luckDelay;
     m_settings.liveCopyFolder = liveCopyFolder;
     m_settings.projectorScreen = projectorScreen;
+    m_settings.checkInOnly = checkInOnly;
 
     if (fromToolStrip) {
         m_dialogs.message(DialogService::Icon::Information, QStringLiteral("提示"), QStringLiteral("参数保存成功!"));

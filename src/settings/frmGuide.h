@@ -60,6 +60,7 @@ private:
     DrawModePicture* m_picture = nullptr;
     QCheckBox* m_chkGuideHide = nullptr;
     QCheckBox* m_chkHideName = nullptr;
+    QCheckBox* m_chkCheckInOnly = nullptr;
     QLineEdit* m_txtLeft = nullptr;
     QLineEdit* m_txtRight = nullptr;
     QLineEdit* m_txtReStr = nullptr;

@@ -85,6 +85,12 @@ public:
         return id;
     }
 
+    void checkIn(qint64 id)
+    {
+        exec(QStringLiteral("INSERT OR IGNORE INTO CheckIn (UserID, CheckTime, Device) VALUES (?, '2016-01-05 08:00:00', '')"),
+             {id});
+    }
+
     void addParticipants(int count, int diffNum = 0)
     {
         db.db().transaction();

@@ -22,6 +22,8 @@ private slots:
     void onlyInsideTheRangeNeverTopsUp();
     void isReLuckAndForfeitsLimitTheCandidates_data();
     void isReLuckAndForfeitsLimitTheCandidates();
+    void checkedInOnlyFollowsTheWizardUnlessThePrizeSaysOtherwise_data();
+    void checkedInOnlyFollowsTheWizardUnlessThePrizeSaysOtherwise();
     void noCandidateSendsEmptyResult();
     void recordingWritesTheChosenBatchDurably();
     void strayStopReportRecordsNothing();
@@ -308,6 +310,64 @@ void TestDrawEngine::isReLuckAndForfeitsLimitTheCandidates()
         expected.sort();
         QCOMPARE(names, expected);
         f->engine->clear();
+    }
+}
+
+void TestDrawEngine::checkedInOnlyFollowsTheWizardUnlessThePrizeSaysOtherwise_data()
+{
+    QTest::addColumn<int>("wizard");
+    QTest::addColumn<int>("prizeOverride");   // JPList.CheckInOnly
+    QTest::addColumn<bool>("probe");
+    QTest::addColumn<bool>("onlyPresent");
+    QTest::newRow("wizard on") << 1 << -1 << false << true;
+    QTest::newRow("wizard on, probes") << 1 << -1 << true << true;
+    QTest::newRow("wizard off") << 0 << -1 << false << false;
+    QTest::newRow("prize on, wizard off") << 0 << 1 << true << true;
+    QTest::newRow("prize off, wizard on") << 1 << 0 << false << false;
+}
+
+void TestDrawEngine::checkedInOnlyFollowsTheWizardUnlessThePrizeSaysOtherwise()
+{
+    QFETCH(int, wizard);
+    QFETCH(int, prizeOverride);
+    QFETCH(bool, probe);
+    QFETCH(bool, onlyPresent);
+    const qint64 other = f->addPrize(QStringLiteral("别的奖"), 5, 1);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 6, 1, 0, 0, 1, 5, 0);
+    QVERIFY(f->exec(QStringLiteral("UPDATE JPList SET CheckInOnly = ? WHERE ID = ?"), {prizeOverride, prize}));
+    f->settings.checkInOnly = wizard;
+    // Inside the range "greater than 5" and below it; present and absent; a winner of another prize.
+    f->checkIn(f->addParticipant(QStringLiteral("到场甲"), 9));
+    f->checkIn(f->addParticipant(QStringLiteral("到场乙"), 1));
+    f->checkIn(f->addParticipant(QStringLiteral("到场他奖得主"), 9, QStringLiteral("|%1|").arg(other), 3));
+    f->checkIn(f->addParticipant(QStringLiteral("到场弃奖者"), 9, QStringLiteral("无"), 1));
+    f->addParticipant(QStringLiteral("缺席甲"), 9);
+    f->addParticipant(QStringLiteral("缺席乙"), 1);
+    // A check-in left behind by a deleted participant changes nothing.
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO CheckIn (UserID, CheckTime) VALUES (9999, '2016-01-05 08:00:00')")));
+    f->engine->queries().setProbeThreshold(probe ? 1 : 1 << 30);
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->engine->start();
+    QStringList names;
+    for (qint64 id : f->drawnIds())
+        names << f->value(QStringLiteral("SELECT UserName FROM UserList WHERE ID = ?"), {id}).toString();
+    names.sort();
+    QStringList expected{QStringLiteral("到场甲"), QStringLiteral("到场乙"), QStringLiteral("到场他奖得主")};
+    if (!onlyPresent)
+        expected << QStringLiteral("缺席甲") << QStringLiteral("缺席乙");
+    expected.sort();
+    QCOMPARE(names, expected);
+    // The range still comes first: everybody inside it before anybody below it.
+    QCOMPARE(f->engine->queries().lastToppedUp(), onlyPresent ? 1 : 2);
+    // The scrolling show never shows somebody who cannot win.
+    f->engine->handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));
+    for (int tick = 0; tick < 20; ++tick) {
+        f->stage.clear();
+        f->engine->scrollTick();
+        StageCodec::ResultList pushed;
+        QVERIFY(StageCodec::decode(f->stage.lastValueOf(QStringLiteral("vbPushLst")), pushed));
+        for (const auto& entry : pushed.entries)
+            QVERIFY2(!onlyPresent || !entry.name.startsWith(QStringLiteral("缺席")), qPrintable(entry.name));
     }
 }
 

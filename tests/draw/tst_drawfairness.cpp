@@ -56,16 +56,21 @@ void TestDrawFairness::everyEligibleParticipantEquallyLikely_data()
 {
     QTest::addColumn<bool>("probe");
     QTest::addColumn<int>("rangeType");
-    QTest::newRow("whole-table ordering") << false << 0;
-    QTest::newRow("random ID probes") << true << 0;
-    QTest::newRow("whole-table ordering, range") << false << 1;
-    QTest::newRow("random ID probes, range") << true << 1;
+    QTest::addColumn<bool>("checkedInOnly");
+    QTest::newRow("whole-table ordering") << false << 0 << false;
+    QTest::newRow("random ID probes") << true << 0 << false;
+    QTest::newRow("whole-table ordering, range") << false << 1 << false;
+    QTest::newRow("random ID probes, range") << true << 1 << false;
+    QTest::newRow("whole-table ordering, checked in only") << false << 0 << true;
+    QTest::newRow("random ID probes, checked in only") << true << 0 << true;
+    QTest::newRow("random ID probes, range, checked in only") << true << 1 << true;
 }
 
 void TestDrawFairness::everyEligibleParticipantEquallyLikely()
 {
     QFETCH(bool, probe);
     QFETCH(int, rangeType);
+    QFETCH(bool, checkedInOnly);
     const qint64 other = f->addPrize(QStringLiteral("别的奖"), 5, 1);
     // 99 places in 33 batches: three winners per Start, never full during the test.
     const qint64 prize = f->addPrize(QStringLiteral("奖"), 99, 33, 0, 0, rangeType, 4, 0);
@@ -80,7 +85,13 @@ void TestDrawFairness::everyEligibleParticipantEquallyLikely()
         id += 1 + (i % 4) * 3;
         eligible << f->addParticipant(QStringLiteral("E%1").arg(i), 5 + i % 5, {}, 0, id);
         switch (i % 6) {
-        case 0: excluded << f->addParticipant(QStringLiteral("F%1").arg(i), 7, QStringLiteral("无"), 1, ++id); break;
+        case 0: {
+            const qint64 forfeited = f->addParticipant(QStringLiteral("F%1").arg(i), 7, QStringLiteral("无"), 1, ++id);
+            excluded << forfeited;
+            if (checkedInOnly)   // checking in does not bring a forfeited participant back
+                f->checkIn(forfeited);
+            break;
+        }
         case 1: excluded << f->addParticipant(QStringLiteral("W%1").arg(i), 7, QStringLiteral("|%1|").arg(prize), 3, ++id); break;
         case 2:
             if (rangeType == 1)   // below the range: only a fallback, never needed here
@@ -88,9 +99,17 @@ void TestDrawFairness::everyEligibleParticipantEquallyLikely()
             break;
         default: break;
         }
+        // With "仅抽取已签到人员" on, the eligible check in, and people absent from the hall are left out.
+        if (checkedInOnly)
+            excluded << f->addParticipant(QStringLiteral("A%1").arg(i), 6, {}, 0, ++id);
     }
     // Winners of another prize stay eligible when the prize admits them.
     eligible << f->addParticipant(QStringLiteral("O"), 6, QStringLiteral("|%1|").arg(other), 3, ++id);
+    if (checkedInOnly) {
+        for (qint64 present : std::as_const(eligible))
+            f->checkIn(present);
+        f->settings.checkInOnly = 1;
+    }
     f->db.db().commit();
 
     f->engine->queries().setProbeThreshold(probe ? 1 : 1 << 30);

@@ -78,6 +78,31 @@ private slots:
         QCOMPARE((QList<qint64>{rows.at(0).id, rows.at(1).id}), (QList<qint64>{5, 1}));
     }
 
+    // 现场签到: only those who checked in (earliest first) or only those who did not, with the search.
+    void checkInFilterAndOrder()
+    {
+        QSqlQuery query(f.db.db());
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO CheckIn (UserID, CheckTime, Device) VALUES "
+                                          "(9, '2027-01-01 18:05:00', 'a'), (5, '2027-01-01 18:09:00', 'b'), "
+                                          "(6, '2027-01-01 18:01:00', 'c')")));
+        using Filter = UserListTable::CheckInFilter;
+        QList<UserListTable::UserRow> rows;
+        QVERIFY(UserListTable::readPage(f.db, {}, UserListTable::Sort::Default, 0, 100, rows, nullptr, Filter::CheckedIn));
+        QCOMPARE((QList<qint64>{rows.at(0).id, rows.at(1).id, rows.at(2).id}), (QList<qint64>{6, 9, 5}));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).checkInTime, QStringLiteral("2027-01-01 18:01:00"));
+        qint64 total = 0;
+        QVERIFY(UserListTable::count(f.db, QStringLiteral("张三"), total, nullptr, Filter::CheckedIn));
+        QCOMPARE(total, 2);
+        QVERIFY(UserListTable::count(f.db, QStringLiteral("张三"), total, nullptr, Filter::NotCheckedIn));
+        QCOMPARE(total, 0);
+        QVERIFY(UserListTable::readPage(f.db, {}, UserListTable::Sort::Default, 0, 100, rows, nullptr, Filter::NotCheckedIn));
+        QCOMPARE(rows.size(), 8);
+        for (const auto& row : rows)
+            QVERIFY(row.checkInTime.isEmpty() && row.id != 5 && row.id != 6 && row.id != 9);
+        QVERIFY(query.exec(QStringLiteral("DELETE FROM CheckIn")));
+    }
+
     // IDs beyond 16 and 32 bits are read, updated and deleted as they are.
     void largeIdsStayWhole()
     {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 // The forfeit dialog: who is listed, pages, the literal search, ticking and the forfeit itself.
@@ -15,6 +16,7 @@ private slots:
     void init();
     void cleanup();
     void listsEveryResultNewestFirst();
+    void showsWhetherAWinnerCheckedIn();
     void pagesOfFifty();
     void searchIsLiteral_data();
     void searchIsLiteral();
@@ -92,6 +94,18 @@ void TestFrmGiveUp::listsEveryResultNewestFirst()
     QCOMPARE(info(), QStringLiteral("总计∶3 人, 当前第1页/共1页"));
     QVERIFY(!button("cmdPre")->isEnabled());
     QVERIFY(!button("cmdNext")->isEnabled());
+}
+
+void TestFrmGiveUp::showsWhetherAWinnerCheckedIn()
+{
+    f->addParticipant(1, QStringLiteral("到场"), QStringLiteral("|3|"), 3, QStringLiteral("2027-01-01 21:00:00"));
+    f->addParticipant(2, QStringLiteral("缺席"), QStringLiteral("|3|"), 3, QStringLiteral("2027-01-01 20:00:00"));
+    QSqlQuery query(f->db.db());
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO CheckIn (UserID, CheckTime, Device) VALUES (1, '2027-01-01 18:42:09', 'p')")));
+    open();
+    QCOMPARE(list()->headerItem()->text(5), QStringLiteral("现场签到"));
+    QCOMPARE(list()->topLevelItem(0)->text(5), QStringLiteral("已签到 18:42"));
+    QCOMPARE(list()->topLevelItem(1)->text(5), QStringLiteral("未签到"));
 }
 
 void TestFrmGiveUp::pagesOfFifty()
