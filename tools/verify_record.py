@@ -174,6 +174,7 @@ def verify(data, out):
         code[0:4], code[4:8], code[8:12], code[12:16], seal.get("time"), seal.get("participants"), seal.get("prizes")))
 
     people = {}
+    checked_in = set(seal.get("checkedIn", []))
     public_number, public_seen, starts = "", False, 0
     for i, e in enumerate(entries[:-1]):
         n = i + 1
@@ -189,7 +190,7 @@ def verify(data, out):
             ids = [r[0] for r in rows]
             if any(b <= a for a, b in zip(ids, ids[1:])):
                 raise Failure("第%d条记录：名单不是按编号升序排列的" % n)
-            people = {r[0]: {"diff": r[3], "status": r[4], "jx": r[5]} for r in rows}
+            people = {r[0]: {"id": r[0], "diff": r[3], "status": r[4], "jx": r[5]} for r in rows}
             if kind == "list":
                 out("第%d条：封存后名单有变更，已重新记录（%d 人）" % (n, len(rows)))
         if kind in ("seal", "prizes"):
@@ -210,18 +211,17 @@ def verify(data, out):
                 raise Failure("第%d条记录：开始序号应为 %d，记录为 %s（有开始未被记录）" % (n, starts + 1, start))
             starts = start
             rule = e["rule"]
-            if rule.get("checkedInOnly"):
-                raise Failure("第%d条记录：此核验程序不支持“仅限已签到”的资格规则" % n)
             prize, count, probe_from = e["prize"], e["count"], e["probeFrom"]
             key = start_key(seed, public_number, start)
             low = min(people) if people else 0
             span = (max(people) - low + 1) if people else 0
             chosen = []
-            choose(key, "in", people, lambda p: base_ok(rule, prize, p) and range_ok(rule, p, False),
+            present = (lambda p: p["id"] in checked_in) if rule.get("checkedInOnly") else (lambda p: True)
+            choose(key, "in", people, lambda p: base_ok(rule, prize, p) and present(p) and range_ok(rule, p, False),
                    low, span, probe_from, count, chosen)
             missing = count - len(chosen)
             if missing > 0 and rule["rangeType"] in (1, 2, 3, 4) and rule.get("onlyInRange") != 1:
-                choose(key, "out", people, lambda p: base_ok(rule, prize, p) and range_ok(rule, p, True),
+                choose(key, "out", people, lambda p: base_ok(rule, prize, p) and present(p) and range_ok(rule, p, True),
                        low, span, probe_from, missing, chosen)
             if chosen != e.get("winners"):
                 raise Failure("第%d条记录：第%d次开始的中奖者与复算结果不符" % (n, start))
@@ -249,6 +249,11 @@ def verify(data, out):
                     people[pid]["jx"] = "无"
                     people[pid]["status"] = 1
             out("第%d条：%d 人弃奖" % (n, len(ids)))
+        elif kind == "checkin":
+            added, removed = e.get("added", []), e.get("removed", [])
+            checked_in.update(added)
+            checked_in.difference_update(removed)
+            out("第%d条：签到变更（新签到 %d 人，取消 %d 人），已签到 %d 人" % (n, len(added), len(removed), len(checked_in)))
         elif kind == "reset":
             for p in people.values():
                 p["jx"] = ""

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlError>
@@ -47,6 +48,20 @@ const char* const schema[] = {
     "CREATE TRIGGER IF NOT EXISTS DrawRecord_PrizeUpdate AFTER UPDATE OF ID, OrderNum, JXName, JPName, JXNum, "
     "JXGroup, isReLuck, RangeType, RangeNum1, RangeNum2, RangeOnly ON JPList "
     "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('prizes'); END",
+};
+
+// Who checks in or leaves after the seal; folded into a "checkin" entry before the next Start or recorded
+// operation. Op 1: checked in, 0: check-in removed. Created only where the check-in table exists.
+const char* const checkInSchema[] = {
+    "CREATE TABLE IF NOT EXISTS DrawCheckInLog (Seq INTEGER PRIMARY KEY, Op INTEGER NOT NULL, UserID INTEGER NOT NULL)",
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_CheckInInsert AFTER INSERT ON CheckIn "
+    "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT INTO DrawCheckInLog (Op, UserID) VALUES (1, NEW.UserID); END",
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_CheckInDelete AFTER DELETE ON CheckIn "
+    "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT INTO DrawCheckInLog (Op, UserID) VALUES (0, OLD.UserID); END",
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_CheckInUpdate AFTER UPDATE OF UserID ON CheckIn "
+    "WHEN EXISTS (SELECT 1 FROM DrawRecord) AND OLD.UserID IS NOT NEW.UserID BEGIN "
+    "INSERT INTO DrawCheckInLog (Op, UserID) VALUES (0, OLD.UserID); "
+    "INSERT INTO DrawCheckInLog (Op, UserID) VALUES (1, NEW.UserID); END",
 };
 
 const QString prizeColumns = QStringLiteral(
@@ -103,6 +118,17 @@ bool DrawRecord::ensure(QSqlDatabase db, QString* errorText)
 {
     QSqlQuery query(db);
     for (const char* statement : schema) {
+        if (!query.exec(QLatin1String(statement))) {
+            if (errorText)
+                *errorText = DatabaseError::describe(query.lastError(), recordWork, db);
+            return false;
+        }
+    }
+    if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'CheckIn'")))
+        return false;
+    if (!query.next())
+        return true;
+    for (const char* statement : checkInSchema) {
         if (!query.exec(QLatin1String(statement))) {
             if (errorText)
                 *errorText = DatabaseError::describe(query.lastError(), recordWork, db);
@@ -311,6 +337,9 @@ bool DrawRecord::ensureSealed(QString* errorText)
     QString prizeDigest;
     if (!prizeState(prizes, prizeDigest, errorText))
         return false;
+    QJsonArray checkedIn;
+    if (!checkedInIds(checkedIn, errorText))
+        return false;
     QJsonObject entry{{QStringLiteral("kind"), QStringLiteral("seal")},
                       {QStringLiteral("algorithm"), QStringLiteral("orvanta-draw/1")},
                       {QStringLiteral("participants"), count},
@@ -318,7 +347,8 @@ bool DrawRecord::ensureSealed(QString* errorText)
                       {QStringLiteral("prizes"), prizes.size()},
                       {QStringLiteral("prizeDigest"), prizeDigest},
                       {QStringLiteral("prizeList"), prizes},
-                      {QStringLiteral("commitment"), DrawRandom::commitment(seed)}};
+                      {QStringLiteral("commitment"), DrawRandom::commitment(seed)},
+                      {QStringLiteral("checkedIn"), checkedIn}};
     if (!append(entry, errorText))
         return false;
     if (!transaction.commit())
@@ -356,7 +386,10 @@ bool DrawRecord::catchUp(QString* errorText)
     QStringList changed;
     while (flags.next())
         changed << flags.value(0).toString();
-    if (changed.isEmpty())
+    bool checkIns = false;
+    if (!checkInsPending(checkIns, errorText))
+        return false;
+    if (changed.isEmpty() && !checkIns)
         return true;
     QSqlDatabase db = m_db.db();
     SqlTransaction transaction(db);
@@ -389,9 +422,67 @@ bool DrawRecord::catchUp(QString* errorText)
                     errorText))
             return false;
     }
+    if (checkIns && !recordCheckIns(errorText))
+        return false;
     if (!transaction.commit())
         return fail(recordWork, db.lastError().text(), errorText);
     return true;
+}
+
+bool DrawRecord::checkInsPending(bool& out, QString* errorText)
+{
+    out = false;
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'DrawCheckInLog'")))
+        return fail(recordWork, query.lastError().text(), errorText);
+    if (!query.next())
+        return true;
+    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM DrawCheckInLog)")) || !query.next())
+        return fail(recordWork, query.lastError().text(), errorText);
+    out = query.value(0).toBool();
+    return true;
+}
+
+bool DrawRecord::checkedInIds(QJsonArray& ids, QString* errorText)
+{
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'CheckIn'")))
+        return fail(recordWork, query.lastError().text(), errorText);
+    if (!query.next())
+        return true;
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT UserID FROM CheckIn ORDER BY UserID")))
+        return fail(recordWork, query.lastError().text(), errorText);
+    while (query.next())
+        ids.append(query.value(0).toLongLong());
+    QSqlQuery clear(m_db.db());
+    if (!clear.exec(QStringLiteral("DELETE FROM DrawCheckInLog")))
+        return fail(recordWork, clear.lastError().text(), errorText);
+    return true;
+}
+
+// The logged check-ins as one entry: per participant the last thing that happened (checked in, or the
+// check-in removed), so applying "added" and "removed" to the earlier set gives the set of now.
+bool DrawRecord::recordCheckIns(QString* errorText)
+{
+    QSqlQuery log(m_db.db());
+    log.setForwardOnly(true);
+    if (!log.exec(QStringLiteral("SELECT Op, UserID FROM DrawCheckInLog ORDER BY Seq")))
+        return fail(recordWork, log.lastError().text(), errorText);
+    QMap<qint64, bool> last;
+    while (log.next())
+        last[log.value(1).toLongLong()] = log.value(0).toInt() == 1;
+    QJsonArray added;
+    QJsonArray removed;
+    for (auto it = last.constBegin(); it != last.constEnd(); ++it)
+        (it.value() ? added : removed).append(it.key());
+    QSqlQuery clear(m_db.db());
+    if (!clear.exec(QStringLiteral("DELETE FROM DrawCheckInLog")))
+        return fail(recordWork, clear.lastError().text(), errorText);
+    return append({{QStringLiteral("kind"), QStringLiteral("checkin")},
+                   {QStringLiteral("added"), added},
+                   {QStringLiteral("removed"), removed}},
+                  errorText);
 }
 
 bool DrawRecord::changedAfterSeal(bool& out, QString* errorText)
@@ -476,7 +567,7 @@ bool DrawRecord::appendDraw(const Draw& draw, QString* errorText)
                            {QStringLiteral("n1"), draw.rangeNum1},
                            {QStringLiteral("n2"), draw.rangeNum2},
                            {QStringLiteral("onlyInRange"), draw.onlyInRange ? 1 : 0},
-                           {QStringLiteral("checkedInOnly"), false}};
+                           {QStringLiteral("checkedInOnly"), draw.checkedInOnly}};
     QJsonObject entry{{QStringLiteral("kind"), draw.kind},
                       {QStringLiteral("start"), draw.start},
                       {QStringLiteral("prize"), draw.prizeId},

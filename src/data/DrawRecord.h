@@ -19,7 +19,8 @@ class MainDatabase;
 // transaction as the change itself: a guest's public number, each batch (with the rule it was drawn by),
 // an abandoned Start, a cancel, a forfeit, a reset. A change to the participants or prizes made anywhere
 // else after the seal is flagged by triggers and recorded, with a new copy and digest, before the next
-// Start or recorded operation. exportTo() writes the record with the seed revealed; RecordVerifier replays
+// Start or recorded operation. Check-ins (签到) are part of who may win: the seal lists who is checked in,
+// and check-ins and their removal are logged by triggers and recorded as the set's changes the same way. exportTo() writes the record with the seed revealed; RecordVerifier replays
 // it. docs/verifiable-draw.md states the format and the algorithm.
 class DrawRecord final
 {
@@ -49,6 +50,8 @@ public:
     bool ensureSealed(QString* errorText = nullptr);
     // Records changes made to the participants or prizes since the last entry (outside recorded operations).
     bool catchUp(QString* errorText = nullptr);
+    // True when check-ins changed since the last entry and are not recorded yet.
+    bool checkInsPending(bool& out, QString* errorText = nullptr);
     // True when the participants or prizes were changed after the seal (and recorded as such).
     bool changedAfterSeal(bool& out, QString* errorText = nullptr);
 
@@ -70,6 +73,7 @@ public:
         int rangeNum1 = 0;
         int rangeNum2 = 0;
         bool onlyInRange = false;
+        bool checkedInOnly = false;   // only participants checked in at the Start were eligible
         qint64 probeFrom = defaultProbeFrom;
         QList<qint64> winners;
         QString time;
@@ -92,6 +96,8 @@ private:
     bool append(QJsonObject entry, QString* errorText, qint64* entryNo = nullptr);
     bool snapshotList(qint64 entryNo, qint64& count, QString& digest, QString* errorText);
     bool prizeState(QJsonArray& rows, QString& digest, QString* errorText);
+    bool checkedInIds(QJsonArray& ids, QString* errorText);
+    bool recordCheckIns(QString* errorText);
     bool sealed(bool& out, QString* errorText);
     bool fail(const QString& what, const QString& detail, QString* errorText);
 

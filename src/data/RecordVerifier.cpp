@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <optional>
 
@@ -29,6 +30,7 @@ struct Rule {
     qint64 n1 = 0;
     qint64 n2 = 0;
     bool only = false;
+    bool checkedInOnly = false;
 };
 
 bool base(const Rule& rule, const Person& p)
@@ -88,6 +90,12 @@ QList<qint64> idsOf(const QJsonValue& v)
     for (const QJsonValue& id : v.toArray())
         ids << id.toInteger();
     return ids;
+}
+
+QSet<qint64> idSet(const QJsonValue& v)
+{
+    const QList<qint64> ids = idsOf(v);
+    return QSet<qint64>(ids.cbegin(), ids.cend());
 }
 
 QString digestOfRows(const QJsonArray& rows)
@@ -176,6 +184,7 @@ RecordVerifier::Result RecordVerifier::verify(const QByteArray& text)
 
     // Second pass: replay.
     QMap<qint64, Person> people;
+    QSet<qint64> checkedIn = idSet(seal.value(QStringLiteral("checkedIn")));
     QString publicNumber;
     bool publicSeen = false;
     qint64 starts = 0;
@@ -225,8 +234,6 @@ RecordVerifier::Result RecordVerifier::verify(const QByteArray& text)
                 return failAt(n, QStringLiteral("开始序号应为 %1，记录为 %2（有开始未被记录）").arg(starts + 1).arg(start));
             starts = start;
             const QJsonObject r = e.value(QStringLiteral("rule")).toObject();
-            if (r.value(QStringLiteral("checkedInOnly")).toBool())
-                return failAt(n, QStringLiteral("此核验程序不支持“仅限已签到”的资格规则"));
             Rule rule;
             rule.prize = e.value(QStringLiteral("prize")).toInteger();
             rule.reLuck = r.value(QStringLiteral("reLuck")).toInteger() == 1;
@@ -234,6 +241,7 @@ RecordVerifier::Result RecordVerifier::verify(const QByteArray& text)
             rule.n1 = r.value(QStringLiteral("n1")).toInteger();
             rule.n2 = r.value(QStringLiteral("n2")).toInteger();
             rule.only = r.value(QStringLiteral("onlyInRange")).toInteger() == 1;
+            rule.checkedInOnly = r.value(QStringLiteral("checkedInOnly")).toBool();
             const int count = int(e.value(QStringLiteral("count")).toInteger());
             const qint64 probeFrom = e.value(QStringLiteral("probeFrom")).toInteger();
             const QByteArray key = DrawRandom::startKey(seed, publicNumber, start);
@@ -241,9 +249,11 @@ RecordVerifier::Result RecordVerifier::verify(const QByteArray& text)
             const qint64 low = people.isEmpty() ? 0 : people.firstKey();
             const qint64 span = people.isEmpty() ? 0 : people.lastKey() - low + 1;
             const auto poolOf = [&](bool fallback) {
-                const auto meets = [&people, rule, fallback](qint64 id) {
+                const auto meets = [&people, &checkedIn, rule, fallback](qint64 id) {
                     const auto it = people.constFind(id);
                     if (it == people.constEnd() || !base(rule, *it))
+                        return false;
+                    if (rule.checkedInOnly && !checkedIn.contains(id))
                         return false;
                     const std::optional<bool> range = inside(rule, *it, fallback);
                     return !range || *range;
@@ -312,6 +322,18 @@ RecordVerifier::Result RecordVerifier::verify(const QByteArray& text)
                 }
             }
             result.lines << QStringLiteral("第%1条：%2 人弃奖").arg(n).arg(ids.size());
+        } else if (kind == QLatin1String("checkin")) {
+            const QList<qint64> added = idsOf(e.value(QStringLiteral("added")));
+            const QList<qint64> removed = idsOf(e.value(QStringLiteral("removed")));
+            for (qint64 id : added)
+                checkedIn.insert(id);
+            for (qint64 id : removed)
+                checkedIn.remove(id);
+            result.lines << QStringLiteral("第%1条：签到变更（新签到 %2 人，取消 %3 人），已签到 %4 人")
+                                .arg(n)
+                                .arg(added.size())
+                                .arg(removed.size())
+                                .arg(checkedIn.size());
         } else if (kind == QLatin1String("reset")) {
             for (Person& p : people) {
                 p.jx = QString();

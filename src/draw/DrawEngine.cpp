@@ -236,9 +236,31 @@ void DrawEngine::start()
     }
     QList<Candidate> chosen;
     const DrawRule rule = DrawRule::of(m_prize, m_settings.checkInOnly == 1);
-    if (!m_queries.choose(rule, m_batchSize, key, chosen)) {
-        m_dialogs.error(m_queries.lastError());
-        return;
+    // Phones may check in while the choice runs: the record must hold the very set that was drawn from, so
+    // a check-in that arrived meanwhile is recorded and the choice made again.
+    for (int attempt = 0;; ++attempt) {
+        chosen.clear();
+        if (!m_queries.choose(rule, m_batchSize, key, chosen)) {
+            m_dialogs.error(m_queries.lastError());
+            return;
+        }
+        if (!rule.checkedInOnly)
+            break;
+        bool pending = false;
+        if (!m_record.checkInsPending(pending, &recordError)) {
+            m_dialogs.error(recordError);
+            return;
+        }
+        if (!pending)
+            break;
+        if (attempt == 4) {
+            m_dialogs.error(QStringLiteral("签到仍在不断进行，本次没有开始抽奖。请稍后再按开始。"));
+            return;
+        }
+        if (!m_record.catchUp(&recordError)) {
+            m_dialogs.error(recordError);
+            return;
+        }
     }
     m_start = {};
     m_start.start = starts + 1;
@@ -249,6 +271,7 @@ void DrawEngine::start()
     m_start.rangeNum1 = rule.rangeNum1;
     m_start.rangeNum2 = rule.rangeNum2;
     m_start.onlyInRange = rule.onlyInRange;
+    m_start.checkedInOnly = rule.checkedInOnly;
     m_start.probeFrom = m_queries.probeThreshold();
     emit rangeTopUp(int(chosen.size()) - m_queries.lastToppedUp(), m_queries.lastToppedUp());
     setVariable(QStringLiteral("vbndluck"), resultList(chosen));

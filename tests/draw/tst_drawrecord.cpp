@@ -28,6 +28,7 @@ private slots:
     void listEditedBehindTheRecordIsRefused();
     void publicNumberOnlyBeforeTheFirstStart();
     void homeWithEarlierDrawsStartsItsRecordAtTheSeal();
+    void checkInsEnterTheRecord();
     void deterministicChoiceUniformPerRangeRule_data();
     void deterministicChoiceUniformPerRangeRule();
 
@@ -150,6 +151,47 @@ void TestDrawRecord::wholeEventReplaysInBothVerifiers()
     QCOMPARE(starts.filter(QStringLiteral("放弃未记录")).size(), 1);
     QCOMPARE(verdict.lines.filter(QStringLiteral("封存后名单有变更")).size(), 1);   // the late participant
     QCOMPARE(verdict.lines.filter(QStringLiteral("封存后奖项有变更")).size(), 1);
+}
+
+// "仅抽取已签到人员": the seal lists who is checked in, later check-ins and removals are recorded before the
+// next Start, and both verifiers replay each batch from the set it was drawn from.
+void TestDrawRecord::checkInsEnterTheRecord()
+{
+    f->addParticipants(60);
+    const qint64 prize = f->addPrize(QStringLiteral("签到奖"), 15, 3);
+    QVERIFY(f->exec(QStringLiteral("UPDATE JPList SET CheckInOnly = 1 WHERE ID = ?"), {prize}));
+    for (qint64 id = 1; id <= 20; ++id)
+        f->checkIn(id);
+    QVERIFY(f->engine->record().ensureSealed());
+
+    for (qint64 id = 21; id <= 30; ++id)
+        f->checkIn(id);
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM CheckIn WHERE UserID = 1")));
+    bool pending = false;
+    QVERIFY(f->engine->record().checkInsPending(pending) && pending);
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->drawBatch();
+    f->drawBatch();
+    const QList<qint64> early = f->engine->lastBatch();
+
+    // 清空签到, then five others arrive: the last batch can only come from them.
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM CheckIn")));
+    for (qint64 id = 51; id <= 55; ++id)
+        f->checkIn(id);
+    f->drawBatch();
+    const QList<qint64> late = f->engine->lastBatch();
+    QCOMPARE(late.size(), 5);
+    for (qint64 id : late)
+        QVERIFY(id >= 51 && id <= 55);
+    for (qint64 id : early)
+        QVERIFY(id >= 2 && id <= 30);
+
+    const Verdict verdict = verifyBoth(exportRecord());
+    QVERIFY2(verdict.ok, qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(verdict.lines.filter(QStringLiteral("签到变更")),
+             QStringList({QStringLiteral("第2条：签到变更（新签到 10 人，取消 1 人），已签到 29 人"),
+                          QStringLiteral("第5条：签到变更（新签到 5 人，取消 29 人），已签到 5 人")}));
+    QCOMPARE(verdict.lines.filter(QStringLiteral("复算一致")).size(), 3);
 }
 
 void TestDrawRecord::tamperingIsRefused_data()
