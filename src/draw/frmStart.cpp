@@ -333,6 +333,8 @@ QScreen* frmStart::showScreen() const
 
 void frmStart::placeOnScreens()
 {
+    if (m_closing)
+        return;
     QScreen* projector = m_screenChoice->projector();
     if (projector) {
         if (!m_console) {

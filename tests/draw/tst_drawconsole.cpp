@@ -369,6 +369,8 @@ void TestDrawConsole::buttonsEnabledAsOnTheBar()
     QVERIFY(start->text().startsWith(QStringLiteral("开始抽奖\n")));
     QCOMPARE(console.button(QStringLiteral("btnStop"))->accessibleName(), QStringLiteral("停 止"));
     QCOMPARE(console.button(QStringLiteral("btnPre"))->text(), QStringLiteral("上一奖项\n←键"));
+    for (const DrawProtocol::Action& action : DrawProtocol::actions())
+        QVERIFY(action.captions.contains(console.button(action.slot)->accessibleName()));
 }
 
 void TestDrawConsole::winnersListedUnmaskedWithRemark()
