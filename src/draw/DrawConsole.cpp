@@ -183,9 +183,11 @@ void DrawConsole::build()
     m_labLuck = new QLabel(this);
     m_labLuck->setObjectName(QStringLiteral("labLuck"));
     root->addWidget(m_labLuck);
-    m_lstLuck = new QTableWidget(0, 3, this);
+    m_lstLuck = new QTableWidget(0, 4, this);
     m_lstLuck->setObjectName(QStringLiteral("lstLuck"));
-    m_lstLuck->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("抽奖名单"), QStringLiteral("备注")});
+    m_lstLuck->setHorizontalHeaderLabels(
+        {QStringLiteral("序号"), QStringLiteral("抽奖名单"), QStringLiteral("备注"), QStringLiteral("签到")});
+    m_lstLuck->setColumnHidden(3, true);   // shown once anybody has checked in
     m_lstLuck->setAccessibleName(QStringLiteral("本轮中奖名单"));
     m_lstLuck->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lstLuck->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -265,11 +267,17 @@ void DrawConsole::showWinners(const QList<qint64>& ids)
     m_engine.queries().people(ids.mid(0, maxListed), people);
     m_lstLuck->setRowCount(0);
     m_lstLuck->setRowCount(int(people.size()) + (ids.size() > maxListed ? 1 : 0));
+    bool checkIns = false;
+    m_engine.queries().anyCheckIn(checkIns);
+    m_lstLuck->setColumnHidden(3, !checkIns);
     int row = 0;
     for (const PersonRow& person : people) {
         m_lstLuck->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
         m_lstLuck->setItem(row, 1, new QTableWidgetItem(person.userName.trimmed()));
         m_lstLuck->setItem(row, 2, new QTableWidgetItem(person.userPart.trimmed()));
+        m_lstLuck->setItem(row, 3, new QTableWidgetItem(person.checkTime.isEmpty()
+                                                            ? QStringLiteral("未签到")
+                                                            : QStringLiteral("已签到 ") + person.checkTime.mid(11, 5)));
         ++row;
     }
     if (ids.size() > maxListed)

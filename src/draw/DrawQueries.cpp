@@ -187,7 +187,8 @@ bool DrawQueries::people(const QList<qint64>& ids, QList<PersonRow>& out)
     out.clear();
     QSqlQuery query(m_db.db());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT UserName, UserPart FROM UserList WHERE ID = ?"))) {
+    if (!query.prepare(QStringLiteral("SELECT u.UserName, u.UserPart, c.CheckTime FROM UserList u "
+                                      "LEFT JOIN CheckIn c ON c.UserID = u.ID WHERE u.ID = ?"))) {
         m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
         return false;
     }
@@ -199,9 +200,20 @@ bool DrawQueries::people(const QList<qint64>& ids, QList<PersonRow>& out)
             return false;
         }
         if (query.next())
-            out.append({id, query.value(0).toString(), query.value(1).toString()});
+            out.append({id, query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
         query.finish();
     }
+    return true;
+}
+
+bool DrawQueries::anyCheckIn(bool& out)
+{
+    QSqlQuery query(m_db.db());
+    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM CheckIn)")) || !query.next()) {
+        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
+        return false;
+    }
+    out = query.value(0).toBool();
     return true;
 }
 

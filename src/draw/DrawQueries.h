@@ -52,6 +52,7 @@ struct PersonRow {
     qint64 id = 0;
     QString userName;
     QString userPart;
+    QString checkTime;   // the check-in (签到) time; empty when not checked in
 };
 
 // The statements of the draw screen on the main database. Every value is bound. Each function returns
@@ -71,6 +72,8 @@ public:
     bool winnerCount(qint64 prizeId, int& out);
     // The participants of those IDs in that order; an ID no longer in the table is left out.
     bool people(const QList<qint64>& ids, QList<PersonRow>& out);
+    // Whether anybody has checked in (签到) at this event.
+    bool anyCheckIn(bool& out);
 
     // The winners of one Start: up to count participants, every eligible one equally likely; first from
     // inside the rule's range, then topped up from its fallback (not for a rule that draws only inside).

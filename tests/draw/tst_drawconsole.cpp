@@ -383,8 +383,8 @@ void TestDrawConsole::winnersListedUnmaskedWithRemark()
     // ... the operator reads them whole, with the remark.
     QTableWidget* list = t.window->console()->winnersTable();
     QCOMPARE(list->rowCount(), 2);
-    QCOMPARE(list->columnCount(), 3);
     QCOMPARE(list->horizontalHeaderItem(1)->text(), QStringLiteral("抽奖名单"));
+    QVERIFY(list->isColumnHidden(3));   // nobody has checked in at this event
     QStringList names;
     for (int row = 0; row < list->rowCount(); ++row) {
         const QString name = list->item(row, 1)->text();
@@ -399,6 +399,19 @@ void TestDrawConsole::winnersListedUnmaskedWithRemark()
     t.window->console()->button(QStringLiteral("btnCancel"))->click();
     QCOMPARE(list->rowCount(), 0);
     QCOMPARE(t.f->winnerCount(1), 0);
+
+    // With check-in in use the host also sees who is in the hall.
+    t.f->checkIn(1);
+    run(t, {QStringLiteral("btnStart"), QStringLiteral("blocksetok"), QStringLiteral("btnStop"),
+            QStringLiteral("stoplucksub")}, true);
+    QVERIFY(!list->isColumnHidden(3));
+    QCOMPARE(list->horizontalHeaderItem(3)->text(), QStringLiteral("签到"));
+    QCOMPARE(list->rowCount(), 2);   // 张三1 and 张三2 again, the prize's number
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QVERIFY(list->item(row, 1) && list->item(row, 3));
+        QCOMPARE(list->item(row, 3)->text(), list->item(row, 1)->text() == QStringLiteral("张三1")
+                                                 ? QStringLiteral("已签到 08:00") : QStringLiteral("未签到"));
+    }
 }
 
 void TestDrawConsole::hotkeysWorkInTheConsole()
