@@ -22,10 +22,6 @@ int probeCount(int count)
     return std::min(4000, 16 * count + 64);
 }
 
-// With only checked-in participants eligible (typically a tenth or more of the list) a probe hits an eligible
-// row that much less often.
-constexpr int checkedInProbeScale = 10;
-
 }
 
 DrawRule DrawRule::of(const PrizeRow& prize, bool wizardCheckInOnly)
@@ -233,7 +229,7 @@ bool DrawQueries::probe(const Condition& condition, qint64 low, qint64 span, int
         " SELECT n + 1, ? + ((random() & 9223372036854775807) % ?) FROM probe WHERE n < ?) "
         "SELECT u.ID, u.UserName FROM probe CROSS JOIN UserList AS u ON u.ID = probe.r "
         "WHERE %1 GROUP BY u.ID ORDER BY min(probe.n) LIMIT ?").arg(condition.sql);
-    QVariantList binds{low, span, low, span, probeCount(count) * m_probeScale};
+    QVariantList binds{low, span, low, span, probeCount(count)};
     binds += condition.binds;
     binds << count;
     return runCandidates(sql, binds, out);
@@ -255,7 +251,6 @@ bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
     out.clear();
     m_lastChoiceProbed = false;
     m_lastToppedUp = 0;
-    m_probeScale = rule.checkedInOnly ? checkedInProbeScale : 1;
     if (count <= 0)
         return true;
     qint64 low = 0;
@@ -314,7 +309,6 @@ bool DrawQueries::choose(const DrawRule& rule, int count, QList<Candidate>& out)
 bool DrawQueries::scrollNames(const DrawRule& rule, int count, QList<Candidate>& out)
 {
     out.clear();
-    m_probeScale = rule.checkedInOnly ? checkedInProbeScale : 1;
     if (count <= 0)
         return true;
     Condition condition = baseCondition(rule);

@@ -109,7 +109,6 @@ private:
 
     MainDatabase& m_db;
     qint64 m_probeThreshold = 4096;
-    int m_probeScale = 1;   // more probes when only checked-in participants qualify
     bool m_lastChoiceProbed = false;
     int m_lastToppedUp = 0;
     QString m_lastError;
