@@ -314,8 +314,10 @@ bool DrawQueries::choose(const DrawRule& rule, int count, const QByteArray& key,
             for (qint64 id : probes)
                 texts << QString::number(id);
             QList<Candidate> rows;
-            if (!runCandidates(QStringLiteral("SELECT DISTINCT u.ID, '' FROM json_each(?) AS p CROSS JOIN UserList AS u "
-                                              "ON u.ID = p.value WHERE ") + condition.sql,
+            // The probes come through a subquery that names only its value: json_each's own "id" column
+            // would otherwise make the condition's ID ambiguous.
+            if (!runCandidates(QStringLiteral("SELECT DISTINCT u.ID, '' FROM (SELECT value AS probeId FROM json_each(?)) AS p "
+                                              "CROSS JOIN UserList AS u ON u.ID = p.probeId WHERE ") + condition.sql,
                                QVariantList{QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']')}
                                    + condition.binds,
                                rows))
