@@ -338,7 +338,7 @@ bool DrawRecord::ensureSealed(QString* errorText)
     if (!prizeState(prizes, prizeDigest, errorText))
         return false;
     QJsonArray checkedIn;
-    if (!checkedInIds(checkedIn, errorText))
+    if (!checkedInAtSeal(checkedIn, errorText))
         return false;
     QJsonObject entry{{QStringLiteral("kind"), QStringLiteral("seal")},
                       {QStringLiteral("algorithm"), QStringLiteral("orvanta-draw/1")},
@@ -443,7 +443,7 @@ bool DrawRecord::checkInsPending(bool& out, QString* errorText)
     return true;
 }
 
-bool DrawRecord::checkedInIds(QJsonArray& ids, QString* errorText)
+bool DrawRecord::checkedInAtSeal(QJsonArray& ids, QString* errorText)
 {
     QSqlQuery query(m_db.db());
     if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'CheckIn'")))
@@ -455,9 +455,8 @@ bool DrawRecord::checkedInIds(QJsonArray& ids, QString* errorText)
         return fail(recordWork, query.lastError().text(), errorText);
     while (query.next())
         ids.append(query.value(0).toLongLong());
-    QSqlQuery clear(m_db.db());
-    if (!clear.exec(QStringLiteral("DELETE FROM DrawCheckInLog")))
-        return fail(recordWork, clear.lastError().text(), errorText);
+    if (!query.exec(QStringLiteral("DELETE FROM DrawCheckInLog")))
+        return fail(recordWork, query.lastError().text(), errorText);
     return true;
 }
 

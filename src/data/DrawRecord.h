@@ -96,7 +96,8 @@ private:
     bool append(QJsonObject entry, QString* errorText, qint64* entryNo = nullptr);
     bool snapshotList(qint64 entryNo, qint64& count, QString& digest, QString* errorText);
     bool prizeState(QJsonArray& rows, QString& digest, QString* errorText);
-    bool checkedInIds(QJsonArray& ids, QString* errorText);
+    // Who is checked in, ascending, for the seal; the log of earlier check-ins is emptied (the list holds them).
+    bool checkedInAtSeal(QJsonArray& ids, QString* errorText);
     bool recordCheckIns(QString* errorText);
     bool sealed(bool& out, QString* errorText);
     bool fail(const QString& what, const QString& detail, QString* errorText);

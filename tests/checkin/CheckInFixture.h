@@ -2,6 +2,7 @@
 
 #include "MainDatabase.h"
 #include "TestHome.h"
+#include "TestSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,29 +41,8 @@ public:
         return true;
     }
 
-    bool exec(const QString& sql, const QVariantList& binds = {})
-    {
-        QSqlQuery query(db.db());
-        query.prepare(sql);
-        for (const QVariant& value : binds)
-            query.addBindValue(value);
-        if (!query.exec()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-            return false;
-        }
-        return true;
-    }
-
-    QVariant value(const QString& sql, const QVariantList& binds = {})
-    {
-        QSqlQuery query(db.db());
-        query.prepare(sql);
-        for (const QVariant& v : binds)
-            query.addBindValue(v);
-        if (!query.exec() || !query.next())
-            return {};
-        return query.value(0);
-    }
+    bool exec(const QString& sql, const QVariantList& binds = {}) { return tryExec(db, sql, binds); }
+    QVariant value(const QString& sql, const QVariantList& binds = {}) { return firstValue(db, sql, binds); }
 
     qint64 checkedIn() { return value(QStringLiteral("SELECT COUNT(*) FROM CheckIn")).toLongLong(); }
 };

@@ -8,6 +8,7 @@
 #include "StageCodec.h"
 #include "TemplateDatabase.h"
 #include "TestHome.h"
+#include "TestSql.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -50,29 +51,8 @@ public:
 
     QString iniPath() const { return home.file(QStringLiteral("config.ini")); }
 
-    bool exec(const QString& sql, const QVariantList& binds = {})
-    {
-        QSqlQuery query(db.db());
-        query.prepare(sql);
-        for (const QVariant& value : binds)
-            query.addBindValue(value);
-        if (!query.exec()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-            return false;
-        }
-        return true;
-    }
-
-    QVariant value(const QString& sql, const QVariantList& binds = {})
-    {
-        QSqlQuery query(db.db());
-        query.prepare(sql);
-        for (const QVariant& v : binds)
-            query.addBindValue(v);
-        if (!query.exec() || !query.next())
-            return {};
-        return query.value(0);
-    }
+    bool exec(const QString& sql, const QVariantList& binds = {}) { return tryExec(db, sql, binds); }
+    QVariant value(const QString& sql, const QVariantList& binds = {}) { return firstValue(db, sql, binds); }
 
     qint64 addParticipant(const QString& name, int diffNum = 0, const QString& jxId = {}, int status = 0,
                           qint64 id = 0)

@@ -2,6 +2,7 @@
 
 #include "MainDatabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QVariantList>
@@ -14,4 +15,31 @@ inline void exec(MainDatabase& db, const QString& sql, const QVariantList& binds
     for (const QVariant& value : binds)
         query.addBindValue(value);
     QVERIFY2(query.exec(), qPrintable(sql));
+}
+
+// For fixtures that report instead of failing: runs one statement with bound values; false, with the
+// statement and SQLite's text as a warning, when it does not run.
+inline bool tryExec(MainDatabase& db, const QString& sql, const QVariantList& binds = {})
+{
+    QSqlQuery query(db.db());
+    query.prepare(sql);
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+// The first column of the first row, or an invalid value when there is none or the query fails.
+inline QVariant firstValue(MainDatabase& db, const QString& sql, const QVariantList& binds = {})
+{
+    QSqlQuery query(db.db());
+    query.prepare(sql);
+    for (const QVariant& value : binds)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        return {};
+    return query.value(0);
 }
