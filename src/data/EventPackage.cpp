@@ -73,8 +73,8 @@ bool moveInto(const QString& from, const QString& to)
 // Already compressed pictures, sounds and films are stored as they are: deflating them costs time for nothing.
 bool storedAsIs(const QString& path)
 {
-    static const QSet<QString> suffixes{"jpg", "jpeg", "png", "gif", "webp", "mp3", "mp4", "m4a", "ogg", "avi",
-                                        "wmv", "mov", "flv", "swf", "zip", "xlsx", "7z", "rar"};
+    static const QStringList suffixes =
+        QStringLiteral("jpg jpeg png gif webp mp3 mp4 m4a ogg avi wmv mov flv swf zip xlsx 7z rar").split(u' ');
     return suffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
@@ -170,9 +170,9 @@ QByteArray manifestJson(const QList<File>& files, const QDateTime& created)
 {
     QJsonArray list;
     for (const File& file : files)
-        list.append(QJsonObject{{"path", file.path}, {"size", file.size}, {"sha256", QString::fromLatin1(file.sha256)}});
-    return QJsonDocument(QJsonObject{{"format", formatName}, {"version", formatVersion},
-                                     {"created", created.toString(Qt::ISODate)}, {"files", list}})
+        list.append(QJsonObject{{QStringLiteral("path"), file.path}, {QStringLiteral("size"), file.size}, {QStringLiteral("sha256"), QString::fromLatin1(file.sha256)}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("format"), formatName}, {QStringLiteral("version"), formatVersion},
+                                     {QStringLiteral("created"), created.toString(Qt::ISODate)}, {QStringLiteral("files"), list}})
         .toJson(QJsonDocument::Indented);
 }
 
@@ -370,16 +370,16 @@ bool check(const QString& packagePath, Manifest* manifest, QString* errorText, c
             return fail(errorText, QStringLiteral("活动包“%1”的清单已损坏。").arg(shown));
     }
     const QJsonObject root = QJsonDocument::fromJson(json).object();
-    if (root.value("format").toString() != formatName || root.value("version").toInt() != formatVersion)
+    if (root.value(QLatin1String("format")).toString() != formatName || root.value(QLatin1String("version")).toInt() != formatVersion)
         return fail(errorText, QStringLiteral("“%1”不是本程序能打开的活动包。").arg(shown));
     Manifest read;
     read.version = formatVersion;
-    read.created = QDateTime::fromString(root.value("created").toString(), Qt::ISODate);
+    read.created = QDateTime::fromString(root.value(QLatin1String("created")).toString(), Qt::ISODate);
     QSet<QString> listed;
-    for (const QJsonValue& value : root.value("files").toArray()) {
+    for (const QJsonValue& value : root.value(QLatin1String("files")).toArray()) {
         const QJsonObject object = value.toObject();
-        File file{object.value("path").toString(), qint64(object.value("size").toDouble(-1)),
-                  object.value("sha256").toString().toLatin1()};
+        File file{object.value(QLatin1String("path")).toString(), qint64(object.value(QLatin1String("size")).toDouble(-1)),
+                  object.value(QLatin1String("sha256")).toString().toLatin1()};
         if (!isSafePath(file.path))
             return fail(errorText, QStringLiteral("活动包中的路径“%1”不安全（不能是绝对路径，不能含有“..”），已拒绝。")
                                        .arg(file.path));
