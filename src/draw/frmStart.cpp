@@ -99,6 +99,8 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
 
     // Every part talks to the movie through the protocol, which keeps the state the console shows.
     m_drawProtocol = std::make_unique<DrawProtocol>(*m_stage);
+    if (m_quickStage)
+        m_quickStage->setDrawProtocol(m_drawProtocol.get());   // the movie's bar binds to the same state
     Stage& stageLine = *m_drawProtocol;
     m_protection = std::make_unique<StopProtection>();
     m_engine = std::make_unique<DrawEngine>(m_home, m_db, m_settings, m_dialogs, stageLine);

@@ -1,5 +1,6 @@
 #include "QuickStage.h"
 
+#include "DrawProtocol.h"
 #include "MovieMessages.h"
 #include "QuickAccessibleButtons.h"
 #include "StageCodec.h"
@@ -7,6 +8,7 @@
 #include "UserPictureCache.h"
 
 #include <QQmlContext>
+#include <QtQml/qqml.h>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -29,6 +31,18 @@ void registerFontsOnce()
     }();
     Q_UNUSED(done);
 }
+
+// The C++ types the movies name (import Orvanta.Stage).
+void registerQmlTypesOnce()
+{
+    static const bool done = [] {
+        qmlRegisterTypesAndRevisions<DrawProtocol>("Orvanta.Stage", 1);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+const QString protocolName = QStringLiteral("drawProtocol");
 
 }
 
@@ -96,6 +110,7 @@ QuickStage::QuickStage(Movie movie, QWidget* parentWidget) : m_movie(movie)
 {
     initMovieResources();
     registerFontsOnce();
+    registerQmlTypesOnce();
     // Before the movie's buttons exist, so that none is ever described without its enabled state.
     QuickAccessibleButtons::install();
     m_widget = new QQuickWidget(parentWidget);
@@ -110,6 +125,8 @@ QuickStage::QuickStage(Movie movie, QWidget* parentWidget) : m_movie(movie)
         m_pictures = new UserPictureCache(this);
         QObject::connect(m_pictures, &UserPictureCache::finished, bridge, &StageHostBridge::picturesPreloaded);
         m_widget->engine()->addImageProvider(QStringLiteral("userpics"), new UserPictureProvider(m_pictures));
+        // Bound before the movie loads, so its bar never sees a missing protocol.
+        setDrawProtocol(nullptr);
     }
     m_widget->setSource(QUrl(movieUrl(movie)));
     if (m_widget->status() == QQuickWidget::Error) {
@@ -120,8 +137,34 @@ QuickStage::QuickStage(Movie movie, QWidget* parentWidget) : m_movie(movie)
 
 QuickStage::~QuickStage() = default;
 
+void QuickStage::setDrawProtocol(DrawProtocol* protocol)
+{
+    if (m_movie != Movie::Draw)
+        return;
+    if (m_protocol)
+        disconnect(m_protocol, &QObject::destroyed, this, nullptr);
+    DrawProtocol* retired = nullptr;
+    if (protocol) {
+        retired = m_ownProtocol;
+        m_ownProtocol = nullptr;
+        // A protocol that goes before the movie (the draw screen closing) leaves it one of its own.
+        connect(protocol, &QObject::destroyed, this, [this] { setDrawProtocol(nullptr); });
+    } else {
+        if (!m_ownProtocol)
+            m_ownProtocol = new DrawProtocol(*this, this);
+        protocol = m_ownProtocol;
+    }
+    m_protocol = protocol;
+    if (m_widget)
+        m_widget->rootContext()->setContextProperty(protocolName, protocol);
+    // Only once the movie binds to the new one.
+    delete retired;
+}
+
 void QuickStage::setVariable(const QString& name, const QString& value)
 {
+    if (m_ownProtocol)
+        m_ownProtocol->followVariable(name, value);
     QQuickItem* root = rootItem();
     if (!root)
         return;

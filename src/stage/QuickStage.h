@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrawProtocol.h"
 #include "Stage.h"
 #include "StageCodec.h"
 
@@ -39,6 +40,13 @@ public:
 
     static QString movieUrl(Movie movie);
 
+    // The draw movie's bar and its stop report bind to a DrawProtocol ("drawProtocol" in the movie). The
+    // draw screen hands over the protocol its parts talk through (it wraps this stage); without one, and
+    // again once a handed protocol is gone, the movie binds to one this stage keeps and feeds with the
+    // variables and commands passing here, so the movie also runs alone (tests, pictures).
+    void setDrawProtocol(DrawProtocol* protocol);
+    DrawProtocol* drawProtocol() const { return m_protocol; }
+
     // The draw movie's result of the running batch ("vbndluck"), held here rather than in the scene: a
     // batch of a million winners would cost gigabytes as script objects. The movie reads the entries it
     // shows, a page at a time, once the names have stopped.
@@ -53,6 +61,8 @@ private:
     QObject* m_bridge = nullptr;
     UserPictureCache* m_pictures = nullptr;
     StageCodec::ResultList m_result;
+    DrawProtocol* m_ownProtocol = nullptr;   // the one kept here, fed only while the movie binds to it
+    QPointer<DrawProtocol> m_protocol;
 };
 
 // The object a movie sees as "stageHost".

@@ -4,6 +4,7 @@
 #include "AppContext.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
+#include "ManualAnimationClock.h"
 #include "QuickStage.h"
 #include "RecordingPrinterService.h"
 #include "ScriptedDialogService.h"
@@ -48,6 +49,7 @@ private slots:
 
 void TestNewUserTrial::addThreePeopleAndDrawThem()
 {
+    ManualAnimationClock clock;   // the movies' time, before any loads
     TestHome home;
     QVERIFY(home.isValid());
     MainDatabase db;
@@ -119,7 +121,7 @@ void TestNewUserTrial::addThreePeopleAndDrawThem()
     QTRY_VERIFY(screen->engine().isScrolling());
     for (int i = 0; i < 6; ++i) {
         screen->tmASTick();
-        QTest::qWait(60);
+        clock.advance(60);
     }
     const QImage frame = stage->grab();
     QVERIFY(!frame.isNull());

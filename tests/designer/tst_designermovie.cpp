@@ -1,4 +1,5 @@
 #include "MainSettings.h"
+#include "ManualAnimationClock.h"
 #include "QuickStage.h"
 #include "ScriptedDialogService.h"
 #include "TemplateDatabase.h"
@@ -27,6 +28,7 @@ class TestDesignerMovie final : public QObject
     Q_OBJECT
 
 private:
+    ManualAnimationClock m_clock;   // the movies' time, before any loads
     std::unique_ptr<TestHome> m_home;
     MainSettings m_settings;
     ScriptedDialogService m_dialogs;
@@ -81,7 +83,7 @@ private:
         if (shots.isEmpty())
             return;
         QDir().mkpath(shots);
-        QTest::qWait(300);
+        m_clock.advance(300);
         QVERIFY(widget->grab().save(shots + QLatin1Char('/') + file));
     }
 

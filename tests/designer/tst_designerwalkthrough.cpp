@@ -1,6 +1,7 @@
 #include "DesignerWidgets.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
+#include "ManualAnimationClock.h"
 #include "QuickStage.h"
 #include "ScriptedDialogService.h"
 #include "TemplateDatabase.h"
@@ -75,6 +76,7 @@ QString makeLogo(const QString& path)
 
 void TestDesignerWalkthrough::customTemplateReachesTheDrawScreen()
 {
+    ManualAnimationClock clock;   // the movies' time, before any loads
     TestHome home;
     QVERIFY(home.isValid());
     MainDatabase db;
@@ -155,9 +157,13 @@ void TestDesignerWalkthrough::customTemplateReachesTheDrawScreen()
     QTRY_VERIFY_WITH_TIMEOUT(drawStage->element(logo), 20000);
     QVERIFY(drawStage->element(sponsor));
     QCOMPARE(drawStage->element(logo)->x(), 30.0);
-    QTest::qWait(500);
+    clock.advance(500);
     QTest::keyRelease(window.data(), Qt::Key_Space);
-    QTest::qWait(1500);
+    // The names run: the screen's scroll ticks, between them the movie's time.
+    for (int i = 0; i < 5; ++i) {
+        window->tmASTick();
+        clock.advance(300);
+    }
     const QString shots = qEnvironmentVariable("ORVANTA_STAGE_SHOTS");
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);

@@ -1,6 +1,7 @@
 #include "InterfaceTabPage.h"
 #include "IniFile.h"
 #include "MainSettings.h"
+#include "ManualAnimationClock.h"
 #include "RecordingStage.h"
 #include "ScriptedDialogService.h"
 #include "StageCodec.h"
@@ -23,6 +24,7 @@ class TestInterfaceTabPage final : public QObject
     Q_OBJECT
 
 private:
+    ManualAnimationClock m_clock;   // the preview movie's time
     std::unique_ptr<TestHome> m_home;
     MainSettings m_settings;
     ScriptedDialogService m_dialogs;
@@ -316,7 +318,7 @@ private slots:
         frame.show();
         page->start();
         QTRY_COMPARE(page->findChild<QComboBox*>(QStringLiteral("ComboMB"))->currentText(), QStringLiteral("红色盛典"));
-        QTest::qWait(500);
+        m_clock.advance(500);
         QVERIFY(frame.grab().save(shots + QStringLiteral("/interface-tab.png")));
     }
 

@@ -3,6 +3,7 @@
 #include "DrawFixture.h"
 #include "DrawProtocol.h"
 #include "IniFile.h"
+#include "ManualAnimationClock.h"
 #include "QtDialogService.h"
 #include "ScreenChoice.h"
 #include "frmStart.h"
@@ -66,6 +67,7 @@ private:
     static void run(Twin& twin, const QStringList& steps, bool fromConsole);
 
     Twin t;
+    ManualAnimationClock m_clock;   // the real movie's time, where a test opens it
 };
 
 namespace {
@@ -545,7 +547,7 @@ void TestDrawConsole::clockAndLivePicture()
     QWidget* stage = real->findChild<QWidget*>(QStringLiteral("MainP"));
     QTRY_VERIFY_WITH_TIMEOUT(stage && stage->isVisible(), 20000);
     QVERIFY(real->console());
-    QTest::qWait(50);
+    m_clock.advance(50);
     real->console()->thumbnailTick();
     const QImage picture = real->console()->thumbnail();
     QVERIFY(!picture.isNull());

@@ -1,6 +1,7 @@
 #include "DrawControls.h"
 #include "DrawFixture.h"
 #include "DrawPresentation.h"
+#include "ManualAnimationClock.h"
 #include "QuickStage.h"
 #include "frmStart.h"
 
@@ -13,7 +14,7 @@
 
 // A whole draw on the real draw-screen movie, offscreen, on the shipped 1920 x 1080 template: open,
 // Start and Stop by hotkey, the result recorded when the movie reports it, Cancel, Start again, and the
-// playback across three prizes, held on the last until it is ended.
+// playback across three prizes, held on the last until it is ended. The movie's time is the test's clock.
 class TestDrawShow final : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ private slots:
 
 void TestDrawShow::drawRunsEndToEnd()
 {
+    ManualAnimationClock clock;   // before the movie loads
     DrawFixture f;
     QVERIFY(f.init());
     f.settings.selSkinName = QStringLiteral("红色盛典");
@@ -59,15 +61,15 @@ void TestDrawShow::drawRunsEndToEnd()
     QCOMPARE(chosen.size(), 2);
     for (int i = 0; i < 4; ++i) {
         window->tmASTick();
-        QTest::qWait(50);
+        clock.advance(50);
     }
     QCOMPARE(f.winnerCount(first), 0);
 
     // Stop by the same key: the movie presses its Stop button, lands on the result, and reports it once.
     QTest::keyRelease(window.data(), Qt::Key_Space);
-    QTRY_COMPARE(count(QStringLiteral("btnclick")), 1);
+    QVERIFY(clock.advanceUntil([&] { return count(QStringLiteral("btnclick")) == 1; }, 1000));
     QVERIFY(!window->engine().isScrolling());
-    QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("stoplucksub")), 1, 10000);
+    QVERIFY(clock.advanceUntil([&] { return count(QStringLiteral("stoplucksub")) == 1; }, 10000));
     QCOMPARE(window->engine().drawState(), DrawEngine::ResultShown);
     QCOMPARE(f.winnerCount(first), 2);
     for (qint64 id : chosen)
@@ -81,7 +83,7 @@ void TestDrawShow::drawRunsEndToEnd()
     QTRY_VERIFY(window->engine().isScrolling());
     window->tmASTick();
     QTest::keyRelease(window.data(), Qt::Key_Space);
-    QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("stoplucksub")), 2, 10000);
+    QVERIFY(clock.advanceUntil([&] { return count(QStringLiteral("stoplucksub")) == 2; }, 10000));
     QCOMPARE(f.winnerCount(first), 2);
 
     // Winners of the second prize, then the playback of all three.
@@ -89,7 +91,7 @@ void TestDrawShow::drawRunsEndToEnd()
     QTest::keyRelease(window.data(), Qt::Key_Space);
     QTRY_VERIFY(window->engine().isScrolling());
     window->controls().btnclick(QStringLiteral("btnStop"));
-    QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("stoplucksub")), 3, 10000);
+    QVERIFY(clock.advanceUntil([&] { return count(QStringLiteral("stoplucksub")) == 3; }, 10000));
     QCOMPARE(f.winnerCount(second), 2);
 
     window->controls().btnclick(QStringLiteral("btnPlayLuck"));
@@ -105,6 +107,12 @@ void TestDrawShow::drawRunsEndToEnd()
     QCOMPARE(count(QStringLiteral("luckplaystop")), 0);
     window->vbCallPlay(QStringLiteral("no"));
     QCOMPARE(count(QStringLiteral("luckplaystop")), 1);
+    // The movie's bar shows the protocol's state, as the engine left it.
+    QCOMPARE(stage->drawProtocol(), &window->drawProtocol());
+    QQuickItem* bar = stage->rootItem()->findChild<QQuickItem*>(QStringLiteral("controlBar"));
+    QCOMPARE(bar->property("set").toString(), QStringLiteral("defulte"));
+    clock.advance(1000);
+    QCOMPARE(count(QStringLiteral("stoplucksub")), 3);
     QCOMPARE(window->engine().drawState(), DrawEngine::Idle);
     QCOMPARE(window->presentation().runningNumber(), 4);
 

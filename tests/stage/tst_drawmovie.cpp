@@ -1,3 +1,5 @@
+#include "ManualAnimationClock.h"
+#include "DrawProtocol.h"
 #include "PageRenderer.h"
 #include "QuickStage.h"
 #include "StageCodec.h"
@@ -19,16 +21,19 @@
 #include <functional>
 
 // The draw-screen movie on the shipped 1920 x 1080 template: the running blocks and their layout, the
-// reveal after Stop (never before), the buttons, the winner playback and the photo preload. With
-// ORVANTA_SHOTS_DIR set, pictures of each state are saved there.
+// reveal after Stop (never before), the buttons, the winner playback and the photo preload. The movie's
+// time is the test's clock (ticked, never waited for). With ORVANTA_SHOTS_DIR set, pictures of each state
+// are saved there.
 class TestDrawMovie final : public QObject
 {
     Q_OBJECT
 
 private:
+    ManualAnimationClock m_clock;   // before any movie loads
     TestHome m_home;
     std::unique_ptr<QWidget> m_host;
     QuickStage* m_stage = nullptr;
+    Stage* m_sender = nullptr;   // what the variables go through: the stage, or a protocol handed to it
     std::unique_ptr<QSignalSpy> m_spy;
 
     QString shotsDir() const { return qEnvironmentVariable("ORVANTA_SHOTS_DIR"); }
@@ -40,7 +45,17 @@ private:
         QVERIFY(m_stage->grab().save(shotsDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
-    void set(const QString& name, const QString& value) { m_stage->setVariable(name, value); }
+    void set(const QString& name, const QString& value) { (m_sender ? m_sender : m_stage)->setVariable(name, value); }
+
+    // Runs the movie's clock, frame by frame, until the condition holds: at most limitMs of its time.
+    bool tickUntil(const std::function<bool()>& condition, int limitMs = 5000)
+    {
+        return m_clock.advanceUntil(condition, limitMs);
+    }
+    bool tickUntilRaised(const QString& command, int times = 1, int limitMs = 5000)
+    {
+        return tickUntil([&] { return commandCount(command) >= times; }, limitMs);
+    }
 
     QQuickItem* child(const QString& objectName) const
     {
@@ -144,6 +159,7 @@ private:
     void openPage(const QString& skin = QStringLiteral("红色盛典"), const QString& scale = QStringLiteral("100|100"))
     {
         m_spy.reset();
+        m_sender = nullptr;
         m_host.reset();
         m_skin = skin;
         m_host = std::make_unique<QWidget>();
@@ -175,7 +191,7 @@ private:
                                             QStringLiteral("一等奖"), 10, 3, 10, QStringLiteral("平板电脑"), QString()}));
         set(QStringLiteral("vbAddImg"), renderer.prizePicturePrefix() + m_home.path() + QStringLiteral("Photos/JP3.png"));
         set(QStringLiteral("updateLuckLst"), QStringLiteral("当前奖项暂无获奖名单..."));
-        QTest::qWait(50);
+        m_clock.advance(50);
     }
 
     // Start as the engine sends it; the movie answers the blocks with "blocksetok".
@@ -185,14 +201,14 @@ private:
         set(QStringLiteral("vbndluck"), resultList(luckType, winners, firstId));
         set(QStringLiteral("vbLoadBlock"), blockLayout(luckType, count, sample));
         set(QStringLiteral("changBtn"), QStringLiteral("start"));
-        QTRY_VERIFY(commandArgs(QStringLiteral("blocksetok")).contains(QStringLiteral("ok")));
+        QVERIFY(tickUntil([&] { return commandArgs(QStringLiteral("blocksetok")).contains(QStringLiteral("ok")); }));
     }
 
     void pushNames(int luckType, int count, int rounds)
     {
         for (int round = 0; round < rounds; ++round) {
             set(QStringLiteral("vbPushLst"), resultList(luckType, names(count, QString(), round * count), 1000 + round * count));
-            QTest::qWait(60);
+            m_clock.advance(60);
         }
     }
 
@@ -243,7 +259,8 @@ private:
         startDraw(luckType, count, winners, 1, sample);
         pushNames(luckType, count, 3);
         set(QStringLiteral("changBtn"), QStringLiteral("stop"));
-        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 10000);
+        QVERIFY(tickUntilRaised(QStringLiteral("stoplucksub")));
+        QCOMPARE(commandCount(QStringLiteral("stoplucksub")), 1);
     }
 
     static StageCodec::PlaybackStyle redPlaybackStyle()
@@ -322,6 +339,7 @@ private slots:
     void init() { QVERIFY(m_home.isValid()); openPage(); }
     void cleanup()
     {
+        m_sender = nullptr;
         m_spy.reset();
         m_host.reset();
         m_stage = nullptr;
@@ -372,7 +390,7 @@ private slots:
             area += r.width() * r.height();
         QVERIFY2(area > 0.25 * box.width() * box.height() || count == 1, qPrintable(QString::number(area)));
         pushNames(0, count, 4);
-        QTRY_VERIFY(child(QStringLiteral("drawBlocks"))->property("switches").toInt() > 2);
+        QVERIFY(tickUntil([&] { return child(QStringLiteral("drawBlocks"))->property("switches").toInt() > 2; }));
         if (count > 1)
             shot(QStringLiteral("scroll-%1").arg(count));
     }
@@ -391,7 +409,7 @@ private slots:
         set(QStringLiteral("changBtn"), QStringLiteral("stop"));
         // Pushes that still arrive during the landing change nothing.
         set(QStringLiteral("vbPushLst"), resultList(0, names(5, QString(), 90), 9000));
-        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 8000);
+        QVERIFY(tickUntilRaised(QStringLiteral("stoplucksub")));
         QStringList shown;
         for (QQuickItem* block : blockItems())
             if (block->property("landed").toBool())
@@ -399,11 +417,94 @@ private slots:
         QCOMPARE(shown, winners);
         // Blocks are laid out for the winners found, not for the places announced.
         QCOMPARE(blockItems().size(), winners.size());
-        QTest::qWait(400);
+        m_clock.advance(400);
         QCOMPARE(commandCount(QStringLiteral("stoplucksub")), 1);
 
         set(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
         QVERIFY(!child(QStringLiteral("drawBlocks"))->isVisible());
+    }
+
+    // However often Stop reaches the movie (a second press, a hotkey and a click together, the blocks hidden
+    // while they land), the result is reported once per Start; the next Start reports again.
+    void stopIsReportedOncePerStart_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("Stop twice") << QStringList{"stop", "stop"};
+        QTest::newRow("hotkey and click together") << QStringList{"hotkey", "click", "stop", "stop"};
+        QTest::newRow("blocks hidden while landing") << QStringList{"stop", "hide"};
+        QTest::newRow("blocks hidden after the report") << QStringList{"stop", "landed", "hide"};
+    }
+    void stopIsReportedOncePerStart()
+    {
+        QFETCH(QStringList, steps);
+        startDraw(0, 3, names(3, QStringLiteral("赢家%1")));
+        pushNames(0, 3, 2);
+        for (const QString& step : steps) {
+            if (step == QLatin1String("stop"))
+                set(QStringLiteral("changBtn"), QStringLiteral("stop"));
+            else if (step == QLatin1String("hide"))
+                set(QStringLiteral("vbShowBlock"), QStringLiteral("false"));
+            else if (step == QLatin1String("landed"))
+                QVERIFY(tickUntilRaised(QStringLiteral("stoplucksub")));
+            else if (step == QLatin1String("hotkey"))
+                set(QStringLiteral("vbCallAsStop"), QStringLiteral("yes"));
+            else if (step == QLatin1String("click"))
+                QTest::mouseClick(m_stage->widget(), Qt::LeftButton, {},
+                                  sceneRect(child(QStringLiteral("button_btnStop"))).center().toPoint());
+            m_clock.advance(20);
+        }
+        m_clock.advance(5000);
+        QCOMPARE(commandCount(QStringLiteral("stoplucksub")), 1);
+        if (steps.contains(QStringLiteral("click")))
+            QCOMPARE(commandArgs(QStringLiteral("btnclick")), (QStringList{"btnStop", "btnStop"}));
+        const DrawProtocol* protocol = m_stage->drawProtocol();
+        QVERIFY(protocol->isStopReported());
+        QVERIFY(!protocol->isAwaitingStop());
+        QCOMPARE(child(QStringLiteral("controlBar"))->property("set").toString(), QStringLiteral("defulte"));
+
+        startDraw(0, 3, names(3, QStringLiteral("赢家%1"), 3));
+        QVERIFY(!protocol->isStopReported());
+        set(QStringLiteral("changBtn"), QStringLiteral("stop"));
+        QVERIFY(tickUntilRaised(QStringLiteral("stoplucksub"), 2));
+        m_clock.advance(3000);
+        QCOMPARE(commandCount(QStringLiteral("stoplucksub")), 2);
+    }
+
+    // The draw screen hands the movie the protocol its parts talk through: the bar shows that state and
+    // the stop is claimed there. Once that protocol is gone, the movie binds to one its stage keeps.
+    void barBindsToTheHandedProtocol()
+    {
+        QQuickItem* bar = child(QStringLiteral("controlBar"));
+        auto protocol = std::make_unique<DrawProtocol>(*m_stage);
+        m_stage->setDrawProtocol(protocol.get());
+        QCOMPARE(m_stage->drawProtocol(), protocol.get());
+        QSignalSpy passedOn(protocol.get(), &Stage::fsCommand);
+        m_sender = protocol.get();
+
+        set(QStringLiteral("vbCanCancel"), QStringLiteral("yes"));
+        QVERIFY(findItem(bar, QStringLiteral("button_btnCancel"))->isEnabled());
+        startDraw(0, 3, names(3, QString()));
+        QCOMPARE(bar->property("set").toString(), QStringLiteral("start"));
+        QVERIFY(protocol->isAwaitingStop());
+        QVERIFY(!findItem(bar, QStringLiteral("button_btnCancel"))->isEnabled());
+        pushNames(0, 3, 2);
+        set(QStringLiteral("changBtn"), QStringLiteral("stop"));
+        QCOMPARE(bar->property("set").toString(), QStringLiteral("stop"));
+        QVERIFY(tickUntilRaised(QStringLiteral("stoplucksub")));
+        QVERIFY(protocol->isStopReported());
+        QCOMPARE(bar->property("set").toString(), QStringLiteral("defulte"));
+        QCOMPARE(int(std::count_if(passedOn.cbegin(), passedOn.cend(), [](const QList<QVariant>& call) {
+                     return call.at(0).toString() == QLatin1String("stoplucksub");
+                 })),
+                 1);
+
+        m_sender = nullptr;
+        protocol.reset();
+        QVERIFY(m_stage->drawProtocol());
+        QCOMPARE(bar->property("set").toString(), QStringLiteral("defulte"));
+        set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
+        QCOMPARE(bar->property("set").toString(), QStringLiteral("luckplay"));
+        QVERIFY(findItem(bar, QStringLiteral("button_playEnd"))->isEnabled());
     }
 
     void revealShot()
@@ -414,10 +515,10 @@ private slots:
         startDraw(0, 6, winners);
         pushNames(0, 6, 3);
         set(QStringLiteral("changBtn"), QStringLiteral("stop"));
-        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 8000);
-        QTest::qWait(150);
+        QVERIFY(tickUntilRaised(QStringLiteral("stoplucksub")));
+        m_clock.advance(150);
         shot(QStringLiteral("reveal"));
-        QTest::qWait(2000);
+        m_clock.advance(2000);
         shot(QStringLiteral("reveal-after"));
     }
 
@@ -426,7 +527,7 @@ private slots:
         startDraw(0, 3, names(3, QStringLiteral("赢家%1")));
         pushNames(0, 3, 2);
         set(QStringLiteral("changBtn"), QStringLiteral("clear"));
-        QTest::qWait(300);
+        m_clock.advance(3000);
         QCOMPARE(commandCount(QStringLiteral("stoplucksub")), 0);
         QVERIFY(!child(QStringLiteral("drawBlocks"))->isVisible());
         for (const QString& text : sceneTexts())
@@ -452,7 +553,8 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, button);
         set(variable, value);
-        QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{button});
+        QVERIFY(tickUntilRaised(QStringLiteral("btnclick")));
+        QCOMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{button});
     }
 
     // Every action keeps its place in every state; the actions a state does not offer are disabled.
@@ -500,7 +602,7 @@ private slots:
         set(QStringLiteral("changBtn"), QStringLiteral("stop"));
         QCOMPARE(places(), idle);
         QCOMPARE(enabled(), (QStringList{"sound", "screen"}));
-        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 10000);
+        QVERIFY(tickUntilRaised(QStringLiteral("stoplucksub")));
         QCOMPARE(places(), idle);
         QCOMPARE(enabled(), idleActions);
         set(QStringLiteral("vbCanCancel"), QStringLiteral("yes"));
@@ -516,8 +618,9 @@ private slots:
         // Captions that change (mute, window) keep the places too.
         set(QStringLiteral("vbCallMusic"), QStringLiteral("yes"));
         set(QStringLiteral("vbCallScreen"), QStringLiteral("no"));
-        QTRY_COMPARE(commandCount(QStringLiteral("btnclick")), 2);
-        QTest::qWait(300);
+        QVERIFY(tickUntilRaised(QStringLiteral("btnclick"), 2));
+        m_clock.advance(300);
+        QCOMPARE(commandCount(QStringLiteral("btnclick")), 2);
         QCOMPARE(places(), idle);
 
         // A click reports an enabled button; a click on a disabled one does nothing.
@@ -526,12 +629,12 @@ private slots:
             QTest::mouseClick(m_stage->widget(), Qt::LeftButton, {}, centre.toPoint());
         };
         click(QStringLiteral("btnStart"));
-        QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")).size(), 3);
+        QVERIFY(tickUntilRaised(QStringLiteral("btnclick"), 3));
         QCOMPARE(commandArgs(QStringLiteral("btnclick")).last(), QStringLiteral("btnStart"));
         set(QStringLiteral("changBtn"), QStringLiteral("start"));
         click(QStringLiteral("btnStart"));
         click(QStringLiteral("btnPlayLuck"));
-        QTest::qWait(300);
+        m_clock.advance(300);
         QCOMPARE(commandArgs(QStringLiteral("btnclick")).size(), 3);
         shot(QStringLiteral("buttons-drawing"));
     }
@@ -546,7 +649,7 @@ private slots:
         pushNames(0, 3, 2);
         set(QStringLiteral("changBtn"), QStringLiteral("stop"));
         set(QStringLiteral("vbUnsaved"), QStringLiteral("yes"));
-        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 10000);
+        QVERIFY(tickUntilRaised(QStringLiteral("stoplucksub")));
         QVERIFY(mark->isVisible());
         const QRectF r = sceneRect(mark);
         QVERIFY(QRectF(0, 0, 1920, 1080).contains(r));
@@ -573,7 +676,8 @@ private slots:
         // The accessible press acts like a click.
         QAccessible::queryAccessibleInterface(buttons.value(QStringLiteral("开始抽奖")))
             ->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnStart")});
+        QVERIFY(tickUntilRaised(QStringLiteral("btnclick")));
+        QCOMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnStart")});
         // A changed caption is the new name.
         set(QStringLiteral("vbCallMusic"), QStringLiteral("yes"));
         buttons.clear();
@@ -615,7 +719,8 @@ private slots:
         for (QAccessibleInterface* button : buttons)
             if (button->state().disabled || button->text(QAccessible::Name) == QStringLiteral("静音"))
                 button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnSoundOn")});
+        m_clock.advance(300);
+        QCOMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnSoundOn")});
     }
 
     // The roll asks for prize after prize, then holds on the last one until the operator ends it.
@@ -640,7 +745,7 @@ private slots:
         step(2.5);
         QCOMPARE(commandCount(QStringLiteral("callLoadPlay")), 2);
         set(QStringLiteral("vbLuckPlay1"), prize(QStringLiteral("二等奖  奖品∶智能手机"), 3, 20));
-        QTest::qWait(600);
+        m_clock.advance(600);
         shot(QStringLiteral("playback"));
         step(60);
         QCOMPARE(commandCount(QStringLiteral("callLoadPlay")), 3);
@@ -680,7 +785,7 @@ private slots:
                                   QStringLiteral("诸葛晓燕")};
         set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
         set(QStringLiteral("vbLuckPlay"), playbackValue(style, QStringLiteral("一等奖  奖品∶平板电脑"), 1, winners, 9001));
-        QTest::qWait(500);
+        m_clock.advance(500);
         QQuickItem* roll = child(QStringLiteral("winnerPlayback"));
         QList<QQuickItem*> shownNames;
         collectNamed(roll, QStringLiteral("playbackName"), shownNames);
@@ -732,7 +837,7 @@ private slots:
         if (luckType > 0)
             preloadPhotos(int(winners.size()));
         drawAndReveal(luckType, int(winners.size()), winners, QStringLiteral("李秀英"));
-        QTest::qWait(400);
+        m_clock.advance(400);
         QQuickItem* banner = child(QStringLiteral("banner"));
         QVERIFY(banner->opacity() > 0.9);
         const QRectF bannerRect = sceneRect(banner);
@@ -772,7 +877,7 @@ private slots:
         // Box at 300,170 of the 1024 x 768 page; the page 1440 x 1080 in the middle of 1920 x 1080.
         QCOMPARE(box->mapToScene(QPointF(0, 0)), QPointF(240 + 300 * 1.40625, 170 * 1.40625));
         QVERIFY(child(QStringLiteral("pageMargins"))->isVisible());
-        QTest::qWait(300);
+        m_clock.advance(300);
         shot(QStringLiteral("page-1024-on-16-9"));
     }
 
@@ -788,10 +893,10 @@ private slots:
         QStringList winners = names(8, QString());
         startDraw(2, 8, winners, 1);
         set(QStringLiteral("vbPushLst"), resultList(2, names(8, QString(), 4), 3));
-        QTest::qWait(300);
+        m_clock.advance(300);
         set(QStringLiteral("changBtn"), QStringLiteral("stop"));
-        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 8000);
-        QTest::qWait(1500);
+        QVERIFY(tickUntilRaised(QStringLiteral("stoplucksub")));
+        m_clock.advance(1500);
         shot(QStringLiteral("photo-mode"));
         QCOMPARE(commandCount(QStringLiteral("loaduserok")), 1);
     }
@@ -799,8 +904,9 @@ private slots:
     void noPhotoListStillReportsOnce()
     {
         set(QStringLiteral("gotoPlay2"), QStringLiteral("go"));
-        QTRY_COMPARE(commandArgs(QStringLiteral("loaduserok")), QStringList{QStringLiteral("ok")});
-        QTest::qWait(100);
+        QVERIFY(tickUntilRaised(QStringLiteral("loaduserok")));
+        m_clock.advance(100);
+        QCOMPARE(commandArgs(QStringLiteral("loaduserok")), QStringList{QStringLiteral("ok")});
         QCOMPARE(commandCount(QStringLiteral("loaduserok")), 1);
     }
 
@@ -819,7 +925,7 @@ private slots:
         for (const QString& text : sceneTexts())
             QVERIFY2(!text.contains(QStringLiteral("第1位")), qPrintable(text));
         set(QStringLiteral("changBtn"), QStringLiteral("stop"));
-        QTRY_COMPARE_WITH_TIMEOUT(commandCount(QStringLiteral("stoplucksub")), 1, 20000);
+        QVERIFY(tickUntilRaised(QStringLiteral("stoplucksub"), 1, 20000));
         auto shownNames = [&] {
             QStringList shown;
             for (QQuickItem* block : blockItems())
@@ -858,7 +964,8 @@ private slots:
 
         QTest::mouseClick(view, Qt::LeftButton, {}, onStart);
         QVERIFY(bar->property("shown").toBool());
-        QTRY_COMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnStart")});
+        QVERIFY(tickUntilRaised(QStringLiteral("btnclick")));
+        QCOMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnStart")});
         // A click on the place of a disabled action only brings the bar back.
         QMetaObject::invokeMethod(bar, "restTick");
         QTest::mouseMove(view, QPoint(960, 300));
@@ -866,7 +973,7 @@ private slots:
         QVERIFY(!bar->property("shown").toBool());
         QTest::mouseClick(view, Qt::LeftButton, {}, sceneRect(child(QStringLiteral("button_btnStop"))).center().toPoint());
         QVERIFY(bar->property("shown").toBool());
-        QTest::qWait(300);
+        m_clock.advance(300);
         QCOMPARE(commandArgs(QStringLiteral("btnclick")).size(), 1);
     }
 
@@ -929,7 +1036,8 @@ private slots:
         step(200);
         QVERIFY(roll->property("holding").toBool());
         QQuickItem* finale = child(QStringLiteral("playbackFinale"));
-        QTRY_COMPARE_WITH_TIMEOUT(finale->opacity(), 1.0, 30000);   // a fade that runs in real time: room for a loaded machine
+        // Laid out, the last prize rests further down: the roll gets there at its speed, then the finale fades in.
+        QVERIFY(tickUntil([&] { return finale->opacity() == 1.0; }, 30000));
         const QRectF panel = sceneRect(finale);
         QQuickItem* title = child(QStringLiteral("finaleTitle"));
         QCOMPARE(title->property("text").toString(), QStringLiteral("特等奖  奖品∶新能源汽车"));
@@ -991,7 +1099,7 @@ private slots:
         preloadPhotos(6);
         startDraw(1, 6, names(6, QString()), 1);
         set(QStringLiteral("vbPushLst"), resultList(1, names(6, QString()), 1));
-        QTest::qWait(300);
+        m_clock.advance(300);
         QList<QQuickItem*> photos;
         collectNamed(child(QStringLiteral("drawBlocks")), QStringLiteral("blockPhoto"), photos);
         QVERIFY(!photos.isEmpty());
@@ -1004,8 +1112,8 @@ private slots:
     {
         drawAndReveal(0, 3, names(3, QString()), QStringLiteral("李秀英"));
         QQuickItem* banner = child(QStringLiteral("banner"));
-        QTRY_COMPARE(banner->opacity(), 1.0);
-        QTest::qWait(700);
+        QVERIFY(tickUntil([&] { return banner->opacity() == 1.0; }));
+        m_clock.advance(700);
         auto bannerRect = [&] { return banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height())); };
         const QRectF subtitle = sceneRect(m_stage->element(QStringLiteral("txt_fbt")));
         QVERIFY2(!bannerRect().intersects(subtitle), qPrintable(QStringLiteral("%1 %2").arg(bannerRect().top()).arg(subtitle.bottom())));
@@ -1015,7 +1123,7 @@ private slots:
         m_host->resize(1280, 720);
         m_stage->widget()->resize(1280, 720);
         set(QStringLiteral("vbSetScale"), QStringLiteral("66.66666|66.66666"));
-        QTest::qWait(200);
+        m_clock.advance(200);
         const QRectF smallSubtitle = sceneRect(m_stage->element(QStringLiteral("txt_fbt")));
         QVERIFY(!bannerRect().intersects(smallSubtitle));
         QVERIFY(bannerRect().bottom() <= sceneRect(blockItems().first()).top());
@@ -1035,7 +1143,7 @@ private slots:
         style.titleFont.size = 30;
         style.nameFont.size = 22;
         set(QStringLiteral("vbLuckPlay"), playbackValue(style, QStringLiteral("一等奖"), 1, names(8, QString()), 1));
-        QTRY_VERIFY(child(QStringLiteral("marginDim"))->opacity() > 0.5);
+        QVERIFY(tickUntil([&] { return child(QStringLiteral("marginDim"))->opacity() > 0.5; }));
         shot(QStringLiteral("playback-4-3"));
     }
 };

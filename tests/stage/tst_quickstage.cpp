@@ -1,3 +1,4 @@
+#include "ManualAnimationClock.h"
 #include "PageRenderer.h"
 #include "QuickStage.h"
 #include "StageCodec.h"
@@ -5,6 +6,8 @@
 #include "TestHome.h"
 
 #include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
@@ -12,13 +15,14 @@
 #include <QtTest>
 
 // The real movies, offscreen: a shipped template drawn on the draw-screen movie, the commands of the
-// movies, the placeholder of a missing picture. With ORVANTA_STAGE_SHOTS set to a folder, full-size
-// pictures of the shipped templates are saved there.
+// movies, the placeholder of a missing picture. The movies' time is the test's clock. With
+// ORVANTA_STAGE_SHOTS set to a folder, full-size pictures of the shipped templates are saved there.
 class TestQuickStage final : public QObject
 {
     Q_OBJECT
 
 private:
+    ManualAnimationClock m_clock;   // before any movie loads
     TestHome m_home;
 
     struct Shown {
@@ -65,6 +69,36 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
+    }
+
+    // The test clock moves the movies' time exactly and only when told: a Timer fires at its interval
+    // (give or take the frame it starts on), an animation stands where its duration puts it.
+    void clockDrivesTimersAndAnimations()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\n"
+                          "Item {\n"
+                          "    id: root\n"
+                          "    property int fired: 0\n"
+                          "    property real position: 0\n"
+                          "    Timer { interval: 550; running: true; onTriggered: root.fired += 1 }\n"
+                          "    NumberAnimation on position { from: 0; to: 1000; duration: 1000 }\n"
+                          "}\n",
+                          QUrl());
+        std::unique_ptr<QObject> item(component.create());
+        QVERIFY2(item, qPrintable(component.errorString()));
+        m_clock.advance(500);
+        QCOMPARE(item->property("fired").toInt(), 0);
+        const double position = item->property("position").toDouble();
+        QVERIFY2(position >= 500 - ManualAnimationClock::frameMs && position <= 500, qPrintable(QString::number(position)));
+        m_clock.advance(2 * ManualAnimationClock::frameMs);
+        QCOMPARE(item->property("fired").toInt(), 0);
+        m_clock.advance(3 * ManualAnimationClock::frameMs);
+        QCOMPARE(item->property("fired").toInt(), 1);
+        m_clock.advance(1000);
+        QCOMPARE(item->property("fired").toInt(), 1);
+        QCOMPARE(item->property("position").toDouble(), 1000.0);
     }
 
     void moviesReportReady_data()
@@ -197,7 +231,7 @@ private slots:
                  qPrintable(QString::number(rect.center().x())));
         const QString shots = qEnvironmentVariable("ORVANTA_STAGE_SHOTS");
         if (!shots.isEmpty()) {
-            QTest::qWait(2500);   // let the winner line run into view
+            m_clock.advance(2500);   // the winner line runs into view
             QDir().mkpath(shots);
             QVERIFY(shown.stage->grab().save(shots + QStringLiteral("/draw-%1.png").arg(name)));
         }
@@ -243,7 +277,7 @@ private slots:
         Shown shown = showMovie(QuickStage::Movie::MainPreview, {257, 145});
         shown.stage->setVariable(QStringLiteral("vbSetScale"), StageCodec::percentText(100.0 * 257 / 1920));
         drawTemplate(*shown.stage, QStringLiteral("红色盛典"), PageRenderer::Caller::MainPreview);
-        QTest::qWait(200);
+        m_clock.advance(200);
         QVERIFY(shown.stage->grab().save(shots + QStringLiteral("/preview-红色盛典.png")));
     }
 };

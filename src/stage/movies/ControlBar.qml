@@ -5,17 +5,18 @@ import QtQuick
 // of its state and dims the others. The bar slides away when the mouse rests away from it and comes back
 // when it moves; it stays while the pointer rests on it (the operator waiting on 开始抽奖 for the host's
 // cue), and a press where the hidden bar was brings it back and acts as on the bar. press() animates a
-// button and then reports it, for clicks and for the hotkeys of the host alike.
+// button and then reports it, for clicks and for the hotkeys of the host alike. Which actions a state
+// offers is the host's protocol's word (enabledActions), as on the operator console.
 Item {
     id: bar
     property string set: "defulte"
+    // The slots offered now; the other actions stay in place, disabled.
+    property var enabledActions: []
     property bool muted: false
     property bool windowed: false
     property bool playbackPaused: false
     property bool shown: true
     readonly property bool hovered: barHover.hovered
-    // "撤消中奖" only while the host has a batch to undo.
-    property bool cancelAvailable: false
 
     signal pressed(string command)
 
@@ -33,16 +34,7 @@ Item {
         { c: "btnLstOut", t: ["导出名单"], gap: true }, { c: "btnLstPrt", t: ["打印名单"] },
         { c: "sound", t: ["静音", "开启声音"], gap: true }, { c: "screen", t: ["窗口", "全屏"] }, { c: "btnExit", t: ["退出"] }
     ]
-    // The actions each button set offers; the others stay in place, disabled.
-    readonly property var enabledIn: ({
-        "defulte": ["btnPre", "btnNext", "btnStart", "btnCancel", "btnGiveUp", "btnAdd", "btnPlayLuck",
-                    "btnLstOut", "btnLstPrt", "sound", "screen", "btnExit"],
-        "start": ["btnStop", "btnClear", "sound", "screen"],
-        "stop": ["sound", "screen"],
-        "luckplay": ["scroll", "playEnd", "sound", "screen"]
-    })
-    readonly property var enabledSlots: enabledIn[set] || enabledIn["defulte"]
-    function isEnabled(slot) { return enabledSlots.indexOf(slot) >= 0 && (slot !== "btnCancel" || cancelAvailable) }
+    function isEnabled(slot) { return enabledActions.indexOf(slot) >= 0 }
 
     readonly property real textSize: 19
     readonly property real primaryTextSize: 26

@@ -1,4 +1,5 @@
 import QtQuick
+import Orvanta.Stage
 
 // The draw screen's movie: the template page scaled to the window, the running names in the draw-list
 // box, the winner reveal, the operator's button bar and the winner playback.
@@ -7,9 +8,9 @@ Item {
     width: 1024
     height: 768
     property bool userPicturesReported: false
-    property bool awaitingStop: false      // names run for a result not yet reported
-    property bool stopReported: false
-    property string buttonSet: "defulte"
+    // The draw's protocol state on the host side (button set, waiting for stop, stop reported, the
+    // actions offered): the bar binds to it and the stop is reported only when it agrees.
+    readonly property DrawProtocol protocol: drawProtocol
     property bool batchUnsaved: false      // the batch on screen is not recorded
 
     // Where the page is scaled evenly, the margins beside it take the page's background colour and
@@ -143,7 +144,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        set: movie.buttonSet
+        set: movie.protocol.buttonSet
+        enabledActions: movie.protocol.enabledActions
         onPressed: function(command) { movie.buttonPressed(command) }
     }
     // Any movement of the mouse brings the bar back.
@@ -193,18 +195,13 @@ Item {
         effects.clear()
         rays.clear()
     }
-    // The result is on screen: the host records it, once per Start.
+    // The result is on screen: the host records it, once per Start (the protocol says which report is
+    // the first).
     function reportStop() {
-        if (!awaitingStop || stopReported)
-            return
-        stopReported = true
-        awaitingStop = false
-        buttonSet = "defulte"
-        stageHost.raise("stoplucksub", "")
+        if (protocol.claimStopReport())
+            stageHost.raise("stoplucksub", "")
     }
     function endPlayback() {
-        if (buttonSet === "luckplay")
-            buttonSet = "defulte"
         stageHost.raise("luckplaystop", "")
     }
     function buttonPressed(command) {
@@ -221,33 +218,27 @@ Item {
         stageHost.raise("btnclick", command)
     }
 
+    // The protocol has already followed "changBtn" (its state moves before the movie hears of it); the
+    // movie does what the new set shows.
     function changeButtons(set) {
         switch (set) {
         case "start":
             clearReveal()
-            awaitingStop = true
-            stopReported = false
-            buttonSet = "start"
             break
         case "stop":
-            buttonSet = "stop"
             if (!blocks.stop())
                 reportStop()
             break
         case "clear":
-            awaitingStop = false
             blocks.hide()
             clearReveal()
-            buttonSet = "defulte"
             break
         case "luckplay":
-            buttonSet = "luckplay"
             controls.playbackPaused = false
             break
         default:
             if (playback.open)
                 playback.close()
-            buttonSet = "defulte"
         }
         controls.reveal()
     }
@@ -287,7 +278,7 @@ Item {
         case "vbShowBlock":
             if (data.value === "false") {
                 // A result already stopped on is still reported before the blocks go.
-                if (awaitingStop && buttonSet === "stop")
+                if (protocol.awaitingStop && protocol.buttonSet === "stop")
                     reportStop()
                 blocks.hide()
                 clearReveal()
@@ -295,9 +286,6 @@ Item {
             break
         case "changBtn":
             changeButtons(data.value)
-            break
-        case "vbCanCancel":
-            controls.cancelAvailable = data.value === "yes"
             break
         case "vbUnsaved":
             batchUnsaved = data.value === "yes"

@@ -395,8 +395,8 @@ Item {
         noMorePrizes = false
         awaiting = false
         open = true
-        ticker.last = Date.now()
-        ticker.start()
+        lastRollClock = 0
+        ticker.restart()
     }
     // "vbLuckPlay1": the next prize joins the roll.
     function append(data) {
@@ -426,18 +426,24 @@ Item {
     }
     readonly property bool holding: open && noMorePrizes && offset >= restingOffset() - 0.5
 
-    // The roll: moves at the style's speed and asks for more when its end shows.
-    Timer {
+    // The roll: moves at the style's speed on every frame by the time since the last one (so a loaded
+    // machine rolls no slower), and asks for more when its end shows. Its time is the animation clock's,
+    // the one Qt's animations and Timers run on (a test drives it; FrameAnimation's frame time is the
+    // wall clock's).
+    property real rollClock: 0       // seconds since the roll began
+    property real lastRollClock: 0
+    NumberAnimation on rollClock {
         id: ticker
-        property double last: 0
-        interval: 16
-        repeat: true
-        onTriggered: {
-            var now = Date.now()
-            var dt = Math.min(0.1, (now - last) / 1000)
-            last = now
-            root.step(dt)
-        }
+        running: false
+        from: 0
+        to: 86400
+        duration: 86400000
+    }
+    onRollClockChanged: {
+        const dt = rollClock - lastRollClock
+        lastRollClock = rollClock
+        if (dt > 0)
+            root.step(Math.min(0.1, dt))
     }
     // One move of the roll by dt seconds.
     function step(dt) {

@@ -30,16 +30,18 @@ DrawProtocol::DrawProtocol(Stage& inner, QObject* parent)
     , m_inner(inner)
 {
     connect(&m_inner, &Stage::fsCommand, this, [this](const QString& command, const QString& args) {
-        // The state follows the command before anybody acts on it, as in the movie.
-        observeCommand(command, args);
+        // The state follows the command before anybody acts on it.
+        observeCommand(command);
         emit fsCommand(command, args);
     });
 }
 
-bool DrawProtocol::isEnabled(const QString& slot) const
+namespace {
+
+// The actions each button set offers; the others stay in their place on the bar, disabled.
+const QStringList& enabledIn(const QString& buttonSet)
 {
-    // The same sets as the movie's bar (ControlBar.qml).
-    static const QHash<QString, QStringList> enabledIn = {
+    static const QHash<QString, QStringList> sets = {
         {QStringLiteral("defulte"),
          {QStringLiteral("btnPre"), QStringLiteral("btnNext"), QStringLiteral("btnStart"), QStringLiteral("btnCancel"),
           QStringLiteral("btnGiveUp"), QStringLiteral("btnAdd"), QStringLiteral("btnPlayLuck"),
@@ -51,48 +53,77 @@ bool DrawProtocol::isEnabled(const QString& slot) const
         {QStringLiteral("luckplay"),
          {QStringLiteral("scroll"), QStringLiteral("playEnd"), QStringLiteral("sound"), QStringLiteral("screen")}},
     };
-    const auto found = enabledIn.constFind(m_buttonSet);
-    const QStringList& set = found != enabledIn.constEnd() ? *found : enabledIn[QStringLiteral("defulte")];
-    return set.contains(slot) && (slot != QLatin1String("btnCancel") || m_cancelAvailable);
+    const auto found = sets.constFind(buttonSet);
+    return found != sets.constEnd() ? *found : *sets.constFind(QStringLiteral("defulte"));
+}
+
+} // namespace
+
+bool DrawProtocol::isEnabled(const QString& slot) const
+{
+    return enabledIn(m_buttonSet).contains(slot) && (slot != QLatin1String("btnCancel") || m_cancelAvailable);
+}
+
+QStringList DrawProtocol::enabledActions() const
+{
+    QStringList out;
+    for (const Action& action : actions()) {
+        if (isEnabled(action.slot))
+            out << action.slot;
+    }
+    return out;
 }
 
 void DrawProtocol::setVariable(const QString& name, const QString& value)
+{
+    followVariable(name, value);
+    m_inner.setVariable(name, value);
+}
+
+void DrawProtocol::followVariable(const QString& name, const QString& value)
 {
     if (name == QLatin1String("changBtn")) {
         if (value == QLatin1String("start")) {
             m_awaitingStop = true;
             m_stopReported = false;
-            setButtonSet(value);
+            m_buttonSet = value;
         } else if (value == QLatin1String("stop") || value == QLatin1String("luckplay")) {
-            setButtonSet(value);
+            m_buttonSet = value;
         } else {
             if (value == QLatin1String("clear"))
                 m_awaitingStop = false;
-            setButtonSet(QStringLiteral("defulte"));
+            m_buttonSet = QStringLiteral("defulte");
         }
         emit changed();
     } else if (name == QLatin1String("vbCanCancel")) {
         m_cancelAvailable = value == QLatin1String("yes");
         emit changed();
     }
-    m_inner.setVariable(name, value);
 }
 
-void DrawProtocol::observeCommand(const QString& command, const QString&)
+bool DrawProtocol::claimStopReport()
+{
+    if (!m_awaitingStop || m_stopReported)
+        return false;
+    markStopReported();
+    return true;
+}
+
+void DrawProtocol::markStopReported()
+{
+    m_stopReported = true;
+    m_awaitingStop = false;
+    m_buttonSet = QStringLiteral("defulte");
+    emit changed();
+}
+
+void DrawProtocol::observeCommand(const QString& command)
 {
     if (command == QLatin1String("stoplucksub")) {
-        m_stopReported = true;
-        m_awaitingStop = false;
-        setButtonSet(QStringLiteral("defulte"));
-        emit changed();
+        markStopReported();
     } else if (command == QLatin1String("luckplaystop")) {
         if (m_buttonSet == QLatin1String("luckplay"))
-            setButtonSet(QStringLiteral("defulte"));
+            m_buttonSet = QStringLiteral("defulte");
         emit changed();
     }
-}
-
-void DrawProtocol::setButtonSet(const QString& set)
-{
-    m_buttonSet = set;
 }
