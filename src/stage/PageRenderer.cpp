@@ -145,14 +145,14 @@ StageCodec::TextElement PageRenderer::textForm(const TemplateElement& row) const
         t.text = m_subtitle;
     else
         t.text = row.text;
-    t.font = row.font;
-    t.color = row.color;
-    t.size = row.size;
-    t.bold = row.bold;
-    t.italic = row.italic;
-    t.underline = row.underline;
+    t.font = row.look.font;
+    t.color = row.look.color;
+    t.size = row.look.size;
+    t.bold = row.look.bold;
+    t.italic = row.look.italic;
+    t.underline = row.look.underline;
     if (m_caller != Caller::MainPreview)
-        t.tail = StageCodec::TextElement::Tail{row.lineHeight, row.align, row.shadow};
+        t.tail = StageCodec::TextElement::Tail{row.lineHeight, row.look.align, row.look.shadow};
     return t;
 }
 
@@ -172,15 +172,15 @@ StageCodec::ScrollTextElement PageRenderer::scrollTextForm(const TemplateElement
     s.borderNum = row.borderNum;
     s.text = row.text;
     s.alpha = row.alpha;
-    s.font = row.font;
-    s.color = row.color;
-    s.size = row.size;
-    s.bold = row.bold;
-    s.italic = row.italic;
-    s.underline = row.underline;
+    s.font = row.look.font;
+    s.color = row.look.color;
+    s.size = row.look.size;
+    s.bold = row.look.bold;
+    s.italic = row.look.italic;
+    s.underline = row.look.underline;
     s.speed = row.speed;
     if (m_caller != Caller::MainPreview)
-        s.shadow = row.shadow;
+        s.shadow = row.look.shadow;
     return s;
 }
 
@@ -224,6 +224,6 @@ StageCodec::DrawListBox PageRenderer::boxForm(const TemplateElement& row, bool w
     b.height = row.height;
     b.depth = row.depth;
     if (withFont)
-        b.font = StageCodec::DrawListBox::Font{row.font, row.color, row.size, row.bold, row.italic, row.underline};
+        b.font = StageCodec::DrawListBox::Font::of(row.look);
     return b;
 }

@@ -80,16 +80,16 @@ private slots:
         QVERIFY(editor.save());
         const TemplateElement row = *m_db.element(QStringLiteral("txt_jpinfo"));
         QCOMPARE(row.text, QStringLiteral("共有奖品:$1ｌ剩余:$2"));
-        QCOMPARE(row.bold, false);
-        QCOMPARE(row.italic, true);
-        QCOMPARE(row.underline, true);
+        QCOMPARE(row.look.bold, false);
+        QCOMPARE(row.look.italic, true);
+        QCOMPARE(row.look.underline, true);
         QCOMPARE(row.alpha, 70);
-        QCOMPARE(row.size, 36);
-        QCOMPARE(row.shadow, 1);
+        QCOMPARE(row.look.size, 36);
+        QCOMPARE(row.look.shadow, 1);
         QCOMPARE(row.borderType, QStringLiteral("box"));
         QCOMPARE(row.borderNum, 7);
         QCOMPARE(row.bgAlpha, 40);
-        QCOMPARE(row.color, QStringLiteral("0x123456"));
+        QCOMPARE(row.look.color, QStringLiteral("0x123456"));
         QCOMPARE(row.bgColor, QStringLiteral("0xFFFFFF"));
         QCOMPARE(editor.result(), int(QDialog::Accepted));
     }
@@ -196,11 +196,11 @@ private slots:
         control<QCheckBox>(&dialog, "chkFilter")->setChecked(true);
         QVERIFY(dialog.save());
         const TemplateStyle s = *m_db.style(QStringLiteral("playName"));
-        QCOMPARE(s.align, QStringLiteral("left"));
-        QCOMPARE(s.textAlpha, 60);
-        QCOMPARE(s.fontSize, 52);
-        QCOMPARE(s.shadow, 1);
-        QVERIFY(s.bold);
+        QCOMPARE(s.look.align, QStringLiteral("left"));
+        QCOMPARE(s.look.alpha, 60);
+        QCOMPARE(s.look.size, 52);
+        QCOMPARE(s.look.shadow, 1);
+        QVERIFY(s.look.bold);
     }
 
     void missingRowsAreReported_data()
