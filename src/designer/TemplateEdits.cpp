@@ -92,9 +92,9 @@ bool TemplateEdits::moveElement(const QString& name, int x, int y)
     return run(QStringLiteral("UPDATE LuckObj SET ObjX=?, ObjY=? WHERE ObjName=?"), {x, y, name});
 }
 
-bool TemplateEdits::moveAndResize(const QString& name, int x, int y, int width, int height)
+bool TemplateEdits::moveAndResize(const QString& name, const Geometry& g)
 {
-    return run(QStringLiteral("UPDATE LuckObj SET ObjX=?, ObjY=?, ObjW=?, ObjH=? WHERE ObjName=?"), {x, y, width, height, name});
+    return run(QStringLiteral("UPDATE LuckObj SET ObjX=?, ObjY=?, ObjW=?, ObjH=? WHERE ObjName=?"), {g.x, g.y, g.width, g.height, name});
 }
 
 int TemplateEdits::depthOf(const QString& name)

@@ -25,7 +25,7 @@ public:
 
     // A text keeps no size; other kinds store the size too.
     bool moveElement(const QString& name, int x, int y);
-    bool moveAndResize(const QString& name, int x, int y, int width, int height);
+    bool moveAndResize(const QString& name, const Geometry& geometry);
 
     // Depth of an element, 0 when it is not there.
     int depthOf(const QString& name);

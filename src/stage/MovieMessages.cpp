@@ -28,7 +28,7 @@ QString normalised(const QString& path)
 }
 
 // The map of a declared message: every field under its key, converted as its As says; a declared run of
-// fields nested under its key; an optional field missing reads as its type's zero, a missing run is left out.
+// fields nested under its key (spread into the map when the key is empty); an optional field missing reads as its type's zero, a missing run is left out.
 class Mapper final
 {
 public:
@@ -39,7 +39,10 @@ public:
     {
         const QString k = QLatin1String(key);
         if constexpr (DeclaredMessage<M>) {
-            map.insert(k, mapOf(m));
+            if (k.isEmpty())
+                map.insert(mapOf(m));
+            else
+                map.insert(k, mapOf(m));
         } else if constexpr (detail::IsOptional<M>::value) {
             if constexpr (DeclaredMessage<typename M::value_type>) {
                 if (m)

@@ -132,8 +132,8 @@ StageCodec::TextElement PageRenderer::textForm(const TemplateElement& row) const
     StageCodec::TextElement t;
     t.name = row.name;
     t.depth = row.depth;
-    t.x = row.x;
-    t.y = row.y;
+    t.x = row.geometry.x;
+    t.y = row.geometry.y;
     t.alpha = row.alpha;
     t.bgColor = row.bgColor;
     t.bgAlpha = row.bgAlpha;
@@ -162,10 +162,7 @@ StageCodec::ScrollTextElement PageRenderer::scrollTextForm(const TemplateElement
     s.name = row.name;
     s.depth = row.depth;
     s.direction = row.direction;
-    s.x = row.x;
-    s.y = row.y;
-    s.width = row.width;
-    s.height = row.height;
+    s.geometry = row.geometry;
     s.bgColor = row.bgColor;
     s.bgAlpha = row.bgAlpha;
     s.borderType = row.borderType;
@@ -190,11 +187,10 @@ StageCodec::PictureElement PageRenderer::pictureForm(const TemplateElement& row)
     StageCodec::PictureElement p;
     p.name = row.name;
     p.depth = row.depth;
-    p.x = row.x;
-    p.y = row.y;
     p.path = elementPath(row.imagePath, &missing);
-    p.width = missing ? placeholderSize : row.width;
-    p.height = missing ? placeholderSize : row.height;
+    p.geometry = row.geometry;
+    if (missing)
+        p.geometry.width = p.geometry.height = placeholderSize;
     p.alpha = row.alpha;
     p.reflection = row.reflection;
     return p;
@@ -206,11 +202,10 @@ StageCodec::AnimationElement PageRenderer::animationForm(const TemplateElement& 
     StageCodec::AnimationElement a;
     a.name = row.name;
     a.depth = row.depth;
-    a.x = row.x;
-    a.y = row.y;
     a.path = elementPath(row.imagePath, &missing);
-    a.width = missing ? placeholderSize : row.width;
-    a.height = missing ? placeholderSize : row.height;
+    a.geometry = row.geometry;
+    if (missing)
+        a.geometry.width = a.geometry.height = placeholderSize;
     return a;
 }
 
@@ -218,10 +213,7 @@ StageCodec::DrawListBox PageRenderer::boxForm(const TemplateElement& row, bool w
 {
     StageCodec::DrawListBox b;
     b.name = row.name;
-    b.x = row.x;
-    b.y = row.y;
-    b.width = row.width;
-    b.height = row.height;
+    b.geometry = row.geometry;
     b.depth = row.depth;
     if (withFont)
         b.font = StageCodec::DrawListBox::Font::of(row.look);

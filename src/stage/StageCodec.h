@@ -31,7 +31,8 @@ QString textForStage(const QString& text);
 
 // How a field travels, beyond what its member's type says (QString text, int whole number, bool flag,
 // double real number, QStringList the remaining fields, std::optional a trailing field that may be
-// missing, a declared struct a run of fields of its own).
+// missing, a declared struct a run of fields of its own, nested in the movie's map under its key or, with
+// an empty key, spread into it).
 enum class As {
     Plain,
     StageText,   // text whose "|" is sent as "ｌ"
@@ -206,6 +207,18 @@ struct Fields<TextLook> : Declared {
     }
 };
 
+// x|y|width|height of an element; it reaches the movie as four keys of the element's own map.
+template <>
+struct Fields<Geometry> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("x", s.x);
+        f("y", s.y);
+        f("width", s.width);
+        f("height", s.height);
+    }
+};
+
 // "setAsBgColor": BgW|BgH|BgColor, the draw screen adds luckDelay.
 struct BackgroundColor {
     int width = 0;
@@ -326,10 +339,7 @@ struct ScrollTextElement {
     QString name;
     int depth = 0;
     int direction = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    Geometry geometry;
     QString bgColor;
     int bgAlpha = 0;
     QString borderType;
@@ -354,10 +364,7 @@ struct Fields<ScrollTextElement> : Declared {
         f("name", s.name);
         f("depth", s.depth);
         f("direction", s.direction);
-        f("x", s.x);
-        f("y", s.y);
-        f("width", s.width);
-        f("height", s.height);
+        f("", s.geometry);
         f("bgColor", s.bgColor, As::Color);
         f("bgAlpha", s.bgAlpha, As::Percent);
         f("borderType", s.borderType);
@@ -380,10 +387,7 @@ struct PictureElement {
     bool selected = false;
     QString name;
     int depth = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    Geometry geometry;
     int alpha = 100;
     bool reflection = false;
     QString path;
@@ -396,10 +400,7 @@ struct Fields<PictureElement> : Declared {
         f("selected", s.selected);
         f("name", s.name);
         f("depth", s.depth);
-        f("x", s.x);
-        f("y", s.y);
-        f("width", s.width);
-        f("height", s.height);
+        f("", s.geometry);
         f("alpha", s.alpha, As::Percent);
         f("reflection", s.reflection);
         f("path", s.path, As::Rest);
@@ -413,10 +414,7 @@ struct AnimationElement {
     bool selected = false;
     QString name;
     int depth = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    Geometry geometry;
     QString path;
     bool operator==(const AnimationElement&) const = default;
 };
@@ -427,10 +425,7 @@ struct Fields<AnimationElement> : Declared {
         f("selected", s.selected);
         f("name", s.name);
         f("depth", s.depth);
-        f("x", s.x);
-        f("y", s.y);
-        f("width", s.width);
-        f("height", s.height);
+        f("", s.geometry);
         f("path", s.path, As::Rest);
     }
 };
@@ -438,10 +433,7 @@ struct Fields<AnimationElement> : Declared {
 // "vbAddJpBox": 6 fields, or 12 with the font.
 struct DrawListBox {
     QString name;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    Geometry geometry;
     int depth = 0;
     // The part of a text look the box carries; it is shown centred, opaque, without shadow.
     struct Font {
@@ -475,10 +467,7 @@ struct Fields<DrawListBox> : Declared {
     static void visit(auto& s, auto& f)
     {
         f("name", s.name);
-        f("x", s.x);
-        f("y", s.y);
-        f("width", s.width);
-        f("height", s.height);
+        f("", s.geometry);
         f("depth", s.depth);
         f("font", s.font);
     }

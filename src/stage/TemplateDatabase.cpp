@@ -42,10 +42,7 @@ TemplateElement elementOf(const QSqlQuery& q)
     e.name = v("ObjName").toString();
     e.type = v("ObjType").toString().trimmed();
     e.depth = v("ObjDepth").toInt();
-    e.x = v("ObjX").toInt();
-    e.y = v("ObjY").toInt();
-    e.width = v("ObjW").toInt();
-    e.height = v("ObjH").toInt();
+    e.geometry = {v("ObjX").toInt(), v("ObjY").toInt(), v("ObjW").toInt(), v("ObjH").toInt()};
     e.alpha = v("ObjAlpha").toInt();
     e.direction = v("ObjDirection").toInt();
     e.bgColor = v("bgColor").toString();

@@ -20,10 +20,7 @@ struct TemplateElement {
     QString name;
     QString type;
     int depth = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    Geometry geometry;
     int alpha = 100;
     int direction = 0;
     QString bgColor;

@@ -104,8 +104,8 @@ private slots:
         drag(grab, grab + QPointF(120, 40));
         QCOMPARE(m_designer->selectedName(), QStringLiteral("txt_jpname"));
         const TemplateElement row = *m_designer->database().element(QStringLiteral("txt_jpname"));
-        QCOMPARE(row.x, int(before.x()) + 120);
-        QCOMPARE(row.y, int(before.y()) + 40);
+        QCOMPARE(row.geometry.x, int(before.x()) + 120);
+        QCOMPARE(row.geometry.y, int(before.y()) + 40);
         QVERIFY(m_designer->isSaveEnabled());
     }
 
@@ -122,9 +122,9 @@ private slots:
         const QPointF corner = pic.bottomRight() * 0.5;
         drag(corner, corner + QPointF(20, 10));
         const TemplateElement row = *m_designer->database().element(QStringLiteral("img_jpimgs"));
-        QCOMPARE(row.width, int(pic.width()) + 40);
-        QCOMPARE(row.height, int(pic.height()) + 20);
-        QCOMPARE(row.x, int(pic.x()));
+        QCOMPARE(row.geometry.width, int(pic.width()) + 40);
+        QCOMPARE(row.geometry.height, int(pic.height()) + 20);
+        QCOMPARE(row.geometry.x, int(pic.x()));
     }
 
     void addedPictureReportsItsOwnSize()

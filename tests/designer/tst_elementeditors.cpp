@@ -152,8 +152,8 @@ private slots:
         QCOMPARE(row.borderNum, 12);
         QCOMPARE(row.speed, 9);
         QCOMPARE(row.direction, 2);
-        QCOMPARE(row.width, 640);
-        QCOMPARE(row.height, height);   // an empty box keeps the size
+        QCOMPARE(row.geometry.width, 640);
+        QCOMPARE(row.geometry.height, height);   // an empty box keeps the size
     }
 
     void pictureReflectionDoublesAndHalvesTheHeight()

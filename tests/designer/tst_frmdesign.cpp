@@ -112,8 +112,8 @@ private slots:
         QVERIFY(row);
         QCOMPARE(row->type, type);
         QCOMPARE(row->depth, depthBefore + 1);
-        QCOMPARE(row->x, 50);
-        QCOMPARE(row->y, 50);
+        QCOMPARE(row->geometry.x, 50);
+        QCOMPARE(row->geometry.y, 50);
         QVERIFY(row->visible);
         QCOMPARE(f.stage->names().first(), type);
         QVERIFY(StageCodec::splitFields(f.stage->valuesOf(type).first()).contains(name));
@@ -127,7 +127,7 @@ private slots:
             QVERIFY(row->imagePath.startsWith(QStringLiteral("skin/sPhoto/") + prefix.left(3)));
             QVERIFY(row->imagePath.endsWith(QStringLiteral(".") + QFileInfo(file).suffix()));
             QCOMPARE(bytesOf(f.home->file(row->imagePath)), bytesOf(f.home->file(file)));
-            QCOMPARE(row->width, 0);
+            QCOMPARE(row->geometry.width, 0);
         }
         QVERIFY(f.designer->isSaveEnabled());
         QCOMPARE(f.designer->nextX(), 70);
@@ -325,10 +325,10 @@ private slots:
     void changeTestSeesAChangeAndItsUndoing()
     {
         const TemplateElement row = *f.element(QStringLiteral("txt_jpname"));
-        f.stage->raise(QStringLiteral("ObjChang"), QStringLiteral("txt_jpname|%1|%2|0|0").arg(row.x + 10).arg(row.y));
+        f.stage->raise(QStringLiteral("ObjChang"), QStringLiteral("txt_jpname|%1|%2|0|0").arg(row.geometry.x + 10).arg(row.geometry.y));
         f.designer->isDbRefrash();
         QVERIFY(f.designer->isSaveEnabled());
-        f.stage->raise(QStringLiteral("ObjChang"), QStringLiteral("txt_jpname|%1|%2|0|0").arg(row.x).arg(row.y));
+        f.stage->raise(QStringLiteral("ObjChang"), QStringLiteral("txt_jpname|%1|%2|0|0").arg(row.geometry.x).arg(row.geometry.y));
         f.designer->isDbRefrash();
         QVERIFY(!f.designer->isSaveEnabled());
     }

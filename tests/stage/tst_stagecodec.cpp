@@ -229,10 +229,7 @@ private slots:
         s.name = QStringLiteral("scr_luckls");
         s.depth = 8;
         s.direction = 2;
-        s.x = 10;
-        s.y = 600;
-        s.width = 900;
-        s.height = 60;
+        s.geometry = {10, 600, 900, 60};
         s.bgColor = QStringLiteral("0x000000");
         s.bgAlpha = 40;
         s.borderType = QStringLiteral("round");
