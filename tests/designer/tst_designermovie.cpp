@@ -138,8 +138,8 @@ private slots:
         m_designer->addPicture();
         const QString name = m_designer->selectedName().isEmpty() ? QString() : m_designer->selectedName();
         QTRY_VERIFY(!m_designer->selectedName().isEmpty());
-        QTRY_COMPARE(m_designer->database().element(m_designer->selectedName())->width, 64);
-        QCOMPARE(m_designer->database().element(m_designer->selectedName())->height, 48);
+        QTRY_COMPARE(m_designer->database().element(m_designer->selectedName())->geometry.width, 64);
+        QCOMPARE(m_designer->database().element(m_designer->selectedName())->geometry.height, 48);
         Q_UNUSED(name);
     }
 

@@ -126,7 +126,7 @@ private slots:
         QVERIFY(editor.load());
         QCOMPARE(control<QComboBox>(&editor, "CombofontSize")->currentText(), QStringLiteral("33px"));
         QVERIFY(editor.save());
-        QCOMPARE(m_db.element(QStringLiteral("txt_jpinfo"))->size, 33);
+        QCOMPARE(m_db.element(QStringLiteral("txt_jpinfo"))->look.size, 33);
     }
 
     void scrollingTextEditor()
@@ -144,7 +144,7 @@ private slots:
         control<QComboBox>(&editor, "StxtDirection")->setCurrentIndex(2);
         control<QLineEdit>(&editor, "txtW")->setText(QStringLiteral("640"));
         control<QLineEdit>(&editor, "txtH")->clear();
-        const int height = m_db.element(QStringLiteral("scr_luckls"))->height;
+        const int height = m_db.element(QStringLiteral("scr_luckls"))->geometry.height;
         QVERIFY(editor.save());
         const TemplateElement row = *m_db.element(QStringLiteral("scr_luckls"));
         QCOMPARE(row.text, before);   // the winner line keeps its content
@@ -165,7 +165,7 @@ private slots:
             control<QCheckBox>(&editor, "chkFilter")->setChecked(tick);
             control<QSlider>(&editor, "imgAlpha")->setValue(55);
             QVERIFY(editor.save());
-            QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->height, height);
+            QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->geometry.height, height);
             QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->reflection, tick);
             QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->alpha, 55);
         }
@@ -179,8 +179,8 @@ private slots:
         QCOMPARE(control<QLineEdit>(&editor, "txtW")->text(), QStringLiteral("300"));
         editor.defaultSize();
         QVERIFY(editor.save());
-        QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->width, 0);
-        QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->height, 0);
+        QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->geometry.width, 0);
+        QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->geometry.height, 0);
     }
 
     void fontDialogLoadsAndSavesItsRow()

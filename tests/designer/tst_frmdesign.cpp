@@ -192,10 +192,10 @@ private slots:
         const TemplateElement before = *f.element(name);
         f.stage->raise(QStringLiteral("ObjChang"), args);
         const TemplateElement after = *f.element(name);
-        QCOMPARE(after.x, expected[0]);
-        QCOMPARE(after.y, expected[1]);
-        QCOMPARE(after.width, expected[2] < 0 ? before.width : expected[2]);
-        QCOMPARE(after.height, expected[3] < 0 ? before.height : expected[3]);
+        QCOMPARE(after.geometry.x, expected[0]);
+        QCOMPARE(after.geometry.y, expected[1]);
+        QCOMPARE(after.geometry.width, expected[2] < 0 ? before.geometry.width : expected[2]);
+        QCOMPARE(after.geometry.height, expected[3] < 0 ? before.geometry.height : expected[3]);
         QVERIFY(f.designer->isSaveEnabled());
         QVERIFY(control<QLabel>("sMsgbox")->text().startsWith(QStringLiteral("移动坐标:")));
     }
@@ -206,7 +206,7 @@ private slots:
         f.stage->raise(QStringLiteral("ObjChang"), QStringLiteral("txt_zbt|abc|5|1|1"));
         QCOMPARE(f.dialogs.last()->title, QStringLiteral("警告"));
         QCOMPARE(f.dialogs.last()->text, QStringLiteral("坐标数据错误,非数字类型"));
-        QCOMPARE(f.element(QStringLiteral("txt_zbt"))->x, before.x);
+        QCOMPARE(f.element(QStringLiteral("txt_zbt"))->geometry.x, before.geometry.x);
         QVERIFY(!f.designer->isSaveEnabled());
 
         select(QStringLiteral("txt_zbt"));
@@ -393,7 +393,7 @@ private slots:
         QVERIFY(!f.designer->isSaveEnabled());
         QCOMPARE(f.stage->names().first(), QStringLiteral("selObj"));
         QVERIFY(f.stage->names().contains(QStringLiteral("ClsPage")));
-        QVERIFY(f.element(QStringLiteral("txt_zbt"))->x != 1);
+        QVERIFY(f.element(QStringLiteral("txt_zbt"))->geometry.x != 1);
     }
 
     void restoreWithoutFactoryCopyReportsIt()
