@@ -139,7 +139,7 @@ int frames(const QString& home, int seconds, int blocks, bool liveCopy, bool wit
     layout.maxImgWidth = 160;
     layout.maxImgHeight = 200;
     layout.block = StageCodec::BlockPart{0, blocks, s->bgType, s->bgColor, s->bgAlpha, s->dotX, s->dotY, s->padding};
-    layout.font = {s->fontName, s->fontColor, s->fontSize, s->textAlpha, s->bold, s->italic, s->underline, s->align, s->shadow};
+    layout.font = s->look;
     stage->setVariable(QStringLiteral("vbndluck"), names(blocks, 5000));
     stage->setVariable(QStringLiteral("vbLoadBlock"), StageCodec::encode(layout));
     stage->setVariable(QStringLiteral("changBtn"), QStringLiteral("start"));

@@ -34,7 +34,7 @@ StageCodec::FontPart fontOf(TemplateDatabase& db, const QString& row, const Stag
     const std::optional<TemplateStyle> s = db.style(row);
     if (!s)
         return fallback;
-    return {s->fontName, s->fontColor, s->fontSize, s->textAlpha, s->bold, s->italic, s->underline, s->align, s->shadow};
+    return s->look;
 }
 
 QPushButton* fontButton(const QString& objectName, const QString& text, QWidget* parent)

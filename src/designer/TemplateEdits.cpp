@@ -92,9 +92,9 @@ bool TemplateEdits::moveElement(const QString& name, int x, int y)
     return run(QStringLiteral("UPDATE LuckObj SET ObjX=?, ObjY=? WHERE ObjName=?"), {x, y, name});
 }
 
-bool TemplateEdits::moveAndResize(const QString& name, int x, int y, int width, int height)
+bool TemplateEdits::moveAndResize(const QString& name, const Geometry& g)
 {
-    return run(QStringLiteral("UPDATE LuckObj SET ObjX=?, ObjY=?, ObjW=?, ObjH=? WHERE ObjName=?"), {x, y, width, height, name});
+    return run(QStringLiteral("UPDATE LuckObj SET ObjX=?, ObjY=?, ObjW=?, ObjH=? WHERE ObjName=?"), {g.x, g.y, g.width, g.height, name});
 }
 
 int TemplateEdits::depthOf(const QString& name)
@@ -151,8 +151,8 @@ bool TemplateEdits::updateText(const QString& name, const TextStyle& s)
 {
     return run(QStringLiteral("UPDATE LuckObj SET ObjAlpha=?, bgColor=?, bgAlpha=?, borderNum=?, borderType=?, fTxt=?, fFont=?, "
                               "fColor=?, fSize=?, fBold=?, fItalic=?, fUnderline=?, isShadown=? WHERE ObjName=?"),
-               {s.alpha, s.bgColor, s.bgAlpha, s.borderNum, s.borderType, StageCodec::textForStage(s.text), s.font, s.color,
-                s.size, flag(s.bold), flag(s.italic), flag(s.underline), s.shadow, name});
+               {s.alpha, s.bgColor, s.bgAlpha, s.borderNum, s.borderType, StageCodec::textForStage(s.text), s.look.font,
+                s.look.color, s.look.size, flag(s.look.bold), flag(s.look.italic), flag(s.look.underline), s.look.shadow, name});
 }
 
 bool TemplateEdits::updateScrollText(const QString& name, const ScrollStyle& s)
@@ -161,7 +161,8 @@ bool TemplateEdits::updateScrollText(const QString& name, const ScrollStyle& s)
     QVariantList values{t.alpha, t.bgColor, t.bgAlpha, t.borderNum, t.borderType};
     if (s.storeText)
         values << StageCodec::textForStage(t.text);
-    values << t.font << t.color << t.size << flag(t.bold) << flag(t.italic) << flag(t.underline) << t.shadow << s.speed
+    values << t.look.font << t.look.color << t.look.size << flag(t.look.bold) << flag(t.look.italic)
+           << flag(t.look.underline) << t.look.shadow << s.speed
            << s.direction << s.width << s.height << name;
     return run(QStringLiteral("UPDATE LuckObj SET ObjAlpha=?, bgColor=?, bgAlpha=?, borderNum=?, borderType=?, %1fFont=?, "
                               "fColor=?, fSize=?, fBold=?, fItalic=?, fUnderline=?, isShadown=?, SrcV=?, ObjDirection=?, "
@@ -187,10 +188,10 @@ bool TemplateEdits::setStyle(const QString& row, StyleColumn column, const QVari
     return run(QStringLiteral("UPDATE LuckPlay SET %1=? WHERE ObjName=?").arg(QLatin1String(columnName(column))), {value, row});
 }
 
-bool TemplateEdits::setFont(const QString& row, const FontStyle& f)
+bool TemplateEdits::setFont(const QString& row, const TextLook& f)
 {
     return run(QStringLiteral("UPDATE LuckPlay SET txtAlpha=?, fName=?, fColor=?, fSize=?, fBold=?, fItalic=?, fUnderline=?, "
                               "isShadown=?, txtAlign=? WHERE ObjName=?"),
-               {f.alpha, f.name, f.color, f.size, flag(f.bold), flag(f.italic), flag(f.underline),
+               {f.alpha, f.font, f.color, f.size, flag(f.bold), flag(f.italic), flag(f.underline),
                 f.shadow, f.align, row});
 }

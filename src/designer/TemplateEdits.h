@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StageValues.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -23,7 +25,7 @@ public:
 
     // A text keeps no size; other kinds store the size too.
     bool moveElement(const QString& name, int x, int y);
-    bool moveAndResize(const QString& name, int x, int y, int width, int height);
+    bool moveAndResize(const QString& name, const Geometry& geometry);
 
     // Depth of an element, 0 when it is not there.
     int depthOf(const QString& name);
@@ -47,13 +49,8 @@ public:
         int borderNum = 0;
         QString borderType;
         QString text;
-        QString font;
-        QString color;
-        int size = 16;
-        bool bold = false;
-        bool italic = false;
-        bool underline = false;
-        int shadow = 0;
+        // Stored without look.alpha and look.align: a text element fades with its element and keeps its alignment.
+        TextLook look;
     };
     bool updateText(const QString& name, const TextStyle& style);
     struct ScrollStyle {
@@ -72,18 +69,7 @@ public:
     // One style column of a LuckPlay row.
     enum class StyleColumn { BgType, BgColor, BgAlpha, DotX, DotY, PaddingNum, BoxW, BoxH, Speed, ColNum };
     bool setStyle(const QString& row, StyleColumn column, const QVariant& value);
-    struct FontStyle {
-        int alpha = 100;
-        QString name;
-        QString color;
-        int size = 16;
-        bool bold = false;
-        bool italic = false;
-        bool underline = false;
-        int shadow = 0;
-        QString align = QStringLiteral("center");
-    };
-    bool setFont(const QString& row, const FontStyle& font);
+    bool setFont(const QString& row, const TextLook& font);
 
 private:
     bool run(const QString& sql, const QVariantList& values);

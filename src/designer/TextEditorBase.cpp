@@ -87,14 +87,15 @@ bool TextEditorBase::load()
         m_dialogs.error(QStringLiteral("读取数据错误!"));
         return false;
     }
-    m_chkFilter->setChecked(row->shadow != 0);
-    m_style->bold()->setChecked(row->bold);
-    m_style->italic()->setChecked(row->italic);
-    m_style->underline()->setChecked(row->underline);
+    const TextLook& look = row->look;
+    m_chkFilter->setChecked(look.shadow != 0);
+    m_style->bold()->setChecked(look.bold);
+    m_style->italic()->setChecked(look.italic);
+    m_style->underline()->setChecked(look.underline);
     m_alpha->setValue(row->alpha);
-    SelectComboItem(m_fontName, row->font.trimmed());
-    m_fontColor->setColorText(row->color);
-    SelectSize(m_fontSize, row->size);
+    SelectComboItem(m_fontName, look.font.trimmed());
+    m_fontColor->setColorText(look.color);
+    SelectSize(m_fontSize, look.size);
     m_shape->setCurrentIndex(row->borderType.trimmed() == QLatin1String("round") ? 1 : 0);
     m_bgColor->setColorText(row->bgColor);
     m_bgAlpha->setValue(row->bgAlpha);
@@ -112,12 +113,12 @@ TemplateEdits::TextStyle TextEditorBase::sharedStyle() const
     s.bgAlpha = m_bgAlpha->value();
     s.borderType = m_shape->currentIndex() == 1 ? QStringLiteral("round") : QStringLiteral("box");
     s.text = m_content->toPlainText();
-    s.font = m_fontName->currentText();
-    s.color = m_fontColor->colorText();
-    s.size = SizeOf(m_fontSize);
-    s.bold = m_style->bold()->isChecked();
-    s.italic = m_style->italic()->isChecked();
-    s.underline = m_style->underline()->isChecked();
-    s.shadow = m_chkFilter->isChecked() ? 1 : 0;
+    s.look.font = m_fontName->currentText();
+    s.look.color = m_fontColor->colorText();
+    s.look.size = SizeOf(m_fontSize);
+    s.look.bold = m_style->bold()->isChecked();
+    s.look.italic = m_style->italic()->isChecked();
+    s.look.underline = m_style->underline()->isChecked();
+    s.look.shadow = m_chkFilter->isChecked() ? 1 : 0;
     return s;
 }

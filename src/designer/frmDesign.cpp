@@ -434,7 +434,7 @@ void frmDesign::onChanged(const QString& args)
             m_ctx.dialogs.warning(QStringLiteral("坐标数据错误,非数字类型"));
             return;
         }
-        ok = edits.moveAndResize(g.name, toInt(g.x), toInt(g.y), toInt(g.width), toInt(g.height));
+        ok = edits.moveAndResize(g.name, {toInt(g.x), toInt(g.y), toInt(g.width), toInt(g.height)});
     }
     if (!ok)
         m_ctx.dialogs.error(edits.lastError());
@@ -516,10 +516,7 @@ void frmDesign::addScrollText()
     s.selected = true;
     s.name = name;
     s.depth = *depth;
-    s.x = m_nextX;
-    s.y = m_nextY;
-    s.width = 280;
-    s.height = 20;
+    s.geometry = {m_nextX, m_nextY, 280, 20};
     s.bgColor = QStringLiteral("0xFFFFFF");
     s.bgAlpha = 50;
     s.borderType = QStringLiteral("round");
@@ -571,10 +568,10 @@ void frmDesign::addPictureKind(bool animation)
     }
     const QString path = m_ctx.home + relative;
     if (animation) {
-        m_stage->setVariable(type, StageCodec::encode(StageCodec::AnimationElement{false, name, *depth, m_nextX, m_nextY, 0, 0, path}));
+        m_stage->setVariable(type, StageCodec::encode(StageCodec::AnimationElement{false, name, *depth, {m_nextX, m_nextY, 0, 0}, path}));
     } else {
         m_stage->setVariable(type, StageCodec::encode(
-                                       StageCodec::PictureElement{false, name, *depth, m_nextX, m_nextY, 0, 0, 100, false, path}));
+                                       StageCodec::PictureElement{false, name, *depth, {m_nextX, m_nextY, 0, 0}, 100, false, path}));
     }
     m_stage->setVariable(QStringLiteral("selMcByName"), StageCodec::encode(StageCodec::NamePair{name, QStringLiteral("true")}));
     advancePlacement();

@@ -64,23 +64,24 @@ bool frmSetFont::load()
         m_dialogs.error(QStringLiteral("读取数据错误!"));
         return false;
     }
-    m_chkFilter->setChecked(row->shadow != 0);
-    m_style->bold()->setChecked(row->bold);
-    m_style->italic()->setChecked(row->italic);
-    m_style->underline()->setChecked(row->underline);
-    m_style->setAlignment(row->align);
-    m_txtAlpha->setValue(row->textAlpha);
-    SelectComboItem(m_fontName, row->fontName.trimmed());
-    m_fontColor->setColorText(row->fontColor);
-    SelectSize(m_fontSize, row->fontSize);
+    const TextLook& look = row->look;
+    m_chkFilter->setChecked(look.shadow != 0);
+    m_style->bold()->setChecked(look.bold);
+    m_style->italic()->setChecked(look.italic);
+    m_style->underline()->setChecked(look.underline);
+    m_style->setAlignment(look.align);
+    m_txtAlpha->setValue(look.alpha);
+    SelectComboItem(m_fontName, look.font.trimmed());
+    m_fontColor->setColorText(look.color);
+    SelectSize(m_fontSize, look.size);
     return true;
 }
 
 bool frmSetFont::save()
 {
-    TemplateEdits::FontStyle font;
+    TextLook font;
     font.alpha = m_txtAlpha->value();
-    font.name = m_fontName->currentText();
+    font.font = m_fontName->currentText();
     font.color = m_fontColor->colorText();
     font.size = SizeOf(m_fontSize);
     font.bold = m_style->bold()->isChecked();

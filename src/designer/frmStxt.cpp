@@ -72,10 +72,10 @@ void frmStxt::loadExtra(const TemplateElement& row)
     m_radius->setEnabled(m_shape->currentIndex() == 1);
     m_speed->setValue(row.speed);
     m_direction->setCurrentIndex(std::clamp(row.direction, 0, 2));
-    m_storedW = row.width;
-    m_storedH = row.height;
-    m_width->setText(QString::number(row.width));
-    m_height->setText(QString::number(row.height));
+    m_storedW = row.geometry.width;
+    m_storedH = row.geometry.height;
+    m_width->setText(QString::number(row.geometry.width));
+    m_height->setText(QString::number(row.geometry.height));
     m_content->setPlainText(isWinnerLine() ? QStringLiteral("中奖信息变量,无法更改!") : row.text);
     m_content->setEnabled(!isWinnerLine());
 }

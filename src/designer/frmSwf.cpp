@@ -53,8 +53,8 @@ bool frmSwf::load()
         m_dialogs.error(QStringLiteral("数据库中找不到SWF元件!"));
         return false;
     }
-    m_width->setText(QString::number(row->width));
-    m_height->setText(QString::number(row->height));
+    m_width->setText(QString::number(row->geometry.width));
+    m_height->setText(QString::number(row->geometry.height));
     return true;
 }
 

@@ -318,15 +318,7 @@ void DrawEngine::sendBlockLayout(int count)
         block.dotY = style->dotY;
         block.padding = style->padding;
         layout.block = block;
-        layout.font.name = style->fontName;
-        layout.font.color = style->fontColor;
-        layout.font.size = style->fontSize;
-        layout.font.alpha = style->textAlpha;
-        layout.font.bold = style->bold;
-        layout.font.italic = style->italic;
-        layout.font.underline = style->underline;
-        layout.font.align = style->align;
-        layout.font.shadow = style->shadow;
+        layout.font = style->look;
     } else {
         layout.font = StageCodec::FontPart::titleDefault();
         m_dialogs.error(noBlockStyle);

@@ -10,25 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-StageCodec::FontPart fontOf(const TemplateStyle& style)
-{
-    StageCodec::FontPart font;
-    font.name = style.fontName;
-    font.color = style.fontColor;
-    font.size = style.fontSize;
-    font.alpha = style.textAlpha;
-    font.bold = style.bold;
-    font.italic = style.italic;
-    font.underline = style.underline;
-    font.align = style.align;
-    font.shadow = style.shadow;
-    return font;
-}
-
-}
-
 DrawPresentation::DrawPresentation(const QString& home, MainDatabase& db, MainSettings& settings, Stage& stage,
                                    TemplateDatabase& templateDb, DrawEngine& engine)
     : m_home(home), m_db(db), m_settings(settings), m_stage(stage), m_template(templateDb), m_engine(engine)
@@ -116,7 +97,7 @@ StageCodec::PlaybackStyle DrawPresentation::playbackStyle()
         style.titleBgColor = title->bgColor;
         style.titleBgAlpha = title->bgAlpha;
         style.titlePadding = title->padding;
-        style.titleFont = fontOf(*title);
+        style.titleFont = title->look;
     }
     if (name) {
         style.nameBgColor = name->bgColor;
@@ -124,7 +105,7 @@ StageCodec::PlaybackStyle DrawPresentation::playbackStyle()
         style.namePadding = name->padding;
         style.nameDotX = name->dotX;
         style.nameDotY = name->dotY;
-        style.nameFont = fontOf(*name);
+        style.nameFont = name->look;
     }
     m_style = style;
     return style;

@@ -27,13 +27,60 @@ QString normalised(const QString& path)
     return p.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-QVariantMap fontMap(const FontPart& f)
+// The map of a declared message: every field under its key, converted as its As says; a declared run of
+// fields nested under its key (spread into the map when the key is empty); an optional field missing reads as its type's zero, a missing run is left out.
+class Mapper final
 {
-    return {{QStringLiteral("family"), f.name},   {QStringLiteral("color"), colorOf(f.color)},
-            {QStringLiteral("size"), f.size},     {QStringLiteral("alpha"), f.alpha / 100.0},
-            {QStringLiteral("bold"), f.bold},     {QStringLiteral("italic"), f.italic},
-            {QStringLiteral("underline"), f.underline}, {QStringLiteral("align"), f.align},
-            {QStringLiteral("shadow"), f.shadow != 0}};
+public:
+    QVariantMap map;
+
+    template <typename M>
+    void operator()(const char* key, const M& m, As as = As::Plain)
+    {
+        const QString k = QLatin1String(key);
+        if constexpr (DeclaredMessage<M>) {
+            if (k.isEmpty())
+                map.insert(mapOf(m));
+            else
+                map.insert(k, mapOf(m));
+        } else if constexpr (detail::IsOptional<M>::value) {
+            if constexpr (DeclaredMessage<typename M::value_type>) {
+                if (m)
+                    (*this)(key, *m, as);
+            } else {
+                (*this)(key, m.value_or(typename M::value_type{}), as);
+            }
+        } else if constexpr (std::is_same_v<M, QString>) {
+            map.insert(k, as == As::Color ? QVariant(colorOf(m)) : QVariant(m));
+        } else if constexpr (std::is_same_v<M, QStringList> || std::is_same_v<M, bool>) {
+            map.insert(k, m);
+        } else if (as == As::Percent || as == As::Scale) {
+            map.insert(k, double(m) / 100.0);
+        } else if (as == As::Switch) {
+            map.insert(k, m != 0);
+        } else {
+            map.insert(k, m);
+        }
+    }
+
+    template <typename T>
+    static QVariantMap mapOf(const T& value)
+    {
+        Mapper mapper;
+        Fields<T>::visit(value, mapper);
+        return mapper.map;
+    }
+};
+
+template <typename T>
+QVariantMap fieldMap(const T& value)
+{
+    return Mapper::mapOf(value);
+}
+
+QVariantMap fontMap(const TextLook& look)
+{
+    return fieldMap(look);
 }
 
 QVariantMap media(const QString& path)
@@ -47,14 +94,6 @@ QVariantMap merged(QVariantMap base, const QVariantMap& more)
     for (auto it = more.begin(); it != more.end(); ++it)
         base.insert(it.key(), it.value());
     return base;
-}
-
-QVariantMap prizeMap(const PrizeInfo& p)
-{
-    return merged(media(p.picturePath),
-                  {{QStringLiteral("awardName"), p.awardName}, {QStringLiteral("total"), p.total},
-                   {QStringLiteral("batches"), p.batches}, {QStringLiteral("remaining"), p.remaining},
-                   {QStringLiteral("prizeName"), p.prizeName}});
 }
 
 QVariantMap resultMap(const ResultList& r)
@@ -94,87 +133,78 @@ QUrl fileUrl(const QString& path)
 }
 
 namespace {
+// A declared message's map with the keys the movie reads beside its fields: kinds, shapes, fonts, media.
+template <typename T>
+std::optional<QVariantMap> decoded(const QString& value, T& out)
+{
+    if (!decode(value, out))
+        return std::nullopt;
+    return fieldMap(out);
+}
+
+bool isRound(const QString& borderType)
+{
+    return borderType.trimmed() == QLatin1String("round");
+}
+
 QVariantMap translateForm(const QString& name, const QString& value, ValueForm form)
 {
     if (name == QLatin1String("setAsBgColor")) {
         BackgroundColor v;
-        if (decode(value, v))
-            return {{QStringLiteral("width"), v.width}, {QStringLiteral("height"), v.height},
-                    {QStringLiteral("color"), colorOf(v.color)}, {QStringLiteral("luckDelay"), v.luckDelay.value_or(0)}};
+        if (const auto map = decoded(value, v))
+            return *map;
     } else if (name == QLatin1String("setAsBgImg")) {
         BackgroundImage v;
-        if (decode(value, v))
-            return merged(media(v.path), {{QStringLiteral("width"), v.width}, {QStringLiteral("height"), v.height}});
+        if (const auto map = decoded(value, v))
+            return merged(*map, media(v.path));
     } else if (name == QLatin1String("vbSetScale")) {
         Scale v;
-        if (decode(value, v))
-            return {{QStringLiteral("x"), v.horizontal / 100.0}, {QStringLiteral("y"), v.vertical.value_or(v.horizontal) / 100.0}};
+        if (auto map = decoded(value, v)) {
+            map->insert(QStringLiteral("y"), v.vertical.value_or(v.horizontal) / 100.0);
+            return *map;
+        }
     } else if (name == QLatin1String("vbAddTxt")) {
         TextElement v;
-        if (decode(value, v)) {
+        if (auto map = decoded(value, v)) {
             const TextElement::Tail tail = v.tail.value_or(TextElement::Tail{1.0, QStringLiteral("left"), 0});
-            return {{QStringLiteral("kind"), QStringLiteral("text")}, {QStringLiteral("selected"), v.selected},
-                    {QStringLiteral("name"), v.name},       {QStringLiteral("depth"), v.depth},
-                    {QStringLiteral("x"), v.x},             {QStringLiteral("y"), v.y},
-                    {QStringLiteral("alpha"), v.alpha / 100.0},
-                    {QStringLiteral("bgColor"), colorOf(v.bgColor)}, {QStringLiteral("bgAlpha"), v.bgAlpha / 100.0},
-                    {QStringLiteral("borderNum"), v.borderNum},
-                    {QStringLiteral("round"), v.borderType.trimmed() == QLatin1String("round")},
-                    {QStringLiteral("text"), v.text},
-                    {QStringLiteral("font"), fontMap({v.font, v.color, v.size, 100, v.bold, v.italic, v.underline,
-                                                      tail.align, tail.shadow})},
-                    {QStringLiteral("lineHeight"), tail.lineHeight > 0 ? tail.lineHeight : 1.0}};
+            return merged(*map, {{QStringLiteral("kind"), QStringLiteral("text")},
+                                 {QStringLiteral("round"), isRound(v.borderType)},
+                                 {QStringLiteral("font"), fontMap({v.font, v.color, v.size, 100, v.bold, v.italic,
+                                                                   v.underline, tail.align, tail.shadow})},
+                                 {QStringLiteral("lineHeight"), tail.lineHeight > 0 ? tail.lineHeight : 1.0}});
         }
     } else if (name == QLatin1String("vbAddStxt")) {
         ScrollTextElement v;
-        if (decode(value, v))
-            return {{QStringLiteral("kind"), QStringLiteral("scroll")}, {QStringLiteral("selected"), v.selected},
-                    {QStringLiteral("name"), v.name},       {QStringLiteral("depth"), v.depth},
-                    {QStringLiteral("direction"), v.direction},
-                    {QStringLiteral("x"), v.x},             {QStringLiteral("y"), v.y},
-                    {QStringLiteral("width"), v.width},     {QStringLiteral("height"), v.height},
-                    {QStringLiteral("bgColor"), colorOf(v.bgColor)}, {QStringLiteral("bgAlpha"), v.bgAlpha / 100.0},
-                    {QStringLiteral("round"), v.borderType.trimmed() == QLatin1String("round")},
-                    {QStringLiteral("radius"), v.borderNum}, {QStringLiteral("text"), v.text},
-                    {QStringLiteral("alpha"), v.alpha / 100.0},
-                    {QStringLiteral("font"), fontMap({v.font, v.color, v.size, 100, v.bold, v.italic, v.underline,
-                                                      QStringLiteral("left"), v.shadow.value_or(0)})},
-                    {QStringLiteral("speed"), v.speed}};
+        if (auto map = decoded(value, v))
+            return merged(*map, {{QStringLiteral("kind"), QStringLiteral("scroll")},
+                                 {QStringLiteral("round"), isRound(v.borderType)},
+                                 {QStringLiteral("font"), fontMap({v.font, v.color, v.size, 100, v.bold, v.italic,
+                                                                   v.underline, QStringLiteral("left"), v.shadow.value_or(0)})}});
     } else if (name == QLatin1String("vbAddImg")) {
         if (form == ValueForm::SinglePicture)
             return media(value);
         PictureElement v;
-        if (decode(value, v))
-            return merged(media(v.path),
-                          {{QStringLiteral("kind"), QStringLiteral("picture")}, {QStringLiteral("mediaKind"), mediaKind(v.path)},
-                           {QStringLiteral("selected"), v.selected}, {QStringLiteral("name"), v.name},
-                           {QStringLiteral("depth"), v.depth}, {QStringLiteral("x"), v.x}, {QStringLiteral("y"), v.y},
-                           {QStringLiteral("width"), v.width}, {QStringLiteral("height"), v.height},
-                           {QStringLiteral("alpha"), v.alpha / 100.0}, {QStringLiteral("reflection"), v.reflection}});
+        if (auto map = decoded(value, v))
+            return merged(media(v.path), merged(*map, {{QStringLiteral("kind"), QStringLiteral("picture")},
+                                                       {QStringLiteral("mediaKind"), mediaKind(v.path)}}));
     } else if (name == QLatin1String("vbAddSwf")) {
         AnimationElement v;
-        if (decode(value, v))
-            return merged(media(v.path),
-                          {{QStringLiteral("kind"), QStringLiteral("animation")}, {QStringLiteral("mediaKind"), mediaKind(v.path)},
-                           {QStringLiteral("selected"), v.selected}, {QStringLiteral("name"), v.name},
-                           {QStringLiteral("depth"), v.depth}, {QStringLiteral("x"), v.x}, {QStringLiteral("y"), v.y},
-                           {QStringLiteral("width"), v.width}, {QStringLiteral("height"), v.height}});
+        if (auto map = decoded(value, v))
+            return merged(media(v.path), merged(*map, {{QStringLiteral("kind"), QStringLiteral("animation")},
+                                                       {QStringLiteral("mediaKind"), mediaKind(v.path)}}));
     } else if (name == QLatin1String("vbAddJpBox")) {
         DrawListBox v;
-        if (decode(value, v)) {
-            QVariantMap map{{QStringLiteral("kind"), QStringLiteral("box")}, {QStringLiteral("name"), v.name},
-                            {QStringLiteral("depth"), v.depth}, {QStringLiteral("x"), v.x}, {QStringLiteral("y"), v.y},
-                            {QStringLiteral("width"), v.width}, {QStringLiteral("height"), v.height},
-                            {QStringLiteral("hasFont"), v.font.has_value()}};
+        if (auto map = decoded(value, v)) {
+            map->insert(QStringLiteral("kind"), QStringLiteral("box"));
+            map->insert(QStringLiteral("hasFont"), v.font.has_value());
             if (v.font)
-                map.insert(QStringLiteral("font"), fontMap({v.font->name, v.font->color, v.font->size, 100, v.font->bold,
-                                                            v.font->italic, v.font->underline, QStringLiteral("center"), 0}));
-            return map;
+                map->insert(QStringLiteral("font"), fontMap(v.font->look()));
+            return *map;
         }
     } else if (name == QLatin1String("vbLoadJx")) {
         PrizeInfo v;
-        if (decode(value, v))
-            return prizeMap(v);
+        if (const auto map = decoded(value, v))
+            return merged(media(v.picturePath), *map);
     } else if (name == QLatin1String("vbndluck") || name == QLatin1String("vbPushLst")) {
         ResultList v;
         if (decode(value, v))
@@ -190,40 +220,22 @@ QVariantMap translateForm(const QString& name, const QString& value, ValueForm f
     } else if (name == QLatin1String("vbLoadBlock")) {
         BlockLayout v;
         if (decode(value, v)) {
-            const BlockPart b = v.block.value_or(BlockPart{});
-            return {{QStringLiteral("sample"), v.sample}, {QStringLiteral("maxImgWidth"), v.maxImgWidth},
-                    {QStringLiteral("maxImgHeight"), v.maxImgHeight}, {QStringLiteral("luckType"), b.luckType},
-                    {QStringLiteral("count"), b.count}, {QStringLiteral("round"), b.bgType == QLatin1String("round")},
-                    {QStringLiteral("bgColor"), colorOf(b.bgColor)}, {QStringLiteral("bgAlpha"), b.bgAlpha / 100.0},
-                    {QStringLiteral("dotX"), b.dotX}, {QStringLiteral("dotY"), b.dotY},
-                    {QStringLiteral("padding"), b.padding}, {QStringLiteral("font"), fontMap(v.font)}};
+            const BlockPart block = v.block.value_or(BlockPart{});
+            return merged(fieldMap(block), {{QStringLiteral("sample"), v.sample},
+                                            {QStringLiteral("maxImgWidth"), v.maxImgWidth},
+                                            {QStringLiteral("maxImgHeight"), v.maxImgHeight},
+                                            {QStringLiteral("round"), block.bgType == QLatin1String("round")},
+                                            {QStringLiteral("font"), fontMap(v.font)}});
         }
     } else if (name == QLatin1String("vbLuckBox")) {
         BlockPreview v;
-        if (decode(value, v))
-            return {{QStringLiteral("sample"), v.sample}, {QStringLiteral("maxImgWidth"), v.maxImgWidth},
-                    {QStringLiteral("maxImgHeight"), v.maxImgHeight}, {QStringLiteral("mode"), v.mode},
-                    {QStringLiteral("count"), v.count}, {QStringLiteral("round"), v.shape == QLatin1String("round")},
-                    {QStringLiteral("bgColor"), colorOf(v.bgColor)}, {QStringLiteral("bgAlpha"), v.bgAlpha / 100.0},
-                    {QStringLiteral("dotX"), v.dotX}, {QStringLiteral("dotY"), v.dotY},
-                    {QStringLiteral("padding"), v.padding}, {QStringLiteral("font"), fontMap(v.font)},
-                    {QStringLiteral("text"), v.text}};
+        if (const auto map = decoded(value, v))
+            return merged(*map, {{QStringLiteral("round"), v.shape == QLatin1String("round")}});
     } else if (name == QLatin1String("vbLuckPlay") || name == QLatin1String("vbLuckPlay1")) {
         Playback v;
         if (decode(value, v)) {
-            const PlaybackStyle& s = v.style;
-            QVariantMap map{{QStringLiteral("boxWidth"), s.boxWidth}, {QStringLiteral("boxHeight"), s.boxHeight},
-                            {QStringLiteral("speed"), s.speed}, {QStringLiteral("field4"), s.field4},
-                            {QStringLiteral("field5"), s.field5}, {QStringLiteral("maxImgWidth"), s.maxImgWidth},
-                            {QStringLiteral("maxImgHeight"), s.maxImgHeight}, {QStringLiteral("columns"), s.columns},
-                            {QStringLiteral("titleBgColor"), colorOf(s.titleBgColor)},
-                            {QStringLiteral("titleBgAlpha"), s.titleBgAlpha / 100.0},
-                            {QStringLiteral("titlePadding"), s.titlePadding},
-                            {QStringLiteral("nameBgColor"), colorOf(s.nameBgColor)},
-                            {QStringLiteral("nameBgAlpha"), s.nameBgAlpha / 100.0},
-                            {QStringLiteral("namePadding"), s.namePadding}, {QStringLiteral("nameDotX"), s.nameDotX},
-                            {QStringLiteral("nameDotY"), s.nameDotY}, {QStringLiteral("titleFont"), fontMap(s.titleFont)},
-                            {QStringLiteral("nameFont"), fontMap(s.nameFont)}, {QStringLiteral("hasPrize"), v.prize.has_value()}};
+            QVariantMap map = fieldMap(v.style);
+            map.insert(QStringLiteral("hasPrize"), v.prize.has_value());
             if (v.prize) {
                 QVariantList ids;
                 for (qint64 id : v.prize->ids)
@@ -241,8 +253,8 @@ QVariantMap translateForm(const QString& name, const QString& value, ValueForm f
             return {{QStringLiteral("on"), v.on}, {QStringLiteral("speed"), v.speed.value_or(-1)}};
     } else if (name == QLatin1String("selMcByName") || name == QLatin1String("resetAsDepth")) {
         NamePair v;
-        if (decode(value, v))
-            return {{QStringLiteral("first"), v.first}, {QStringLiteral("second"), v.second}};
+        if (const auto map = decoded(value, v))
+            return *map;
     }
     return {{QStringLiteral("value"), value}};
 }

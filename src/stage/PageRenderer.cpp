@@ -132,8 +132,8 @@ StageCodec::TextElement PageRenderer::textForm(const TemplateElement& row) const
     StageCodec::TextElement t;
     t.name = row.name;
     t.depth = row.depth;
-    t.x = row.x;
-    t.y = row.y;
+    t.x = row.geometry.x;
+    t.y = row.geometry.y;
     t.alpha = row.alpha;
     t.bgColor = row.bgColor;
     t.bgAlpha = row.bgAlpha;
@@ -145,14 +145,14 @@ StageCodec::TextElement PageRenderer::textForm(const TemplateElement& row) const
         t.text = m_subtitle;
     else
         t.text = row.text;
-    t.font = row.font;
-    t.color = row.color;
-    t.size = row.size;
-    t.bold = row.bold;
-    t.italic = row.italic;
-    t.underline = row.underline;
+    t.font = row.look.font;
+    t.color = row.look.color;
+    t.size = row.look.size;
+    t.bold = row.look.bold;
+    t.italic = row.look.italic;
+    t.underline = row.look.underline;
     if (m_caller != Caller::MainPreview)
-        t.tail = StageCodec::TextElement::Tail{row.lineHeight, row.align, row.shadow};
+        t.tail = StageCodec::TextElement::Tail{row.lineHeight, row.look.align, row.look.shadow};
     return t;
 }
 
@@ -162,25 +162,22 @@ StageCodec::ScrollTextElement PageRenderer::scrollTextForm(const TemplateElement
     s.name = row.name;
     s.depth = row.depth;
     s.direction = row.direction;
-    s.x = row.x;
-    s.y = row.y;
-    s.width = row.width;
-    s.height = row.height;
+    s.geometry = row.geometry;
     s.bgColor = row.bgColor;
     s.bgAlpha = row.bgAlpha;
     s.borderType = row.borderType;
     s.borderNum = row.borderNum;
     s.text = row.text;
     s.alpha = row.alpha;
-    s.font = row.font;
-    s.color = row.color;
-    s.size = row.size;
-    s.bold = row.bold;
-    s.italic = row.italic;
-    s.underline = row.underline;
+    s.font = row.look.font;
+    s.color = row.look.color;
+    s.size = row.look.size;
+    s.bold = row.look.bold;
+    s.italic = row.look.italic;
+    s.underline = row.look.underline;
     s.speed = row.speed;
     if (m_caller != Caller::MainPreview)
-        s.shadow = row.shadow;
+        s.shadow = row.look.shadow;
     return s;
 }
 
@@ -190,11 +187,10 @@ StageCodec::PictureElement PageRenderer::pictureForm(const TemplateElement& row)
     StageCodec::PictureElement p;
     p.name = row.name;
     p.depth = row.depth;
-    p.x = row.x;
-    p.y = row.y;
     p.path = elementPath(row.imagePath, &missing);
-    p.width = missing ? placeholderSize : row.width;
-    p.height = missing ? placeholderSize : row.height;
+    p.geometry = row.geometry;
+    if (missing)
+        p.geometry.width = p.geometry.height = placeholderSize;
     p.alpha = row.alpha;
     p.reflection = row.reflection;
     return p;
@@ -206,11 +202,10 @@ StageCodec::AnimationElement PageRenderer::animationForm(const TemplateElement& 
     StageCodec::AnimationElement a;
     a.name = row.name;
     a.depth = row.depth;
-    a.x = row.x;
-    a.y = row.y;
     a.path = elementPath(row.imagePath, &missing);
-    a.width = missing ? placeholderSize : row.width;
-    a.height = missing ? placeholderSize : row.height;
+    a.geometry = row.geometry;
+    if (missing)
+        a.geometry.width = a.geometry.height = placeholderSize;
     return a;
 }
 
@@ -218,12 +213,9 @@ StageCodec::DrawListBox PageRenderer::boxForm(const TemplateElement& row, bool w
 {
     StageCodec::DrawListBox b;
     b.name = row.name;
-    b.x = row.x;
-    b.y = row.y;
-    b.width = row.width;
-    b.height = row.height;
+    b.geometry = row.geometry;
     b.depth = row.depth;
     if (withFont)
-        b.font = StageCodec::DrawListBox::Font{row.font, row.color, row.size, row.bold, row.italic, row.underline};
+        b.font = StageCodec::DrawListBox::Font::of(row.look);
     return b;
 }

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "StageValues.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <concepts>
 #include <optional>
+#include <type_traits>
 
 // Builds and parses the values of Stage variables and commands. A value is made of fields joined by "|"
 // without escaping; lists inside a field are joined by "$" or ",". Every form has encode() and decode();
 // decode() returns false when the value has too few fields for the form. Missing or non-numeric numbers
 // read as 0, flags compare "true" without regard to case.
+//
+// Each message is declared once, as the Fields<T> beside its struct: the fields in the order they travel,
+// each with the key the QML movie reads and how it travels (As). The generic encode(), decode() and the
+// movie's map (MovieMessages) all walk that one list. Forms that are not a plain run of fields (lists of
+// winners and photos, the block layout, the winner playback, "yes"/"no") keep a hand-written encode/decode.
 namespace StageCodec {
 
 QStringList splitFields(const QString& value);
@@ -20,26 +29,195 @@ QString percentText(double percent);
 // Element texts carry "ｌ" where a "|" was typed, so the field count never changes.
 QString textForStage(const QString& text);
 
-// The nine font fields shared by the style rows.
-struct FontPart {
-    QString name = QStringLiteral("黑体");
-    QString color = QStringLiteral("0xFF0000");
-    int size = 26;
-    int alpha = 100;
-    bool bold = true;
-    bool italic = false;
-    bool underline = false;
-    QString align = QStringLiteral("center");
-    int shadow = 1;
-
-    static FontPart titleDefault();   // "黑体|0xFF0000|26|100|true|false|false|center|1"
-    static FontPart nameDefault();    // "黑体|0xFF0000|16|100|false|false|false|center|1"
-    QStringList fields() const;
-    static FontPart fromFields(const QStringList& fields, int offset);
-    bool operator==(const FontPart&) const = default;
+// How a field travels, beyond what its member's type says (QString text, int whole number, bool flag,
+// double real number, QStringList the remaining fields, std::optional a trailing field that may be
+// missing, a declared struct a run of fields of its own, nested in the movie's map under its key or, with
+// an empty key, spread into it).
+enum class As {
+    Plain,
+    StageText,   // text whose "|" is sent as "ｌ"
+    Color,       // "0xRRGGBB"; the movie gets a colour
+    Percent,     // whole percent; the movie gets a fraction (80 -> 0.8)
+    Scale,       // percent with seven significant digits; the movie gets a factor (125 -> 1.25)
+    Switch,      // 0 or 1; the movie gets a flag
+    Rest,        // the last text: takes every remaining field with its "|"
 };
-QString encode(const FontPart& font);
-bool decode(const QString& value, FontPart& out);
+
+// Fields<T>::visit(value, f) calls f(key, member[, As]) for every field of T in order. A specialisation
+// derives from Declared.
+struct Declared {};
+template <typename T>
+struct Fields {};
+template <typename T>
+concept DeclaredMessage = std::is_base_of_v<Declared, Fields<T>>;
+
+namespace detail {
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Counts the fields a value must have: optional ones and a trailing list need none.
+struct Counter {
+    int count = 0;
+    template <typename M>
+    void operator()(const char*, const M&, As = As::Plain)
+    {
+        if constexpr (DeclaredMessage<M>) {
+            M probe{};
+            Fields<M>::visit(probe, *this);
+        } else if constexpr (!IsOptional<M>::value && !std::is_same_v<M, QStringList>) {
+            ++count;
+        }
+    }
+};
+
+QString numberText(qint64 value);
+QString realText(double value);
+
+struct Writer {
+    QStringList fields;
+    template <typename M>
+    void operator()(const char*, const M& m, As as = As::Plain)
+    {
+        if constexpr (DeclaredMessage<M>)
+            Fields<M>::visit(m, *this);
+        else if constexpr (IsOptional<M>::value) {
+            if (m)
+                (*this)(nullptr, *m, as);
+        } else if constexpr (std::is_same_v<M, QStringList>)
+            fields << m;
+        else if constexpr (std::is_same_v<M, QString>)
+            fields << (as == As::StageText ? textForStage(m) : m);
+        else if constexpr (std::is_same_v<M, bool>)
+            fields << flagText(m);
+        else if constexpr (std::is_same_v<M, double>)
+            fields << (as == As::Scale ? percentText(m) : realText(m));
+        else
+            fields << numberText(m);
+    }
+};
+
+class Reader
+{
+public:
+    explicit Reader(QStringList fields) : m_fields(std::move(fields)) {}
+    int remaining() const { return int(m_fields.size()) - m_pos; }
+
+    template <typename M>
+    void operator()(const char*, M& m, As as = As::Plain)
+    {
+        if constexpr (DeclaredMessage<M>)
+            Fields<M>::visit(m, *this);
+        else if constexpr (IsOptional<M>::value) {
+            m.reset();
+            typename M::value_type value{};
+            Counter need;
+            need(nullptr, value, as);
+            if (remaining() > 0 && remaining() >= need.count) {
+                (*this)(nullptr, value, as);
+                m = std::move(value);
+            }
+        } else if constexpr (std::is_same_v<M, QStringList>) {
+            m = m_fields.mid(m_pos);
+            m_pos = int(m_fields.size());
+        } else if constexpr (std::is_same_v<M, QString>) {
+            if (as == As::Rest) {
+                m = joinFields(m_fields.mid(m_pos));
+                m_pos = int(m_fields.size());
+            } else {
+                m = text();
+            }
+        } else if constexpr (std::is_same_v<M, bool>)
+            m = parseFlag(text());
+        else if constexpr (std::is_same_v<M, double>)
+            m = text().trimmed().toDouble();
+        else if constexpr (std::is_same_v<M, int>)
+            m = text().trimmed().toInt();
+        else
+            m = text().trimmed().toLongLong();
+    }
+
+private:
+    QString text() { return m_pos < m_fields.size() ? m_fields.at(m_pos++) : QString(); }
+
+    QStringList m_fields;
+    int m_pos = 0;
+};
+
+}
+
+// The number of fields a value of T must have to be decoded.
+template <DeclaredMessage T>
+int requiredFields()
+{
+    detail::Counter counter;
+    T probe{};
+    Fields<T>::visit(probe, counter);
+    return counter.count;
+}
+
+template <DeclaredMessage T>
+QStringList encodeFields(const T& value)
+{
+    detail::Writer writer;
+    Fields<T>::visit(value, writer);
+    return writer.fields;
+}
+
+template <DeclaredMessage T>
+QString encode(const T& value)
+{
+    return joinFields(encodeFields(value));
+}
+
+// Reads fields from offset; false (out untouched) when fewer than requiredFields<T>() remain.
+template <DeclaredMessage T>
+bool decodeFields(const QStringList& fields, qsizetype offset, T& out)
+{
+    if (fields.size() - offset < requiredFields<T>())
+        return false;
+    detail::Reader reader(fields.mid(offset));
+    Fields<T>::visit(out, reader);
+    return true;
+}
+
+template <DeclaredMessage T>
+bool decode(const QString& value, T& out)
+{
+    return decodeFields(splitFields(value), 0, out);
+}
+
+// The nine font fields of the style rows: font|color|size|alpha|bold|italic|underline|align|shadow.
+using FontPart = TextLook;
+template <>
+struct Fields<TextLook> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("family", s.font);
+        f("color", s.color, As::Color);
+        f("size", s.size);
+        f("alpha", s.alpha, As::Percent);
+        f("bold", s.bold);
+        f("italic", s.italic);
+        f("underline", s.underline);
+        f("align", s.align);
+        f("shadow", s.shadow, As::Switch);
+    }
+};
+
+// x|y|width|height of an element; it reaches the movie as four keys of the element's own map.
+template <>
+struct Fields<Geometry> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("x", s.x);
+        f("y", s.y);
+        f("width", s.width);
+        f("height", s.height);
+    }
+};
 
 // "setAsBgColor": BgW|BgH|BgColor, the draw screen adds luckDelay.
 struct BackgroundColor {
@@ -49,8 +227,16 @@ struct BackgroundColor {
     std::optional<int> luckDelay;
     bool operator==(const BackgroundColor&) const = default;
 };
-QString encode(const BackgroundColor& value);
-bool decode(const QString& value, BackgroundColor& out);
+template <>
+struct Fields<BackgroundColor> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("width", s.width);
+        f("height", s.height);
+        f("color", s.color, As::Color);
+        f("luckDelay", s.luckDelay);
+    }
+};
 
 // "setAsBgImg": path|BgW|BgH (the path keeps its "\").
 struct BackgroundImage {
@@ -59,16 +245,30 @@ struct BackgroundImage {
     int height = 0;
     bool operator==(const BackgroundImage&) const = default;
 };
-QString encode(const BackgroundImage& value);
-bool decode(const QString& value, BackgroundImage& out);
+template <>
+struct Fields<BackgroundImage> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("path", s.path);
+        f("width", s.width);
+        f("height", s.height);
+    }
+};
 
-// "vbSetScale": one percent (main preview) or horizontal|vertical (draw screen).
+// "vbSetScale": one percent (main preview) or horizontal|vertical (draw screen); an empty value is refused.
 struct Scale {
     double horizontal = 100;
     std::optional<double> vertical;
     bool operator==(const Scale&) const = default;
 };
-QString encode(const Scale& value);
+template <>
+struct Fields<Scale> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("x", s.horizontal, As::Scale);
+        f("y", s.vertical, As::Scale);
+    }
+};
 bool decode(const QString& value, Scale& out);
 
 // "vbAddTxt": 20 fields; the main preview stops after fUnderline (17 fields).
@@ -99,8 +299,39 @@ struct TextElement {
     std::optional<Tail> tail;
     bool operator==(const TextElement&) const = default;
 };
-QString encode(const TextElement& value);
-bool decode(const QString& value, TextElement& out);
+template <>
+struct Fields<TextElement::Tail> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("lineHeight", s.lineHeight);
+        f("align", s.align);
+        f("shadow", s.shadow, As::Switch);
+    }
+};
+template <>
+struct Fields<TextElement> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("selected", s.selected);
+        f("name", s.name);
+        f("depth", s.depth);
+        f("x", s.x);
+        f("y", s.y);
+        f("alpha", s.alpha, As::Percent);
+        f("bgColor", s.bgColor, As::Color);
+        f("bgAlpha", s.bgAlpha, As::Percent);
+        f("borderNum", s.borderNum);
+        f("borderType", s.borderType);
+        f("text", s.text, As::StageText);
+        f("family", s.font);
+        f("color", s.color, As::Color);
+        f("size", s.size);
+        f("bold", s.bold);
+        f("italic", s.italic);
+        f("underline", s.underline);
+        f("tail", s.tail);
+    }
+};
 
 // "vbAddStxt": 22 fields; the main preview stops after SrcV (21 fields).
 struct ScrollTextElement {
@@ -108,10 +339,7 @@ struct ScrollTextElement {
     QString name;
     int depth = 0;
     int direction = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    Geometry geometry;
     QString bgColor;
     int bgAlpha = 0;
     QString borderType;
@@ -128,51 +356,86 @@ struct ScrollTextElement {
     std::optional<int> shadow;
     bool operator==(const ScrollTextElement&) const = default;
 };
-QString encode(const ScrollTextElement& value);
-bool decode(const QString& value, ScrollTextElement& out);
+template <>
+struct Fields<ScrollTextElement> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("selected", s.selected);
+        f("name", s.name);
+        f("depth", s.depth);
+        f("direction", s.direction);
+        f("", s.geometry);
+        f("bgColor", s.bgColor, As::Color);
+        f("bgAlpha", s.bgAlpha, As::Percent);
+        f("borderType", s.borderType);
+        f("radius", s.borderNum);
+        f("text", s.text, As::StageText);
+        f("alpha", s.alpha, As::Percent);
+        f("family", s.font);
+        f("color", s.color, As::Color);
+        f("size", s.size);
+        f("bold", s.bold);
+        f("italic", s.italic);
+        f("underline", s.underline);
+        f("speed", s.speed);
+        f("shadow", s.shadow, As::Switch);
+    }
+};
 
 // "vbAddImg" (page picture): 10 fields, the path last with "/" separators.
 struct PictureElement {
     bool selected = false;
     QString name;
     int depth = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    Geometry geometry;
     int alpha = 100;
     bool reflection = false;
     QString path;
     bool operator==(const PictureElement&) const = default;
 };
-QString encode(const PictureElement& value);
+template <>
+struct Fields<PictureElement> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("selected", s.selected);
+        f("name", s.name);
+        f("depth", s.depth);
+        f("", s.geometry);
+        f("alpha", s.alpha, As::Percent);
+        f("reflection", s.reflection);
+        f("path", s.path, As::Rest);
+    }
+};
 // The text up to the path, ending in "|": the draw screen completes it with the prize picture.
 QString encodePrefix(const PictureElement& value);
-bool decode(const QString& value, PictureElement& out);
 
 // "vbAddSwf": 8 fields.
 struct AnimationElement {
     bool selected = false;
     QString name;
     int depth = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    Geometry geometry;
     QString path;
     bool operator==(const AnimationElement&) const = default;
 };
-QString encode(const AnimationElement& value);
-bool decode(const QString& value, AnimationElement& out);
+template <>
+struct Fields<AnimationElement> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("selected", s.selected);
+        f("name", s.name);
+        f("depth", s.depth);
+        f("", s.geometry);
+        f("path", s.path, As::Rest);
+    }
+};
 
 // "vbAddJpBox": 6 fields, or 12 with the font.
 struct DrawListBox {
     QString name;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    Geometry geometry;
     int depth = 0;
+    // The part of a text look the box carries; it is shown centred, opaque, without shadow.
     struct Font {
         QString name;
         QString color;
@@ -180,13 +443,35 @@ struct DrawListBox {
         bool bold = false;
         bool italic = false;
         bool underline = false;
+        static Font of(const TextLook& look) { return {look.font, look.color, look.size, look.bold, look.italic, look.underline}; }
+        TextLook look() const { return {name, color, size, 100, bold, italic, underline, QStringLiteral("center"), 0}; }
         bool operator==(const Font&) const = default;
     };
     std::optional<Font> font;
     bool operator==(const DrawListBox&) const = default;
 };
-QString encode(const DrawListBox& value);
-bool decode(const QString& value, DrawListBox& out);
+template <>
+struct Fields<DrawListBox::Font> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("family", s.name);
+        f("color", s.color, As::Color);
+        f("size", s.size);
+        f("bold", s.bold);
+        f("italic", s.italic);
+        f("underline", s.underline);
+    }
+};
+template <>
+struct Fields<DrawListBox> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("name", s.name);
+        f("", s.geometry);
+        f("depth", s.depth);
+        f("font", s.font);
+    }
+};
 
 // "vbLoadJx": JXName|JXNum|batches|remaining|JPName|picture path.
 struct PrizeInfo {
@@ -198,8 +483,18 @@ struct PrizeInfo {
     QString picturePath;
     bool operator==(const PrizeInfo&) const = default;
 };
-QString encode(const PrizeInfo& value);
-bool decode(const QString& value, PrizeInfo& out);
+template <>
+struct Fields<PrizeInfo> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("awardName", s.awardName);
+        f("total", s.total);
+        f("batches", s.batches);
+        f("remaining", s.remaining);
+        f("prizeName", s.prizeName);
+        f("picturePath", s.picturePath, As::Rest);
+    }
+};
 // "$Name1" prize name, "$Name2" award name, "$1" total, "$2" remaining.
 QString fillTemplateVariables(const QString& text, const PrizeInfo& prize);
 // The same variables left empty, where no prize is loaded.
@@ -241,6 +536,20 @@ struct BlockPart {
     int padding = 0;
     bool operator==(const BlockPart&) const = default;
 };
+template <>
+struct Fields<BlockPart> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("luckType", s.luckType);
+        f("count", s.count);
+        f("bgType", s.bgType);
+        f("bgColor", s.bgColor, As::Color);
+        f("bgAlpha", s.bgAlpha, As::Percent);
+        f("dotX", s.dotX);
+        f("dotY", s.dotY);
+        f("padding", s.padding);
+    }
+};
 // "vbLoadBlock": sample|maxImgWidth|maxImgHeight|block part (empty when the style row is missing)|font|s|
 struct BlockLayout {
     QString sample;
@@ -270,8 +579,25 @@ struct BlockPreview {
     QString text;
     bool operator==(const BlockPreview&) const = default;
 };
-QString encode(const BlockPreview& value);
-bool decode(const QString& value, BlockPreview& out);
+template <>
+struct Fields<BlockPreview> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("sample", s.sample);
+        f("maxImgWidth", s.maxImgWidth);
+        f("maxImgHeight", s.maxImgHeight);
+        f("mode", s.mode);
+        f("count", s.count);
+        f("shape", s.shape);
+        f("bgColor", s.bgColor, As::Color);
+        f("bgAlpha", s.bgAlpha, As::Percent);
+        f("dotX", s.dotX);
+        f("dotY", s.dotY);
+        f("padding", s.padding);
+        f("font", s.font);
+        f("text", s.text, As::Rest);
+    }
+};
 
 // The 34 style fields of the winner display. Fields 4 and 5 are "0" and luckType on the draw screen,
 // the title and name content choices in the designer's preview.
@@ -295,6 +621,30 @@ struct PlaybackStyle {
     FontPart titleFont = FontPart::titleDefault();
     FontPart nameFont = FontPart::nameDefault();
     bool operator==(const PlaybackStyle&) const = default;
+};
+template <>
+struct Fields<PlaybackStyle> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("boxWidth", s.boxWidth);
+        f("boxHeight", s.boxHeight);
+        f("speed", s.speed);
+        f("field4", s.field4);
+        f("field5", s.field5);
+        f("maxImgWidth", s.maxImgWidth);
+        f("maxImgHeight", s.maxImgHeight);
+        f("columns", s.columns);
+        f("titleBgColor", s.titleBgColor, As::Color);
+        f("titleBgAlpha", s.titleBgAlpha, As::Percent);
+        f("titlePadding", s.titlePadding);
+        f("nameBgColor", s.nameBgColor, As::Color);
+        f("nameBgAlpha", s.nameBgAlpha, As::Percent);
+        f("namePadding", s.namePadding);
+        f("nameDotX", s.nameDotX);
+        f("nameDotY", s.nameDotY);
+        f("titleFont", s.titleFont);
+        f("nameFont", s.nameFont);
+    }
 };
 // "vbLuckPlay"/"vbLuckPlay1": the style, then on the draw screen title|running number|names$|IDs$.
 struct Playback {
@@ -332,8 +682,18 @@ struct ElementGeometry {
     QStringList extra;
     bool operator==(const ElementGeometry&) const = default;
 };
-QString encode(const ElementGeometry& value);
-bool decode(const QString& value, ElementGeometry& out);
+template <>
+struct Fields<ElementGeometry> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("name", s.name);
+        f("x", s.x);
+        f("y", s.y);
+        f("width", s.width);
+        f("height", s.height);
+        f("extra", s.extra);
+    }
+};
 
 // "selMcByName" (name|true) and "resetAsDepth" (selected|other).
 struct NamePair {
@@ -341,7 +701,13 @@ struct NamePair {
     QString second;
     bool operator==(const NamePair&) const = default;
 };
-QString encode(const NamePair& value);
-bool decode(const QString& value, NamePair& out);
+template <>
+struct Fields<NamePair> : Declared {
+    static void visit(auto& s, auto& f)
+    {
+        f("first", s.first);
+        f("second", s.second, As::Rest);
+    }
+};
 
 }

@@ -16,6 +16,24 @@ bool flagOf(const QVariant& value)
     return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
 }
 
+// The font columns of a LuckObj or LuckPlay row; the two tables name the font column differently and
+// only LuckPlay has a text alpha.
+TextLook lookOf(const QSqlRecord& r, const char* fontColumn, const char* alphaColumn)
+{
+    auto v = [&](const char* column) { return r.value(QLatin1String(column)); };
+    TextLook look;
+    look.font = v(fontColumn).toString();
+    look.color = v("fColor").toString();
+    look.size = v("fSize").toInt();
+    look.alpha = alphaColumn ? v(alphaColumn).toInt() : 100;
+    look.bold = flagOf(v("fBold"));
+    look.italic = flagOf(v("fItalic"));
+    look.underline = flagOf(v("fUnderline"));
+    look.align = v("txtAlign").toString();
+    look.shadow = v("isShadown").toInt();
+    return look;
+}
+
 TemplateElement elementOf(const QSqlQuery& q)
 {
     const QSqlRecord r = q.record();
@@ -24,10 +42,7 @@ TemplateElement elementOf(const QSqlQuery& q)
     e.name = v("ObjName").toString();
     e.type = v("ObjType").toString().trimmed();
     e.depth = v("ObjDepth").toInt();
-    e.x = v("ObjX").toInt();
-    e.y = v("ObjY").toInt();
-    e.width = v("ObjW").toInt();
-    e.height = v("ObjH").toInt();
+    e.geometry = {v("ObjX").toInt(), v("ObjY").toInt(), v("ObjW").toInt(), v("ObjH").toInt()};
     e.alpha = v("ObjAlpha").toInt();
     e.direction = v("ObjDirection").toInt();
     e.bgColor = v("bgColor").toString();
@@ -35,15 +50,8 @@ TemplateElement elementOf(const QSqlQuery& q)
     e.borderType = v("borderType").toString();
     e.borderNum = v("borderNum").toInt();
     e.text = v("fTxt").toString();
-    e.font = v("fFont").toString();
-    e.color = v("fColor").toString();
-    e.size = v("fSize").toInt();
-    e.bold = flagOf(v("fBold"));
-    e.italic = flagOf(v("fItalic"));
-    e.underline = flagOf(v("fUnderline"));
+    e.look = lookOf(r, "fFont", nullptr);
     e.lineHeight = v("lineHeight").toDouble();
-    e.align = v("txtAlign").toString();
-    e.shadow = v("isShadown").toInt();
     e.speed = v("SrcV").toInt();
     e.reflection = flagOf(v("isImgFilter"));
     e.imagePath = v("ImgPath").toString();
@@ -208,15 +216,7 @@ std::optional<TemplateStyle> TemplateDatabase::style(const QString& name)
     s.boxH = v("boxH").toInt();
     s.speed = v("Speed").toInt();
     s.columns = v("ColNum").toInt();
-    s.fontName = v("fName").toString();
-    s.fontColor = v("fColor").toString();
-    s.fontSize = v("fSize").toInt();
-    s.textAlpha = v("txtAlpha").toInt();
-    s.bold = flagOf(v("fBold"));
-    s.italic = flagOf(v("fItalic"));
-    s.underline = flagOf(v("fUnderline"));
-    s.align = v("txtAlign").toString();
-    s.shadow = v("isShadown").toInt();
+    s.look = lookOf(r, "fName", "txtAlpha");
     return s;
 }
 

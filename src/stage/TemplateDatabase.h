@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StageValues.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -18,10 +20,7 @@ struct TemplateElement {
     QString name;
     QString type;
     int depth = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    Geometry geometry;
     int alpha = 100;
     int direction = 0;
     QString bgColor;
@@ -29,15 +28,10 @@ struct TemplateElement {
     QString borderType;
     int borderNum = 0;
     QString text;
-    QString font;
-    QString color;
-    int size = 0;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
+    // fFont, fColor, fSize, fBold, fItalic, fUnderline, txtAlign, isShadown; LuckObj keeps no text alpha
+    // (look.alpha stays 100): a text element fades with its element's alpha.
+    TextLook look;
     double lineHeight = 1;
-    QString align;
-    int shadow = 0;
     int speed = 1;
     bool reflection = false;
     QString imagePath;
@@ -57,15 +51,8 @@ struct TemplateStyle {
     int boxH = 0;
     int speed = 0;
     int columns = 1;
-    QString fontName;
-    QString fontColor;
-    int fontSize = 0;
-    int textAlpha = 100;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    QString align;
-    int shadow = 0;
+    // fName, fColor, fSize, txtAlpha, fBold, fItalic, fUnderline, txtAlign, isShadown.
+    TextLook look;
 };
 
 // A connection to one template file (skin/NAME.jsk or its working copy) and the reads of its three

@@ -106,8 +106,8 @@ private slots:
         drag(grab, grab + QPointF(120, 40));
         QCOMPARE(m_designer->selectedName(), QStringLiteral("txt_jpname"));
         const TemplateElement row = *m_designer->database().element(QStringLiteral("txt_jpname"));
-        QCOMPARE(row.x, int(before.x()) + 120);
-        QCOMPARE(row.y, int(before.y()) + 40);
+        QCOMPARE(row.geometry.x, int(before.x()) + 120);
+        QCOMPARE(row.geometry.y, int(before.y()) + 40);
         QVERIFY(m_designer->isSaveEnabled());
     }
 
@@ -124,9 +124,9 @@ private slots:
         const QPointF corner = pic.bottomRight() * 0.5;
         drag(corner, corner + QPointF(20, 10));
         const TemplateElement row = *m_designer->database().element(QStringLiteral("img_jpimgs"));
-        QCOMPARE(row.width, int(pic.width()) + 40);
-        QCOMPARE(row.height, int(pic.height()) + 20);
-        QCOMPARE(row.x, int(pic.x()));
+        QCOMPARE(row.geometry.width, int(pic.width()) + 40);
+        QCOMPARE(row.geometry.height, int(pic.height()) + 20);
+        QCOMPARE(row.geometry.x, int(pic.x()));
     }
 
     void addedPictureReportsItsOwnSize()
@@ -140,8 +140,8 @@ private slots:
         m_designer->addPicture();
         const QString name = m_designer->selectedName().isEmpty() ? QString() : m_designer->selectedName();
         QTRY_VERIFY(!m_designer->selectedName().isEmpty());
-        QTRY_COMPARE(m_designer->database().element(m_designer->selectedName())->width, 64);
-        QCOMPARE(m_designer->database().element(m_designer->selectedName())->height, 48);
+        QTRY_COMPARE(m_designer->database().element(m_designer->selectedName())->geometry.width, 64);
+        QCOMPARE(m_designer->database().element(m_designer->selectedName())->geometry.height, 48);
         Q_UNUSED(name);
     }
 

@@ -105,11 +105,11 @@ void TestDesignerWalkthrough::customTemplateReachesTheDrawScreen()
     designer->addPicture();
     QTRY_VERIFY(!designer->selectedName().isEmpty());
     const QString logo = designer->selectedName();
-    QTRY_COMPARE(designer->database().element(logo)->width, 260);
+    QTRY_COMPARE(designer->database().element(logo)->geometry.width, 260);
     const QPointF logoAt = QPointF(50 + 130, 50 + 45) * 0.5;
     drag(view, logoAt, logoAt + QPointF(-10, -20));   // to page 30, 10
-    QCOMPARE(designer->database().element(logo)->x, 30);
-    QCOMPARE(designer->database().element(logo)->y, 10);
+    QCOMPARE(designer->database().element(logo)->geometry.x, 30);
+    QCOMPARE(designer->database().element(logo)->geometry.y, 10);
 
     // The sponsor line: added, written in its editor, stretched along the bottom.
     designer->addScrollText();
@@ -125,11 +125,11 @@ void TestDesignerWalkthrough::customTemplateReachesTheDrawScreen()
         return editor.result();
     });
     designer->editSelected();
-    QCOMPARE(designer->database().element(sponsor)->width, 1300);
+    QCOMPARE(designer->database().element(sponsor)->geometry.width, 1300);
     QQuickItem* line = stage->element(sponsor);
     QVERIFY(line);
     drag(view, QPointF(line->x() + 20, line->y() + 10) * 0.5, QPointF(310 + 20, 1000 + 10) * 0.5);
-    QCOMPARE(designer->database().element(sponsor)->y, 1000);
+    QCOMPARE(designer->database().element(sponsor)->geometry.y, 1000);
 
     // The block colours of the event.
     designer->findChild<QTabBar*>(QStringLiteral("TabS"))->setCurrentIndex(1);

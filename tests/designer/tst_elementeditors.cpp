@@ -80,16 +80,16 @@ private slots:
         QVERIFY(editor.save());
         const TemplateElement row = *m_db.element(QStringLiteral("txt_jpinfo"));
         QCOMPARE(row.text, QStringLiteral("共有奖品:$1ｌ剩余:$2"));
-        QCOMPARE(row.bold, false);
-        QCOMPARE(row.italic, true);
-        QCOMPARE(row.underline, true);
+        QCOMPARE(row.look.bold, false);
+        QCOMPARE(row.look.italic, true);
+        QCOMPARE(row.look.underline, true);
         QCOMPARE(row.alpha, 70);
-        QCOMPARE(row.size, 36);
-        QCOMPARE(row.shadow, 1);
+        QCOMPARE(row.look.size, 36);
+        QCOMPARE(row.look.shadow, 1);
         QCOMPARE(row.borderType, QStringLiteral("box"));
         QCOMPARE(row.borderNum, 7);
         QCOMPARE(row.bgAlpha, 40);
-        QCOMPARE(row.color, QStringLiteral("0x123456"));
+        QCOMPARE(row.look.color, QStringLiteral("0x123456"));
         QCOMPARE(row.bgColor, QStringLiteral("0xFFFFFF"));
         QCOMPARE(editor.result(), int(QDialog::Accepted));
     }
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(editor.load());
         QCOMPARE(control<QComboBox>(&editor, "CombofontSize")->currentText(), QStringLiteral("33px"));
         QVERIFY(editor.save());
-        QCOMPARE(m_db.element(QStringLiteral("txt_jpinfo"))->size, 33);
+        QCOMPARE(m_db.element(QStringLiteral("txt_jpinfo"))->look.size, 33);
     }
 
     void scrollingTextEditor()
@@ -144,7 +144,7 @@ private slots:
         control<QComboBox>(&editor, "StxtDirection")->setCurrentIndex(2);
         control<QLineEdit>(&editor, "txtW")->setText(QStringLiteral("640"));
         control<QLineEdit>(&editor, "txtH")->clear();
-        const int height = m_db.element(QStringLiteral("scr_luckls"))->height;
+        const int height = m_db.element(QStringLiteral("scr_luckls"))->geometry.height;
         QVERIFY(editor.save());
         const TemplateElement row = *m_db.element(QStringLiteral("scr_luckls"));
         QCOMPARE(row.text, before);   // the winner line keeps its content
@@ -152,8 +152,8 @@ private slots:
         QCOMPARE(row.borderNum, 12);
         QCOMPARE(row.speed, 9);
         QCOMPARE(row.direction, 2);
-        QCOMPARE(row.width, 640);
-        QCOMPARE(row.height, height);   // an empty box keeps the size
+        QCOMPARE(row.geometry.width, 640);
+        QCOMPARE(row.geometry.height, height);   // an empty box keeps the size
     }
 
     void pictureReflectionDoublesAndHalvesTheHeight()
@@ -165,7 +165,7 @@ private slots:
             control<QCheckBox>(&editor, "chkFilter")->setChecked(tick);
             control<QSlider>(&editor, "imgAlpha")->setValue(55);
             QVERIFY(editor.save());
-            QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->height, height);
+            QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->geometry.height, height);
             QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->reflection, tick);
             QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->alpha, 55);
         }
@@ -179,8 +179,8 @@ private slots:
         QCOMPARE(control<QLineEdit>(&editor, "txtW")->text(), QStringLiteral("300"));
         editor.defaultSize();
         QVERIFY(editor.save());
-        QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->width, 0);
-        QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->height, 0);
+        QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->geometry.width, 0);
+        QCOMPARE(m_db.element(QStringLiteral("img_jpimgs"))->geometry.height, 0);
     }
 
     void fontDialogLoadsAndSavesItsRow()
@@ -196,11 +196,11 @@ private slots:
         control<QCheckBox>(&dialog, "chkFilter")->setChecked(true);
         QVERIFY(dialog.save());
         const TemplateStyle s = *m_db.style(QStringLiteral("playName"));
-        QCOMPARE(s.align, QStringLiteral("left"));
-        QCOMPARE(s.textAlpha, 60);
-        QCOMPARE(s.fontSize, 52);
-        QCOMPARE(s.shadow, 1);
-        QVERIFY(s.bold);
+        QCOMPARE(s.look.align, QStringLiteral("left"));
+        QCOMPARE(s.look.alpha, 60);
+        QCOMPARE(s.look.size, 52);
+        QCOMPARE(s.look.shadow, 1);
+        QVERIFY(s.look.bold);
     }
 
     void missingRowsAreReported_data()

@@ -112,8 +112,8 @@ private slots:
         QVERIFY(row);
         QCOMPARE(row->type, type);
         QCOMPARE(row->depth, depthBefore + 1);
-        QCOMPARE(row->x, 50);
-        QCOMPARE(row->y, 50);
+        QCOMPARE(row->geometry.x, 50);
+        QCOMPARE(row->geometry.y, 50);
         QVERIFY(row->visible);
         QCOMPARE(f.stage->names().first(), type);
         QVERIFY(StageCodec::splitFields(f.stage->valuesOf(type).first()).contains(name));
@@ -127,7 +127,7 @@ private slots:
             QVERIFY(row->imagePath.startsWith(QStringLiteral("skin/sPhoto/") + prefix.left(3)));
             QVERIFY(row->imagePath.endsWith(QStringLiteral(".") + QFileInfo(file).suffix()));
             QCOMPARE(bytesOf(f.home->file(row->imagePath)), bytesOf(f.home->file(file)));
-            QCOMPARE(row->width, 0);
+            QCOMPARE(row->geometry.width, 0);
         }
         QVERIFY(f.designer->isSaveEnabled());
         QCOMPARE(f.designer->nextX(), 70);
@@ -192,10 +192,10 @@ private slots:
         const TemplateElement before = *f.element(name);
         f.stage->raise(QStringLiteral("ObjChang"), args);
         const TemplateElement after = *f.element(name);
-        QCOMPARE(after.x, expected[0]);
-        QCOMPARE(after.y, expected[1]);
-        QCOMPARE(after.width, expected[2] < 0 ? before.width : expected[2]);
-        QCOMPARE(after.height, expected[3] < 0 ? before.height : expected[3]);
+        QCOMPARE(after.geometry.x, expected[0]);
+        QCOMPARE(after.geometry.y, expected[1]);
+        QCOMPARE(after.geometry.width, expected[2] < 0 ? before.geometry.width : expected[2]);
+        QCOMPARE(after.geometry.height, expected[3] < 0 ? before.geometry.height : expected[3]);
         QVERIFY(f.designer->isSaveEnabled());
         QVERIFY(control<QLabel>("sMsgbox")->text().startsWith(QStringLiteral("移动坐标:")));
     }
@@ -206,7 +206,7 @@ private slots:
         f.stage->raise(QStringLiteral("ObjChang"), QStringLiteral("txt_zbt|abc|5|1|1"));
         QCOMPARE(f.dialogs.last()->title, QStringLiteral("警告"));
         QCOMPARE(f.dialogs.last()->text, QStringLiteral("坐标数据错误,非数字类型"));
-        QCOMPARE(f.element(QStringLiteral("txt_zbt"))->x, before.x);
+        QCOMPARE(f.element(QStringLiteral("txt_zbt"))->geometry.x, before.geometry.x);
         QVERIFY(!f.designer->isSaveEnabled());
 
         select(QStringLiteral("txt_zbt"));
@@ -325,10 +325,10 @@ private slots:
     void changeTestSeesAChangeAndItsUndoing()
     {
         const TemplateElement row = *f.element(QStringLiteral("txt_jpname"));
-        f.stage->raise(QStringLiteral("ObjChang"), QStringLiteral("txt_jpname|%1|%2|0|0").arg(row.x + 10).arg(row.y));
+        f.stage->raise(QStringLiteral("ObjChang"), QStringLiteral("txt_jpname|%1|%2|0|0").arg(row.geometry.x + 10).arg(row.geometry.y));
         f.designer->isDbRefrash();
         QVERIFY(f.designer->isSaveEnabled());
-        f.stage->raise(QStringLiteral("ObjChang"), QStringLiteral("txt_jpname|%1|%2|0|0").arg(row.x).arg(row.y));
+        f.stage->raise(QStringLiteral("ObjChang"), QStringLiteral("txt_jpname|%1|%2|0|0").arg(row.geometry.x).arg(row.geometry.y));
         f.designer->isDbRefrash();
         QVERIFY(!f.designer->isSaveEnabled());
     }
@@ -393,7 +393,7 @@ private slots:
         QVERIFY(!f.designer->isSaveEnabled());
         QCOMPARE(f.stage->names().first(), QStringLiteral("selObj"));
         QVERIFY(f.stage->names().contains(QStringLiteral("ClsPage")));
-        QVERIFY(f.element(QStringLiteral("txt_zbt"))->x != 1);
+        QVERIFY(f.element(QStringLiteral("txt_zbt"))->geometry.x != 1);
     }
 
     void restoreWithoutFactoryCopyReportsIt()

@@ -149,8 +149,7 @@ private:
         block.dotY = style->dotY;
         block.padding = style->padding;
         layout.block = block;
-        layout.font = {style->fontName, style->fontColor, style->fontSize, style->textAlpha, style->bold,
-                       style->italic, style->underline, style->align, style->shadow};
+        layout.font = style->look;
         return StageCodec::encode(layout);
     }
 
