@@ -1,4 +1,4 @@
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "SettingsFixture.h"
 #include "SharedHelpers.h"
 #include "frmGuide.h"
@@ -315,7 +315,7 @@ void TestFrmGuide::failedWriteIsReportedAndEntriesStay()
 
 void TestFrmGuide::drawScreenMasksAfterSaving()
 {
-    DrawFixture draw;
+    DrawInProgress draw;
     QVERIFY(draw.init());
     m_guide = std::make_unique<frmGuide>(draw.settings, draw.iniPath(), draw.dialogs, QStringLiteral("guidebtn"));
     QVERIFY(!child<QCheckBox>("chkHideName")->isChecked());

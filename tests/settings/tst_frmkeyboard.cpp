@@ -1,5 +1,5 @@
 #include "DrawControls.h"
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "HotkeyTable.h"
 #include "SettingsFixture.h"
 #include "StopProtection.h"
@@ -296,7 +296,7 @@ void TestFrmKeyBoard::databaseFailureIsReported()
 
 void TestFrmKeyBoard::drawScreenUsesTheChangedKey()
 {
-    DrawFixture draw;
+    DrawInProgress draw;
     QVERIFY(draw.init());
     draw.addParticipants(20);
     const qint64 prize = draw.addPrize(QStringLiteral("一等奖"), 4, 2);

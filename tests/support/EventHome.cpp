@@ -24,7 +24,7 @@ bool EventHome::open()
 
 bool EventHome::init()
 {
-    return open() && exec(QStringLiteral("DELETE FROM UserList")) && exec(QStringLiteral("DELETE FROM JPList"));
+    return open() && emptyEventLists(db);
 }
 
 QString EventHome::ini(const QString& section, const QString& key) const
@@ -58,7 +58,7 @@ QVariant EventHome::value(const QString& sql, const QVariantList& binds)
     return firstValue(db, sql, binds);
 }
 
-qint64 EventHome::addParticipant(const ParticipantRow& row)
+qint64 EventHome::addParticipant(const NewParticipant& row)
 {
     const qint64 id = row.id != 0 ? row.id : value(QStringLiteral("SELECT IFNULL(MAX(ID), 0) + 1 FROM UserList")).toLongLong();
     const QVariant updateTime = row.updateTime.isEmpty() ? QVariant() : QVariant(row.updateTime);
@@ -68,7 +68,7 @@ qint64 EventHome::addParticipant(const ParticipantRow& row)
     return stored ? id : 0;
 }
 
-bool EventHome::addParticipants(int count, const std::function<ParticipantRow(int)>& row)
+bool EventHome::addParticipants(int count, const std::function<NewParticipant(int)>& row)
 {
     if (!db.db().transaction())
         return false;
@@ -84,11 +84,11 @@ bool EventHome::addParticipants(int count, const std::function<ParticipantRow(in
 bool EventHome::addParticipants(int count, int diffNum)
 {
     return addParticipants(count, [diffNum](int n) {
-        return ParticipantRow{.name = QStringLiteral("P%1").arg(n), .diffNum = diffNum};
+        return NewParticipant{.name = QStringLiteral("P%1").arg(n), .diffNum = diffNum};
     });
 }
 
-qint64 EventHome::addPrize(const PrizeRow& row)
+qint64 EventHome::addPrize(const NewPrize& row)
 {
     const qint64 id = row.id != 0 ? row.id : value(QStringLiteral("SELECT IFNULL(MAX(ID), 0) + 1 FROM JPList")).toLongLong();
     const bool stored = exec(QStringLiteral("INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, JPPhoto, OrderNum, "

@@ -19,7 +19,7 @@
 // Per-folder fixtures derive from the link they need and add only what is their folder's own.
 
 // One participant row to add; fields in the table's column order. ID 0 takes the next free ID.
-struct ParticipantRow {
+struct NewParticipant {
     qint64 id = 0;
     QString name{};        // UserName
     QString remark{};      // UserPart
@@ -31,7 +31,7 @@ struct ParticipantRow {
 };
 
 // One prize row to add; fields in the table's column order. ID 0 takes the next free ID, order 0 the ID.
-struct PrizeRow {
+struct NewPrize {
     qint64 id = 0;
     QString name{};                       // JXName
     qint64 winners = 1;                   // JXNum
@@ -80,13 +80,13 @@ public:
     QVariant value(const QString& sql, const QVariantList& binds = {});
 
     // Builders; each returns the ID it stored (0 when the insert failed, with a warning).
-    qint64 addParticipant(const ParticipantRow& row);
+    qint64 addParticipant(const NewParticipant& row);
     qint64 addParticipant(const QString& name, int diffNum = 0) { return addParticipant({.name = name, .diffNum = diffNum}); }
     // row(n) for n = 1..count in one transaction.
-    bool addParticipants(int count, const std::function<ParticipantRow(int)>& row);
+    bool addParticipants(int count, const std::function<NewParticipant(int)>& row);
     // "P1".."P<count>", all with distinguishing number diffNum.
     bool addParticipants(int count, int diffNum = 0);
-    qint64 addPrize(const PrizeRow& row);
+    qint64 addPrize(const NewPrize& row);
     qint64 addPrize(const QString& name, qint64 winners, qint64 batches)
     {
         return addPrize({.name = name, .winners = winners, .batches = batches});

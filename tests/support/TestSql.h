@@ -43,3 +43,9 @@ inline QVariant firstValue(MainDatabase& db, const QString& sql, const QVariantL
         return {};
     return query.value(0);
 }
+
+// Empties the participant and prize lists: an event the test then builds.
+inline bool emptyEventLists(MainDatabase& db)
+{
+    return tryExec(db, QStringLiteral("DELETE FROM UserList")) && tryExec(db, QStringLiteral("DELETE FROM JPList"));
+}
