@@ -11,13 +11,13 @@ public:
     {
         if (!EventHome::init())
             return false;
-        const ParticipantRow people[] = {
+        const NewParticipant people[] = {
             {.id = 1, .name = QStringLiteral("张三"), .remark = QStringLiteral("A001-13800001234"), .diffNum = 3},
             {.id = 2, .name = QStringLiteral("李四"), .remark = QStringLiteral("1111"), .diffNum = 7},
             {.id = 3, .name = QStringLiteral("李四"), .remark = QStringLiteral("2222"), .diffNum = 8},
             {.id = 4, .name = QStringLiteral("王五")},
             {.id = 5, .name = QStringLiteral("<b>赵&六</b>")}};
-        for (const ParticipantRow& person : people) {
+        for (const NewParticipant& person : people) {
             if (addParticipant(person) == 0)
                 return false;
         }

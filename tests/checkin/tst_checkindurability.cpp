@@ -24,7 +24,7 @@ void TestCheckInDurability::killDuringABurstLosesNoAcknowledgedCheckIn()
     QVERIFY(f.init());
     const int people = 400;
     QVERIFY(f.addParticipants(people, [](int n) {
-        return ParticipantRow{.id = 100 + n, .name = QStringLiteral("来宾%1").arg(n)};
+        return NewParticipant{.id = 100 + n, .name = QStringLiteral("来宾%1").arg(n)};
     }));
     f.db.close();
 

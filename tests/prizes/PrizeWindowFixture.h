@@ -2,6 +2,7 @@
 
 #include "EventHome.h"
 #include "RecordingStage.h"
+#include "TestWidgets.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -13,15 +14,6 @@
 struct PrizeWindowFixture : EventHome {
     RecordingStage preview;
 };
-
-template <typename T>
-T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
 
 // Every control a user can press or fill carries the name it shows.
 inline void verifyAccessibleNames(QWidget& window)

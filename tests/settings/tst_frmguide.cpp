@@ -54,14 +54,14 @@ private:
     }
     QString demo() { return child<QLabel>("labDemo")->text(); }
 
-    std::unique_ptr<SettingsFixture> f;
+    std::unique_ptr<EventHome> f;
     std::unique_ptr<frmGuide> m_guide;
 };
 
 void TestFrmGuide::init()
 {
-    f = std::make_unique<SettingsFixture>();
-    QVERIFY(f->init());
+    f = std::make_unique<EventHome>();
+    QVERIFY(f->open());
 }
 
 void TestFrmGuide::cleanup()

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSqlQuery>
 
 namespace {
 constexpr int space = 32;
@@ -49,14 +50,14 @@ private:
     void press(int row, Qt::Key key) { QTest::keyClick(m_dialog->keyBox(row), key); }
     void save() { QTest::mouseClick(m_dialog->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton); }
 
-    std::unique_ptr<SettingsFixture> f;
+    std::unique_ptr<EventHome> f;
     std::unique_ptr<frmKeyBoard> m_dialog;
 };
 
 void TestFrmKeyBoard::init()
 {
-    f = std::make_unique<SettingsFixture>();
-    QVERIFY(f->init());
+    f = std::make_unique<EventHome>();
+    QVERIFY(f->open());
 }
 
 void TestFrmKeyBoard::cleanup()

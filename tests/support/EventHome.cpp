@@ -122,7 +122,7 @@ int EventHome::winnerCount(qint64 prizeId)
 
 qint64 EventHome::participantCount()
 {
-    return value(QStringLiteral("SELECT COUNT(*) FROM UserList")).toLongLong();
+    return ::participantCount(db);
 }
 
 qint64 EventHome::checkedIn()

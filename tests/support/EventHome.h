@@ -81,7 +81,10 @@ public:
 
     // Builders; each returns the ID it stored (0 when the insert failed, with a warning).
     qint64 addParticipant(const NewParticipant& row);
-    qint64 addParticipant(const QString& name, int diffNum = 0) { return addParticipant({.name = name, .diffNum = diffNum}); }
+    qint64 addParticipant(const QString& name, int diffNum = 0)
+    {
+        return addParticipant({.name = name, .diffNum = diffNum});
+    }
     // row(n) for n = 1..count in one transaction.
     bool addParticipants(int count, const std::function<NewParticipant(int)>& row);
     // "P1".."P<count>", all with distinguishing number diffNum.
@@ -99,6 +102,7 @@ public:
     int statusOf(qint64 participantId);
     // Participants whose won-prize list holds the prize.
     int winnerCount(qint64 prizeId);
+    // -1 when the query fails.
     qint64 participantCount();
     qint64 checkedIn();
     // The texts of every dialog shown so far.
