@@ -150,7 +150,7 @@ frmCheckIn::frmCheckIn(AppContext& context, CheckInServer& server, QWidget* pare
     showState();
     refresh();
     if (parent)
-        CenterOnMain(this, parent);
+        CenterOnFirstShow(this, parent);
 }
 
 QString frmCheckIn::addressText() const

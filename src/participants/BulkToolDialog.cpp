@@ -11,6 +11,7 @@
 BulkToolDialog::BulkToolDialog(MainDatabase& db, QString home, DialogService& dialogs, QWidget* parent)
     : QDialog(parent), m_db(db), m_home(std::move(home)), m_dialogs(dialogs)
 {
+    CenterOnFirstShow(this);
     m_sinceEvents.start();
 }
 
@@ -153,13 +154,4 @@ void BulkToolDialog::reject()
         return;
     }
     QDialog::reject();
-}
-
-void BulkToolDialog::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        CenterOnMain(this, parentWidget());
-        m_centred = true;
-    }
-    QDialog::showEvent(event);
 }

@@ -85,7 +85,6 @@ protected:
     }
 
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void reject() override;
 
     MainDatabase& m_db;
@@ -97,7 +96,6 @@ private:
     bool m_running = false;
     bool m_rowsChanged = false;
     bool m_stopRequested = false;
-    bool m_centred = false;
     bool m_inLoop = false;
     QRect m_startGeometry;
     QPushButton* m_cmdRestore = nullptr;

@@ -104,7 +104,7 @@ frmAddUser::frmAddUser(MainDatabase& db, const QString& home, DialogService& dia
 
     setMinimumWidth(560);
     adjustSize();
-    CenterOnMain(this, parent ? parent->window() : nullptr);
+    CenterOnFirstShow(this, parent ? parent->window() : nullptr);
 }
 
 void frmAddUser::addUser()

@@ -129,7 +129,7 @@ frmAdminUser::frmAdminUser(MainDatabase& db, MainSettings& settings, const QStri
     buildBottom();
 
     resize(1000, 660);
-    CenterOnMain(this, parent ? parent->window() : nullptr);
+    CenterOnFirstShow(this, parent ? parent->window() : nullptr);
     connect(m_photo->stage(), &Stage::fsCommand, this, &frmAdminUser::onStageCommand);
 
     m_comboSort->setCurrentIndex(0);

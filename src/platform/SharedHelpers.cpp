@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -28,6 +30,43 @@ void CenterOnMain(QWidget* window, const QWidget* mainWindow)
     const int top = std::max(0, area.top() + (area.height() - window->height()) / 2);
     const int left = std::max(0, area.left() + (area.width() - window->width()) / 2);
     window->move(left, top);
+}
+
+namespace {
+
+// Watches its window's first Show, before the window's own showEvent, then leaves.
+class FirstShowCentring final : public QObject
+{
+public:
+    FirstShowCentring(QWidget* window, const QWidget* mainWindow)
+        : QObject(window), m_main(mainWindow), m_hasMain(mainWindow != nullptr)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            // A main window given but gone by now: centre on the screen, as CenterOnMain does without one.
+            CenterOnMain(window, m_hasMain ? m_main.data() : window->parentWidget());
+            window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<const QWidget> m_main;
+    bool m_hasMain;
+};
+
+}
+
+void CenterOnFirstShow(QWidget* window, const QWidget* mainWindow)
+{
+    if (window)
+        new FirstShowCentring(window, mainWindow);
 }
 
 void SelectAllText(QLineEdit* edit)

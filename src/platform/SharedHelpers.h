@@ -12,6 +12,10 @@ class DialogService;
 
 // Places window over mainWindow's centre (even while mainWindow is hidden); negative coordinates become 0.
 void CenterOnMain(QWidget* window, const QWidget* mainWindow);
+// Centres window with CenterOnMain once, when it is first shown (at the size it shows with), over
+// mainWindow, or over the window's parent at that moment when mainWindow is null. Later shows leave it
+// where it is. Called once, usually in the constructor.
+void CenterOnFirstShow(QWidget* window, const QWidget* mainWindow = nullptr);
 void SelectAllText(QLineEdit* edit);
 bool FileExists(const QString& path);
 // Text after the last "/" or "\"; the whole text when there is none.

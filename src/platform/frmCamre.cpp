@@ -77,7 +77,7 @@ frmCamre::frmCamre(DialogService& dialogs, const QString& home, CameraFactory ca
     connect(&m_timer, &QTimer::timeout, this, &frmCamre::tmConnectTick);
 
     adjustSize();
-    CenterOnMain(this, parent ? parent->window() : nullptr);
+    CenterOnFirstShow(this, parent ? parent->window() : nullptr);
     m_cmdOK->setEnabled(false);
     m_timer.start();
 }

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ QLabel* hint(const QString& text, QWidget* parent)
 
 }
 
-PrizeFields::PrizeFields(QWidget* parent)
+PrizeFields::PrizeFields(Shape shape, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("PrizeFields"));
@@ -45,6 +46,29 @@ PrizeFields::PrizeFields(QWidget* parent)
     m_exclude->setAccessibleName(m_exclude->text());
     m_exclude->setChecked(true);
 
+    if (shape == Shape::Supplementary)
+        buildSupplementary();
+    else
+        buildFull();
+}
+
+void PrizeFields::buildSupplementary()
+{
+    auto* excludeRow = new QHBoxLayout;
+    excludeRow->addWidget(m_exclude);
+    excludeRow->addWidget(new QLabel(QStringLiteral("(禁止重复中奖)"), this));
+    excludeRow->addStretch();
+    auto* rows = new QFormLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addRow(PrizeStyle::buddyLabel(QStringLiteral("奖项名称："), m_awardName, this), m_awardName);
+    rows->addRow(PrizeStyle::buddyLabel(QStringLiteral("奖品名额："), m_winners, this), m_winners);
+    rows->addRow(PrizeStyle::buddyLabel(QStringLiteral("分几次抽："), m_batches, this), m_batches);
+    rows->addRow(PrizeStyle::buddyLabel(QStringLiteral("奖品名称："), m_prizeName, this), m_prizeName);
+    rows->addRow(QString(), excludeRow);
+}
+
+void PrizeFields::buildFull()
+{
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(7);
@@ -112,6 +136,8 @@ PrizeFields::PrizeFields(QWidget* parent)
 
 void PrizeFields::showBounds()
 {
+    if (!m_range)
+        return;
     const int count = PrizeForm::boundCount(m_range->currentIndex());
     m_bound1->setVisible(count >= 1);
     m_boundDash->setVisible(count == 2);
@@ -130,9 +156,11 @@ PrizeForm::Input PrizeFields::input(bool hasPicture) const
     in.batches = m_batches->text();
     in.prizeName = m_prizeName->text();
     in.hasPicture = hasPicture;
-    in.rangeType = m_range->currentIndex();
-    in.bound1 = m_bound1->text();
-    in.bound2 = m_bound2->text();
+    if (m_range) {
+        in.rangeType = m_range->currentIndex();
+        in.bound1 = m_bound1->text();
+        in.bound2 = m_bound2->text();
+    }
     return in;
 }
 
@@ -147,8 +175,10 @@ PrizeRecord PrizeFields::record(const PrizeForm::Values& values) const
     prize.rangeType = values.rangeType;
     prize.rangeNum1 = values.bound1;
     prize.rangeNum2 = values.bound2;
-    prize.rangeOnly = m_shortfall->currentIndex() == 1 ? 1 : 0;
-    prize.checkInOnly = m_checkInOnly->currentIndex() - 1;
+    if (m_range) {
+        prize.rangeOnly = m_shortfall->currentIndex() == 1 ? 1 : 0;
+        prize.checkInOnly = m_checkInOnly->currentIndex() - 1;
+    }
     return prize;
 }
 
@@ -159,12 +189,14 @@ void PrizeFields::setRecord(const PrizeRecord& prize)
     m_batches->setText(QString::number(prize.jxGroup));
     m_prizeName->setText(prize.jpName);
     m_exclude->setChecked(prize.isReLuck != 0);
-    m_range->setCurrentIndex(prize.rangeType >= 0 && prize.rangeType <= 4 ? prize.rangeType : 0);
-    m_bound1->setText(QString::number(prize.rangeNum1));
-    m_bound2->setText(QString::number(prize.rangeNum2));
-    m_shortfall->setCurrentIndex(prize.rangeOnly == 1 ? 1 : 0);
-    m_checkInOnly->setCurrentIndex(std::clamp(prize.checkInOnly, -1, 1) + 1);
-    showBounds();
+    if (m_range) {
+        m_range->setCurrentIndex(prize.rangeType >= 0 && prize.rangeType <= 4 ? prize.rangeType : 0);
+        m_bound1->setText(QString::number(prize.rangeNum1));
+        m_bound2->setText(QString::number(prize.rangeNum2));
+        m_shortfall->setCurrentIndex(prize.rangeOnly == 1 ? 1 : 0);
+        m_checkInOnly->setCurrentIndex(std::clamp(prize.checkInOnly, -1, 1) + 1);
+        showBounds();
+    }
 }
 
 void PrizeFields::reset()
@@ -174,12 +206,14 @@ void PrizeFields::reset()
     m_batches->setText(QStringLiteral("0"));
     m_prizeName->clear();
     m_exclude->setChecked(true);
-    m_range->setCurrentIndex(0);
-    m_bound1->setText(QStringLiteral("0"));
-    m_bound2->setText(QStringLiteral("0"));
-    m_shortfall->setCurrentIndex(0);
-    m_checkInOnly->setCurrentIndex(0);
-    showBounds();
+    if (m_range) {
+        m_range->setCurrentIndex(0);
+        m_bound1->setText(QStringLiteral("0"));
+        m_bound2->setText(QStringLiteral("0"));
+        m_shortfall->setCurrentIndex(0);
+        m_checkInOnly->setCurrentIndex(0);
+        showBounds();
+    }
 }
 
 void PrizeFields::focusField(PrizeForm::Field field)
@@ -190,7 +224,7 @@ void PrizeFields::focusField(PrizeForm::Field field)
     case PrizeForm::Field::Winners: box = m_winners; break;
     case PrizeForm::Field::Batches: box = m_batches; break;
     case PrizeForm::Field::PrizeName: box = m_prizeName; break;
-    case PrizeForm::Field::Bound2: box = m_bound2; break;
+    case PrizeForm::Field::Bound2: box = m_bound2 ? m_bound2 : m_awardName; break;
     }
     box->setFocus();
     box->selectAll();

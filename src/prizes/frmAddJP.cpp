@@ -22,6 +22,7 @@ const QString fileFilter = QStringLiteral(
 frmAddJP::frmAddJP(MainDatabase& db, const QString& home, DialogService& dialogs, Stage* preview, QWidget* parent)
     : QDialog(parent), m_db(db), m_home(home), m_dialogs(dialogs)
 {
+    CenterOnFirstShow(this);
     setObjectName(QStringLiteral("frmAddJP"));
     setWindowTitle(QStringLiteral("增加奖项"));
     setStyleSheet(PrizeStyle::sheet());
@@ -67,15 +68,6 @@ frmAddJP::frmAddJP(MainDatabase& db, const QString& home, DialogService& dialogs
 void frmAddJP::setCamera(CameraCapture camera)
 {
     m_picture->setCamera(std::move(camera));
-}
-
-void frmAddJP::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        CenterOnMain(this, parentWidget());
-        m_centred = true;
-    }
-    QDialog::showEvent(event);
 }
 
 void frmAddJP::add()

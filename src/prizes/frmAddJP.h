@@ -25,7 +25,6 @@ public:
     qint64 addedId() const { return m_addedId; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     MainDatabase& m_db;
@@ -34,5 +33,4 @@ private:
     PrizeFields* m_fields = nullptr;
     PrizePictureBox* m_picture = nullptr;
     qint64 m_addedId = 0;
-    bool m_centred = false;
 };

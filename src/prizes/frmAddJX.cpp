@@ -2,12 +2,12 @@
 
 #include "DialogService.h"
 #include "DigitBox.h"
+#include "PrizeFields.h"
 #include "PrizeForm.h"
 #include "PrizeQueries.h"
 #include "PrizeStyle.h"
 #include "SharedHelpers.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -36,6 +36,7 @@ QWidget* framed(const QString& title, QLayout* content, QWidget* parent)
 frmAddJX::frmAddJX(MainDatabase& db, DialogService& dialogs, QWidget* parent)
     : QDialog(parent), m_db(db), m_dialogs(dialogs)
 {
+    CenterOnFirstShow(this);
     setObjectName(QStringLiteral("frmAddJX"));
     setWindowTitle(QStringLiteral("补奖"));
     setStyleSheet(PrizeStyle::sheet());
@@ -61,30 +62,9 @@ frmAddJX::frmAddJX(MainDatabase& db, DialogService& dialogs, QWidget* parent)
     m_tabs->addTab(framed(QStringLiteral("快速补奖"), quick, this), QStringLiteral("追加现有奖项"));
 
     // Second tab: a new prize at the end of the draw order.
-    m_awardName = new QLineEdit(this);
-    m_awardName->setObjectName(QStringLiteral("txtJxName"));
-    m_awardName->setMaxLength(100);
-    m_winners = new DigitBox(PrizeForm::countDigits, QStringLiteral("0"), this);
-    m_winners->setObjectName(QStringLiteral("txtJxNum"));
-    m_batches = new DigitBox(PrizeForm::countDigits, QStringLiteral("0"), this);
-    m_batches->setObjectName(QStringLiteral("txtJxGroup"));
-    m_prizeName = new QLineEdit(this);
-    m_prizeName->setObjectName(QStringLiteral("txtJpName"));
-    m_prizeName->setMaxLength(100);
-    m_exclude = new QCheckBox(QStringLiteral("排除已中奖的人"), this);
-    m_exclude->setObjectName(QStringLiteral("chkIsReLuck"));
-    m_exclude->setAccessibleName(m_exclude->text());
-    m_exclude->setChecked(true);
-    auto* excludeRow = new QHBoxLayout;
-    excludeRow->addWidget(m_exclude);
-    excludeRow->addWidget(new QLabel(QStringLiteral("(禁止重复中奖)"), this));
-    excludeRow->addStretch();
-    auto* fresh = new QFormLayout;
-    fresh->addRow(PrizeStyle::buddyLabel(QStringLiteral("奖项名称："), m_awardName, this), m_awardName);
-    fresh->addRow(PrizeStyle::buddyLabel(QStringLiteral("奖品名额："), m_winners, this), m_winners);
-    fresh->addRow(PrizeStyle::buddyLabel(QStringLiteral("分几次抽："), m_batches, this), m_batches);
-    fresh->addRow(PrizeStyle::buddyLabel(QStringLiteral("奖品名称："), m_prizeName, this), m_prizeName);
-    fresh->addRow(QString(), excludeRow);
+    m_fields = new PrizeFields(PrizeFields::Shape::Supplementary, this);
+    auto* fresh = new QVBoxLayout;
+    fresh->addWidget(m_fields);
     m_tabs->addTab(framed(QStringLiteral("奖项设置"), fresh, this), QStringLiteral("新增全新奖品"));
     m_tabs->tabBar()->setAccessibleName(QStringLiteral("补奖方式"));
 
@@ -112,15 +92,6 @@ frmAddJX::frmAddJX(MainDatabase& db, DialogService& dialogs, QWidget* parent)
     resize(400, 300);
 
     fillPrizes();
-}
-
-void frmAddJX::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        CenterOnMain(this, parentWidget());
-        m_centred = true;
-    }
-    QDialog::showEvent(event);
 }
 
 void frmAddJX::fillPrizes()
@@ -175,33 +146,18 @@ bool frmAddJX::topUp()
 
 bool frmAddJX::addNew()
 {
-    PrizeForm::Input input;
-    input.awardName = m_awardName->text();
-    input.winners = m_winners->text();
-    input.batches = m_batches->text();
-    input.prizeName = m_prizeName->text();
     PrizeForm::Values values;
-    if (const auto problem = PrizeForm::validate(input, PrizeForm::NameRule::NameRequired, values)) {
+    if (const auto problem = PrizeForm::validate(m_fields->input(false), PrizeForm::NameRule::NameRequired, values)) {
         m_dialogs.info(problem->message);
-        QLineEdit* box = problem->field == PrizeForm::Field::AwardName ? m_awardName
-            : problem->field == PrizeForm::Field::Winners              ? static_cast<QLineEdit*>(m_winners)
-            : problem->field == PrizeForm::Field::Batches              ? static_cast<QLineEdit*>(m_batches)
-                                                                       : m_prizeName;
-        box->setFocus();
-        box->selectAll();
+        m_fields->focusField(problem->field);
         return false;
     }
     PrizeQueries queries(m_db);
-    PrizeRecord prize;
+    PrizeRecord prize = m_fields->record(values);
     if (!queries.nextId(prize.id)) {
         m_dialogs.error(queries.lastError());
         return false;
     }
-    prize.jxName = values.awardName;
-    prize.jxNum = values.winners;
-    prize.jxGroup = values.batches;
-    prize.jpName = values.prizeName;
-    prize.isReLuck = m_exclude->isChecked() ? 1 : 0;
     if (!queries.add(prize, false)) {
         m_dialogs.error(queries.lastError());
         return false;

@@ -6,9 +6,8 @@
 class DialogService;
 class DigitBox;
 class MainDatabase;
-class QCheckBox;
+class PrizeFields;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -26,7 +25,6 @@ public:
     qint64 savedPrizeId() const { return m_savedId; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void fillPrizes();
@@ -39,12 +37,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     QComboBox* m_combo = nullptr;
     DigitBox* m_places = nullptr;
-    QLineEdit* m_awardName = nullptr;
-    DigitBox* m_winners = nullptr;
-    DigitBox* m_batches = nullptr;
-    QLineEdit* m_prizeName = nullptr;
-    QCheckBox* m_exclude = nullptr;
+    PrizeFields* m_fields = nullptr;   // the second tab's new prize
     QPushButton* m_save = nullptr;
     qint64 m_savedId = 0;
-    bool m_centred = false;
 };

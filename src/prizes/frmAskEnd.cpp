@@ -24,6 +24,7 @@ frmAskEnd::frmAskEnd(MainDatabase& db, MainSettings& settings, const QString& ho
                      PrinterService& printer, QWidget* parent)
     : QDialog(parent), m_db(db), m_settings(settings), m_home(home), m_dialogs(dialogs), m_printer(printer)
 {
+    CenterOnFirstShow(this);
     setObjectName(QStringLiteral("frmAskEnd"));
     setWindowTitle(QStringLiteral("系统提示"));
     setFixedSize(430, 248);
@@ -65,15 +66,6 @@ frmAskEnd::frmAskEnd(MainDatabase& db, MainSettings& settings, const QString& ho
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     cancel->setGeometry(328, 176, 81, 25);
     connect(cancel, &QPushButton::clicked, this, [this] { finish(Cancel); });
-}
-
-void frmAskEnd::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        CenterOnMain(this, parentWidget());
-        m_centred = true;
-    }
-    QDialog::showEvent(event);
 }
 
 void frmAskEnd::paintEvent(QPaintEvent*)

@@ -39,7 +39,6 @@ signals:
     void playbackRequested();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -52,5 +51,4 @@ private:
     PrinterService& m_printer;
     EndChoice m_choice = Cancel;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
-    bool m_centred = false;
 };

@@ -54,6 +54,7 @@ void setStatus(QTreeWidgetItem* item, int status)
 frmGiveUp::frmGiveUp(MainDatabase& db, DialogService& dialogs, QWidget* parent)
     : QDialog(parent), m_db(db), m_dialogs(dialogs), m_queries(db)
 {
+    CenterOnFirstShow(this);
     setObjectName(QStringLiteral("frmGiveUp"));
     setWindowTitle(QStringLiteral("弃奖"));
     setStyleSheet(PrizeStyle::sheet());
@@ -120,15 +121,6 @@ frmGiveUp::frmGiveUp(MainDatabase& db, DialogService& dialogs, QWidget* parent)
     column->addLayout(bottomRow);
 
     fill(1, QString());
-}
-
-void frmGiveUp::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        CenterOnMain(this, parentWidget());
-        m_centred = true;
-    }
-    QDialog::showEvent(event);
 }
 
 void frmGiveUp::fill(qint64 page, const QString& search)

@@ -36,7 +36,6 @@ signals:
     void forfeited(const QList<qint64>& participantIds);
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void rowChanged(QTreeWidgetItem* item, int column);
@@ -52,5 +51,4 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_forfeit = nullptr;
     QLabel* m_info = nullptr;
-    bool m_centred = false;
 };

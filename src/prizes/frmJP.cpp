@@ -43,6 +43,7 @@ frmJP::frmJP(MainDatabase& db, MainSettings& settings, const QString& home, Dial
              QWidget* parent)
     : QDialog(parent), m_db(db), m_settings(settings), m_home(home), m_dialogs(dialogs), m_queries(db)
 {
+    CenterOnFirstShow(this);
     setObjectName(QStringLiteral("frmJP"));
     setWindowTitle(QStringLiteral("奖项设置"));
     resize(1100, 560);
@@ -122,15 +123,6 @@ void frmJP::setCamera(CameraCapture camera)
 {
     m_camera = camera;
     m_picture->setCamera(std::move(camera));
-}
-
-void frmJP::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        CenterOnMain(this, parentWidget());
-        m_centred = true;
-    }
-    QDialog::showEvent(event);
 }
 
 QString frmJP::selectedKey() const

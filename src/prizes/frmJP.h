@@ -43,7 +43,6 @@ public:
     QString selectedKey() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void loadSelected();
@@ -65,5 +64,4 @@ private:
     QAction* m_delete = nullptr;
     QAction* m_down = nullptr;
     QAction* m_up = nullptr;
-    bool m_centred = false;
 };

@@ -30,6 +30,7 @@ frmLuckList::frmLuckList(MainDatabase& db, MainSettings& settings, const QString
                          PrinterService& printer, QWidget* parent)
     : QDialog(parent), m_db(db), m_settings(settings), m_home(home), m_dialogs(dialogs), m_printer(printer)
 {
+    CenterOnFirstShow(this);
     setObjectName(QStringLiteral("frmLuckList"));
     setWindowTitle(QStringLiteral("中奖名单"));
     setMinimumSize(660, 420);
@@ -136,15 +137,6 @@ void frmLuckList::reload()
     m_export->setEnabled(anything);
     m_exportWorkbook->setEnabled(anything);
     m_print->setEnabled(anything);
-}
-
-void frmLuckList::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        CenterOnMain(this, parentWidget());
-        m_centred = true;
-    }
-    QDialog::showEvent(event);
 }
 
 void frmLuckList::rowChecked(int row, bool checked)

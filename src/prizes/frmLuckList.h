@@ -28,7 +28,6 @@ public:
     static QColor statusColor(int userStatus);
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void exportList();
@@ -49,5 +48,4 @@ private:
     QAction* m_print = nullptr;
     QLabel* m_prizeTotal = nullptr;
     QLabel* m_winnerCount = nullptr;
-    bool m_centred = false;
 };

@@ -8,6 +8,7 @@
 
 SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent)
 {
+    CenterOnFirstShow(this);
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setStyleSheet(QStringLiteral(
@@ -21,15 +22,6 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent)
         "QRadioButton, QCheckBox { spacing: 6px; }"
         "QLineEdit { lineedit-password-character: 42; }"
         "QPushButton[glyph=\"true\"] { padding: 4px 0px; min-width: 34px; max-width: 34px; }"));
-}
-
-void SettingsDialog::showEvent(QShowEvent* event)
-{
-    if (!m_centred) {
-        CenterOnMain(this, parentWidget());
-        m_centred = true;
-    }
-    QDialog::showEvent(event);
 }
 
 QLabel* SettingsDialog::labelFor(const QString& text, QWidget* control, QWidget* parent)

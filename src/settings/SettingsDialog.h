@@ -14,7 +14,6 @@ public:
     explicit SettingsDialog(QWidget* parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     // A label that names control for the user and for screen readers (buddy and accessible name).
     QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent);
     // The accessible name of a control that shows its own caption or tooltip.
@@ -24,5 +23,4 @@ protected:
     QPushButton* addButtonRow(QBoxLayout* layout, const QString& okText, const QString& okName);
 
 private:
-    bool m_centred = false;
 };

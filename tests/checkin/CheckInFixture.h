@@ -1,48 +1,26 @@
 #pragma once
 
-#include "MainDatabase.h"
-#include "TestHome.h"
-#include "TestSql.h"
+#include "EventHome.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariantList>
-
-// A temporary home whose participant list holds a few people: 张三 (remark A001-13800001234), two 李四
+// An event home whose participant list holds a few people: 张三 (remark A001-13800001234), two 李四
 // (remarks 1111 and 2222, distinguishing numbers 7 and 8), 王五 and a name with markup in it.
-class CheckInFixture
+class CheckInFixture : public EventHome
 {
 public:
-    TestHome home;
-    MainDatabase db;
-
-    bool init()
+    bool init() override
     {
-        if (!home.isValid() || !db.open(home.path()))
+        if (!EventHome::init())
             return false;
-        if (!exec(QStringLiteral("DELETE FROM UserList")))
-            return false;
-        const struct {
-            qint64 id;
-            const char* name;
-            const char* remark;
-            int diffNum;
-        } people[] = {{1, "张三", "A001-13800001234", 3},
-                      {2, "李四", "1111", 7},
-                      {3, "李四", "2222", 8},
-                      {4, "王五", "", 0},
-                      {5, "<b>赵&六</b>", "", 0}};
-        for (const auto& person : people) {
-            if (!exec(QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, DiffNum, UserPhoto, JxID, UserStatus) "
-                                     "VALUES (?, ?, ?, ?, '', '', 0)"),
-                      {person.id, QString::fromUtf8(person.name), QString::fromUtf8(person.remark), person.diffNum}))
+        const NewParticipant people[] = {
+            {.id = 1, .name = QStringLiteral("张三"), .remark = QStringLiteral("A001-13800001234"), .diffNum = 3},
+            {.id = 2, .name = QStringLiteral("李四"), .remark = QStringLiteral("1111"), .diffNum = 7},
+            {.id = 3, .name = QStringLiteral("李四"), .remark = QStringLiteral("2222"), .diffNum = 8},
+            {.id = 4, .name = QStringLiteral("王五")},
+            {.id = 5, .name = QStringLiteral("<b>赵&六</b>")}};
+        for (const NewParticipant& person : people) {
+            if (addParticipant(person) == 0)
                 return false;
         }
         return true;
     }
-
-    bool exec(const QString& sql, const QVariantList& binds = {}) { return tryExec(db, sql, binds); }
-    QVariant value(const QString& sql, const QVariantList& binds = {}) { return firstValue(db, sql, binds); }
-
-    qint64 checkedIn() { return value(QStringLiteral("SELECT COUNT(*) FROM CheckIn")).toLongLong(); }
 };

@@ -2,6 +2,7 @@
 #include "CheckInServer.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <httplib.h>
@@ -22,11 +23,9 @@ void TestCheckInDurability::killDuringABurstLosesNoAcknowledgedCheckIn()
     CheckInFixture f;
     QVERIFY(f.init());
     const int people = 400;
-    f.db.db().transaction();
-    for (int i = 1; i <= people; ++i)
-        QVERIFY(f.exec(QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, DiffNum, UserPhoto, JxID, UserStatus) "
-                                      "VALUES (?, ?, '', 0, '', '', 0)"), {100 + i, QStringLiteral("来宾%1").arg(i)}));
-    f.db.db().commit();
+    QVERIFY(f.addParticipants(people, [](int n) {
+        return NewParticipant{.id = 100 + n, .name = QStringLiteral("来宾%1").arg(n)};
+    }));
     f.db.close();
 
     const QString token = CheckInServer::newToken();

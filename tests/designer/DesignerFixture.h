@@ -6,10 +6,10 @@
 #include "TemplateDatabase.h"
 #include "TemplateWorkingCopy.h"
 #include "TestHome.h"
+#include "TestSql.h"
 #include "frmDesign.h"
 
 #include <QFile>
-#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -49,13 +49,7 @@ struct DesignerFixture {
     // One value of the working copy.
     QVariant value(const QString& sql, const QVariantList& binds = {}) const
     {
-        QSqlQuery q(designer->database().db());
-        q.prepare(sql);
-        for (const QVariant& b : binds)
-            q.addBindValue(b);
-        if (!q.exec() || !q.next())
-            return {};
-        return q.value(0);
+        return firstValue(designer->database().db(), sql, binds);
     }
 
     std::optional<TemplateElement> element(const QString& name) const { return designer->database().element(name); }

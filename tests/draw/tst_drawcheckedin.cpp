@@ -1,7 +1,7 @@
 // The evening as a new user has it: 300 names, the check-in started, 50 people check in from their phones,
 // a prize drawn with "仅抽取已签到人员": every winner is one of the 50.
 #include "CheckInServer.h"
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 
 #include <QtTest>
 
@@ -16,7 +16,7 @@ private slots:
 
 void TestDrawCheckedIn::winnersAreAllAmongThoseWhoCheckedIn()
 {
-    DrawFixture f;
+    DrawInProgress f;
     QVERIFY(f.init());
     f.addParticipants(300);
     const qint64 prize = f.addPrize(QStringLiteral("一等奖"), 40, 2);

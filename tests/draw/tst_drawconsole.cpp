@@ -1,6 +1,6 @@
 #include "DrawConsole.h"
 #include "DrawControls.h"
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "DrawProtocol.h"
 #include "IniFile.h"
 #include "ManualAnimationClock.h"
@@ -47,7 +47,7 @@ private slots:
 
 private:
     struct Twin {
-        std::unique_ptr<DrawFixture> f;
+        std::unique_ptr<DrawInProgress> f;
         QPointer<frmStart> window;
         Twin() = default;
         Twin(Twin&&) = default;
@@ -114,7 +114,7 @@ QStringList comparable(const RecordingStage& stage, const QString& home)
     return out;
 }
 
-QStringList results(DrawFixture& f)
+QStringList results(DrawInProgress& f)
 {
     QStringList out;
     QSqlQuery query(f.db.db());
@@ -144,8 +144,8 @@ void TestDrawConsole::setScreens(const QStringList& names)
 TestDrawConsole::Twin TestDrawConsole::openTwin(bool maskNames)
 {
     Twin twin;
-    twin.f = std::make_unique<DrawFixture>();
-    DrawFixture& f = *twin.f;
+    twin.f = std::make_unique<DrawInProgress>();
+    DrawInProgress& f = *twin.f;
     if (!f.init())
         return twin;
     QFile::copy(f.home.file(QStringLiteral("draw-test.jsk")), f.home.file(QStringLiteral("skin/draw-test.jsk")));
@@ -160,8 +160,10 @@ TestDrawConsole::Twin TestDrawConsole::openTwin(bool maskNames)
         f.addParticipant(QStringLiteral("张三%1").arg(i), i <= 2 ? 1 : 2);
         f.exec(QStringLiteral("UPDATE UserList SET UserPart = ? WHERE ID = ?"), {QStringLiteral("市场部%1").arg(i), i});
     }
-    const qint64 first = f.addPrize(QStringLiteral("一等奖"), 2, 1, 1, 1, 2, 1);
-    f.addPrize(QStringLiteral("二等奖"), 2, 1, 2, 1, 2, 2);
+    const qint64 first = f.addPrize({.name = QStringLiteral("一等奖"), .winners = 2, .batches = 1, .order = 1,
+                                     .isReLuck = 1, .rangeType = 2, .rangeNum1 = 1});
+    f.addPrize({.name = QStringLiteral("二等奖"), .winners = 2, .batches = 1, .order = 2, .isReLuck = 1, .rangeType = 2,
+                .rangeNum1 = 2});
     f.exec(QStringLiteral("UPDATE JPList SET RangeOnly = 1"));
     WriteIniValue(QStringLiteral("main"), QStringLiteral("selJxid"), QString::number(first), f.iniPath());
     twin.window = new frmStart(f.home.path(), f.db, f.settings, f.dialogs, f.stage);

@@ -1,5 +1,5 @@
 #include "DrawControls.h"
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "StopProtection.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ private:
     // Puts the engine into state 0, 1, 2 or 3.
     void enterState(int state);
 
-    std::unique_ptr<DrawFixture> f;
+    std::unique_ptr<DrawInProgress> f;
     std::unique_ptr<StopProtection> protection;
     std::unique_ptr<DrawControls> controls;
     qint64 m_prizes[3] = {};
@@ -50,12 +50,12 @@ private:
 
 void TestDrawControls::init()
 {
-    f = std::make_unique<DrawFixture>();
+    f = std::make_unique<DrawInProgress>();
     QVERIFY(f->init());
     f->addParticipants(30);
-    m_prizes[0] = f->addPrize(QStringLiteral("一"), 10, 5, 1);
-    m_prizes[1] = f->addPrize(QStringLiteral("二"), 10, 5, 2);
-    m_prizes[2] = f->addPrize(QStringLiteral("三"), 10, 5, 3);
+    m_prizes[0] = f->addPrize({.name = QStringLiteral("一"), .winners = 10, .batches = 5, .order = 1});
+    m_prizes[1] = f->addPrize({.name = QStringLiteral("二"), .winners = 10, .batches = 5, .order = 2});
+    m_prizes[2] = f->addPrize({.name = QStringLiteral("三"), .winners = 10, .batches = 5, .order = 3});
     protection = std::make_unique<StopProtection>();
     controls = std::make_unique<DrawControls>(f->home.path(), *f->engine, *protection, f->stage, f->db, f->settings,
                                               f->dialogs);

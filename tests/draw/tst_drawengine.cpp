@@ -1,4 +1,4 @@
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "IniFile.h"
 #include "ResultOperations.h"
 
@@ -49,12 +49,12 @@ private slots:
     void blocksAreSizedForTypicalNames();
 
 private:
-    std::unique_ptr<DrawFixture> f;
+    std::unique_ptr<DrawInProgress> f;
 };
 
 void TestDrawEngine::init()
 {
-    f = std::make_unique<DrawFixture>();
+    f = std::make_unique<DrawInProgress>();
     QVERIFY(f->init());
 }
 
@@ -65,8 +65,9 @@ void TestDrawEngine::cleanup()
 
 void TestDrawEngine::loadSendsPrizeAndWinnersLine()
 {
-    const qint64 prize = f->addPrize(QStringLiteral("三等奖"), 10, 3, 1, 0, 0, 0, 0, QStringLiteral("保温杯"),
-                                     QStringLiteral("Photos/JP1.jpg"));
+    const qint64 prize = f->addPrize({.name = QStringLiteral("三等奖"), .winners = 10, .batches = 3,
+                                      .item = QStringLiteral("保温杯"), .photo = QStringLiteral("Photos/JP1.jpg"),
+                                      .order = 1});
     QVERIFY(f->engine->loadJx(prize, true));
     QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbLoadJx")),
              QStringLiteral("三等奖|10|3|10|保温杯|") + f->home.path() + QStringLiteral("Photos/JP1.jpg"));
@@ -179,7 +180,8 @@ void TestDrawEngine::rangeRulesPreferTheRangeAndTopUp()
     QHash<qint64, int> diffOf;
     for (int d : diffNums)
         diffOf.insert(f->addParticipant(QStringLiteral("D%1").arg(d), d), d);
-    const qint64 prize = f->addPrize(QStringLiteral("奖"), size, 1, 1, 0, rangeType, n1, n2);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("奖"), .winners = size, .batches = 1, .order = 1,
+                                      .rangeType = rangeType, .rangeNum1 = n1, .rangeNum2 = n2});
     f->engine->queries().setProbeThreshold(probe ? 1 : 1 << 30);
     QVERIFY(f->engine->loadJx(prize, true));
     const int inRange = int(std::count_if(diffNums.begin(), diffNums.end(), [&](int d) { return primary.contains(d); }));
@@ -239,7 +241,8 @@ void TestDrawEngine::onlyInsideTheRangeNeverTopsUp()
     QHash<qint64, int> diffOf;
     for (int d : diffNums)
         diffOf.insert(f->addParticipant(QStringLiteral("D%1").arg(d), d), d);
-    const qint64 prize = f->addPrize(QStringLiteral("奖"), size, 1, 1, 0, rangeType, n1, n2);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("奖"), .winners = size, .batches = 1, .order = 1,
+                                      .rangeType = rangeType, .rangeNum1 = n1, .rangeNum2 = n2});
     f->exec(QStringLiteral("UPDATE JPList SET RangeOnly = 1 WHERE ID = ?"), {prize});
     f->engine->queries().setProbeThreshold(probe ? 1 : 1 << 30);
     QVERIFY(f->engine->loadJx(prize, true));
@@ -290,12 +293,12 @@ void TestDrawEngine::isReLuckAndForfeitsLimitTheCandidates()
     QFETCH(bool, probe);
     QFETCH(QStringList, eligible);
     const qint64 other = f->addPrize(QStringLiteral("别的奖"), 5, 1);
-    const qint64 prize = f->addPrize(QStringLiteral("奖"), 4, 1, 0, isReLuck);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("奖"), .winners = 4, .batches = 1, .isReLuck = isReLuck});
     f->addParticipant(QStringLiteral("新人"));
-    f->addParticipant(QStringLiteral("他奖得主"), 0, QStringLiteral("|%1|").arg(other), 3);
-    f->addParticipant(QStringLiteral("本奖得主"), 0, QStringLiteral("|%1|").arg(prize), 3);
-    f->addParticipant(QStringLiteral("弃奖者"), 0, QStringLiteral("无"), 1);
-    f->addParticipant(QStringLiteral("另一弃奖者"), 0, QString(), 1);
+    f->addParticipant({.name = QStringLiteral("他奖得主"), .jxId = QStringLiteral("|%1|").arg(other), .status = 3});
+    f->addParticipant({.name = QStringLiteral("本奖得主"), .jxId = QStringLiteral("|%1|").arg(prize), .status = 3});
+    f->addParticipant({.name = QStringLiteral("弃奖者"), .jxId = QStringLiteral("无"), .status = 1});
+    f->addParticipant({.name = QStringLiteral("另一弃奖者"), .status = 1});
     f->engine->queries().setProbeThreshold(probe ? 1 : 1 << 30);
     QVERIFY(f->engine->loadJx(prize, true));
     for (int round = 0; round < 10; ++round) {
@@ -333,14 +336,17 @@ void TestDrawEngine::checkedInOnlyFollowsTheWizardUnlessThePrizeSaysOtherwise()
     QFETCH(bool, probe);
     QFETCH(bool, onlyPresent);
     const qint64 other = f->addPrize(QStringLiteral("别的奖"), 5, 1);
-    const qint64 prize = f->addPrize(QStringLiteral("奖"), 6, 1, 0, 0, 1, 5, 0);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("奖"), .winners = 6, .batches = 1, .rangeType = 1,
+                                      .rangeNum1 = 5});
     QVERIFY(f->exec(QStringLiteral("UPDATE JPList SET CheckInOnly = ? WHERE ID = ?"), {prizeOverride, prize}));
     f->settings.checkInOnly = wizard;
     // Inside the range "greater than 5" and below it; present and absent; a winner of another prize.
     f->checkIn(f->addParticipant(QStringLiteral("到场甲"), 9));
     f->checkIn(f->addParticipant(QStringLiteral("到场乙"), 1));
-    f->checkIn(f->addParticipant(QStringLiteral("到场他奖得主"), 9, QStringLiteral("|%1|").arg(other), 3));
-    f->checkIn(f->addParticipant(QStringLiteral("到场弃奖者"), 9, QStringLiteral("无"), 1));
+    f->checkIn(f->addParticipant({.name = QStringLiteral("到场他奖得主"), .diffNum = 9,
+                                  .jxId = QStringLiteral("|%1|").arg(other), .status = 3}));
+    f->checkIn(f->addParticipant({.name = QStringLiteral("到场弃奖者"), .diffNum = 9, .jxId = QStringLiteral("无"),
+                                  .status = 1}));
     f->addParticipant(QStringLiteral("缺席甲"), 9);
     f->addParticipant(QStringLiteral("缺席乙"), 1);
     // A check-in left behind by a deleted participant changes nothing.
@@ -374,7 +380,7 @@ void TestDrawEngine::checkedInOnlyFollowsTheWizardUnlessThePrizeSaysOtherwise()
 void TestDrawEngine::noCandidateSendsEmptyResult()
 {
     f->settings.luckType = 2;
-    f->addParticipant(QStringLiteral("弃奖者"), 0, QStringLiteral("无"), 1);
+    f->addParticipant({.name = QStringLiteral("弃奖者"), .jxId = QStringLiteral("无"), .status = 1});
     const qint64 prize = f->addPrize(QStringLiteral("奖"), 3, 1);
     QVERIFY(f->engine->loadJx(prize, true));
     QSignalSpy noCandidate(f->engine.get(), &DrawEngine::noCandidate);
@@ -587,7 +593,8 @@ void TestDrawEngine::cancelRemovesOnlyThisPrize()
 {
     const qint64 earlier = f->addPrize(QStringLiteral("早奖"), 5, 1);
     const qint64 prize = f->addPrize(QStringLiteral("奖"), 2, 1);
-    const qint64 veteran = f->addParticipant(QStringLiteral("老得主"), 0, QStringLiteral("|%1|").arg(earlier), 3);
+    const qint64 veteran = f->addParticipant({.name = QStringLiteral("老得主"),
+                                              .jxId = QStringLiteral("|%1|").arg(earlier), .status = 3});
     const qint64 newcomer = f->addParticipant(QStringLiteral("新人"));
     QVERIFY(f->engine->loadJx(prize, true));
     f->drawBatch();
@@ -703,8 +710,8 @@ void TestDrawEngine::clearWritesNothing()
 void TestDrawEngine::startOnFullPrizeMovesOn()
 {
     f->addParticipants(5);
-    const qint64 first = f->addPrize(QStringLiteral("一"), 1, 1, 1);
-    const qint64 second = f->addPrize(QStringLiteral("二"), 1, 1, 2);
+    const qint64 first = f->addPrize({.name = QStringLiteral("一"), .winners = 1, .batches = 1, .order = 1});
+    const qint64 second = f->addPrize({.name = QStringLiteral("二"), .winners = 1, .batches = 1, .order = 2});
     QVERIFY(f->engine->loadJx(first, true));
     f->drawBatch();
     QCOMPARE(f->engine->batchSize(), 0);
@@ -721,8 +728,8 @@ void TestDrawEngine::startOnFullPrizeMovesOn()
 void TestDrawEngine::startOnLastFullPrizeLoadsFirstUnfinished()
 {
     f->addParticipants(5);
-    const qint64 first = f->addPrize(QStringLiteral("一"), 2, 1, 1);
-    const qint64 last = f->addPrize(QStringLiteral("二"), 1, 1, 2);
+    const qint64 first = f->addPrize({.name = QStringLiteral("一"), .winners = 2, .batches = 1, .order = 1});
+    const qint64 last = f->addPrize({.name = QStringLiteral("二"), .winners = 1, .batches = 1, .order = 2});
     QVERIFY(f->engine->loadJx(last, true));
     f->drawBatch();
     f->engine->start();
@@ -733,8 +740,8 @@ void TestDrawEngine::startOnLastFullPrizeLoadsFirstUnfinished()
 void TestDrawEngine::allPrizesFullSignalsTheEnd()
 {
     f->addParticipants(5);
-    const qint64 first = f->addPrize(QStringLiteral("一"), 1, 1, 1);
-    const qint64 last = f->addPrize(QStringLiteral("二"), 1, 1, 2);
+    const qint64 first = f->addPrize({.name = QStringLiteral("一"), .winners = 1, .batches = 1, .order = 1});
+    const qint64 last = f->addPrize({.name = QStringLiteral("二"), .winners = 1, .batches = 1, .order = 2});
     QVERIFY(f->engine->loadJx(first, true));
     f->drawBatch();
     f->engine->start();
@@ -750,8 +757,8 @@ void TestDrawEngine::allPrizesFullSignalsTheEnd()
 void TestDrawEngine::startPrizeFromSettings()
 {
     f->addParticipants(5);
-    const qint64 first = f->addPrize(QStringLiteral("一"), 5, 1, 1);
-    const qint64 full = f->addPrize(QStringLiteral("二"), 1, 1, 2);
+    const qint64 first = f->addPrize({.name = QStringLiteral("一"), .winners = 5, .batches = 1, .order = 1});
+    const qint64 full = f->addPrize({.name = QStringLiteral("二"), .winners = 1, .batches = 1, .order = 2});
     QVERIFY(ResultOperations::recordWinners(f->db, {1}, full, f->now));
     f->settings.selJxid = int(full);
     f->engine->defulteJx(false);
@@ -783,9 +790,9 @@ void TestDrawEngine::missingPrizeAndNoPrizes()
 
 void TestDrawEngine::nextAndPreviousByOrder()
 {
-    const qint64 a = f->addPrize(QStringLiteral("A"), 1, 1, 3);
-    const qint64 b = f->addPrize(QStringLiteral("B"), 1, 1, 1);
-    const qint64 c = f->addPrize(QStringLiteral("C"), 1, 1, 2);
+    const qint64 a = f->addPrize({.name = QStringLiteral("A"), .winners = 1, .batches = 1, .order = 3});
+    const qint64 b = f->addPrize({.name = QStringLiteral("B"), .winners = 1, .batches = 1, .order = 1});
+    const qint64 c = f->addPrize({.name = QStringLiteral("C"), .winners = 1, .batches = 1, .order = 2});
     QVERIFY(f->engine->loadJx(b, true));
     QVERIFY(f->engine->nextJx());
     QCOMPARE(f->engine->currentPrizeId(), c);
@@ -861,7 +868,7 @@ void TestDrawEngine::maskingHidesTheMiddle()
     f->settings.hideRight = 1;
     f->settings.hideReStr = QString();   // empty means "*"
     const qint64 id = f->addParticipant(QStringLiteral("张三丰"));
-    f->addParticipant(QStringLiteral("长长长长长的名字"), 0, QStringLiteral("无"), 1);
+    f->addParticipant({.name = QStringLiteral("长长长长长的名字"), .jxId = QStringLiteral("无"), .status = 1});
     const qint64 prize = f->addPrize(QStringLiteral("奖"), 1, 1);
     QVERIFY(f->engine->loadJx(prize, true));
     f->engine->start();

@@ -1,4 +1,4 @@
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 
 #include <QHash>
 #include <QTest>
@@ -38,12 +38,12 @@ private slots:
     void chiSquareDetectsABiasedChoice();
 
 private:
-    std::unique_ptr<DrawFixture> f;
+    std::unique_ptr<DrawInProgress> f;
 };
 
 void TestDrawFairness::init()
 {
-    f = std::make_unique<DrawFixture>();
+    f = std::make_unique<DrawInProgress>();
     QVERIFY(f->init());
 }
 
@@ -73,7 +73,8 @@ void TestDrawFairness::everyEligibleParticipantEquallyLikely()
     QFETCH(bool, checkedInOnly);
     const qint64 other = f->addPrize(QStringLiteral("别的奖"), 5, 1);
     // 99 places in 33 batches: three winners per Start, never full during the test.
-    const qint64 prize = f->addPrize(QStringLiteral("奖"), 99, 33, 0, 0, rangeType, 4, 0);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("奖"), .winners = 99, .batches = 33,
+                                      .rangeType = rangeType, .rangeNum1 = 4});
 
     // 60 eligible participants (DiffNum 5 to 9, inside the range "greater than 4") with uneven gaps
     // between their IDs, mixed with participants who may never win this prize.
@@ -83,28 +84,31 @@ void TestDrawFairness::everyEligibleParticipantEquallyLikely()
     qint64 id = 1;
     for (int i = 0; i < 60; ++i) {
         id += 1 + (i % 4) * 3;
-        eligible << f->addParticipant(QStringLiteral("E%1").arg(i), 5 + i % 5, {}, 0, id);
+        eligible << f->addParticipant({.id = id, .name = QStringLiteral("E%1").arg(i), .diffNum = 5 + i % 5});
         switch (i % 6) {
         case 0: {
-            const qint64 forfeited = f->addParticipant(QStringLiteral("F%1").arg(i), 7, QStringLiteral("无"), 1, ++id);
+            const qint64 forfeited = f->addParticipant({.id = ++id, .name = QStringLiteral("F%1").arg(i),
+                                                        .diffNum = 7, .jxId = QStringLiteral("无"), .status = 1});
             excluded << forfeited;
             if (checkedInOnly)   // checking in does not bring a forfeited participant back
                 f->checkIn(forfeited);
             break;
         }
-        case 1: excluded << f->addParticipant(QStringLiteral("W%1").arg(i), 7, QStringLiteral("|%1|").arg(prize), 3, ++id); break;
+        case 1: excluded << f->addParticipant({.id = ++id, .name = QStringLiteral("W%1").arg(i), .diffNum = 7,
+                                               .jxId = QStringLiteral("|%1|").arg(prize), .status = 3}); break;
         case 2:
             if (rangeType == 1)   // below the range: only a fallback, never needed here
-                excluded << f->addParticipant(QStringLiteral("L%1").arg(i), 1, {}, 0, ++id);
+                excluded << f->addParticipant({.id = ++id, .name = QStringLiteral("L%1").arg(i), .diffNum = 1});
             break;
         default: break;
         }
         // With "仅抽取已签到人员" on, the eligible check in, and people absent from the hall are left out.
         if (checkedInOnly)
-            excluded << f->addParticipant(QStringLiteral("A%1").arg(i), 6, {}, 0, ++id);
+            excluded << f->addParticipant({.id = ++id, .name = QStringLiteral("A%1").arg(i), .diffNum = 6});
     }
     // Winners of another prize stay eligible when the prize admits them.
-    eligible << f->addParticipant(QStringLiteral("O"), 6, QStringLiteral("|%1|").arg(other), 3, ++id);
+    eligible << f->addParticipant({.id = ++id, .name = QStringLiteral("O"), .diffNum = 6,
+                                   .jxId = QStringLiteral("|%1|").arg(other), .status = 3});
     if (checkedInOnly) {
         for (qint64 present : std::as_const(eligible))
             f->checkIn(present);
@@ -153,14 +157,16 @@ void TestDrawFairness::topUpOutsideTheRangeEquallyLikely_data()
 void TestDrawFairness::topUpOutsideTheRangeEquallyLikely()
 {
     QFETCH(bool, probe);
-    const qint64 prize = f->addPrize(QStringLiteral("奖"), 99, 33, 0, 0, 1, 4, 0);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("奖"), .winners = 99, .batches = 33, .rangeType = 1,
+                                      .rangeNum1 = 4});
     f->db.db().transaction();
     const QSet<qint64> inRange{f->addParticipant(QStringLiteral("R1"), 9), f->addParticipant(QStringLiteral("R2"), 5)};
     QSet<qint64> outside;
     for (int i = 0; i < 60; ++i) {
-        outside << f->addParticipant(QStringLiteral("O%1").arg(i), i % 5, {}, 0, 10 + i * 3);
+        outside << f->addParticipant({.id = 10 + i * 3, .name = QStringLiteral("O%1").arg(i), .diffNum = i % 5});
         if (i % 10 == 0)
-            f->addParticipant(QStringLiteral("F%1").arg(i), i % 5, QStringLiteral("无"), 1);
+            f->addParticipant({.name = QStringLiteral("F%1").arg(i), .diffNum = i % 5, .jxId = QStringLiteral("无"),
+                               .status = 1});
     }
     f->db.db().commit();
     f->engine->queries().setProbeThreshold(probe ? 1 : 1 << 30);
@@ -193,19 +199,22 @@ void TestDrawFairness::topUpOutsideTheRangeEquallyLikely()
 // the scrolling names come from the DiffNum index; both stay uniform over the eligible participants.
 void TestDrawFairness::narrowRangeEquallyLikely()
 {
-    const qint64 prize = f->addPrize(QStringLiteral("奖"), 999, 333, 0, 0, 2, 777, 0);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("奖"), .winners = 999, .batches = 333, .rangeType = 2,
+                                      .rangeNum1 = 777});
     QSet<qint64> eligible;
     QSet<qint64> excluded;
     f->db.db().transaction();
     for (qint64 id = 1; id <= 24000; ++id) {
         if (id % 1000 != 7) {
-            f->addParticipant(QStringLiteral("P%1").arg(id), 1 + int(id % 9), {}, 0, id);
+            f->addParticipant({.id = id, .name = QStringLiteral("P%1").arg(id), .diffNum = 1 + int(id % 9)});
         } else if (id % 8000 == 7) {
-            excluded << f->addParticipant(QStringLiteral("W%1").arg(id), 777, QStringLiteral("|%1|").arg(prize), 3, id);
+            excluded << f->addParticipant({.id = id, .name = QStringLiteral("W%1").arg(id), .diffNum = 777,
+                                           .jxId = QStringLiteral("|%1|").arg(prize), .status = 3});
         } else if (id % 8000 == 1007) {
-            excluded << f->addParticipant(QStringLiteral("F%1").arg(id), 777, QStringLiteral("无"), 1, id);
+            excluded << f->addParticipant({.id = id, .name = QStringLiteral("F%1").arg(id), .diffNum = 777,
+                                           .jxId = QStringLiteral("无"), .status = 1});
         } else {
-            eligible << f->addParticipant(QStringLiteral("E%1").arg(id), 777, {}, 0, id);
+            eligible << f->addParticipant({.id = id, .name = QStringLiteral("E%1").arg(id), .diffNum = 777});
         }
     }
     f->db.db().commit();
@@ -270,7 +279,8 @@ void TestDrawFairness::onlyInsideTheRangeEquallyLikely_data()
 void TestDrawFairness::onlyInsideTheRangeEquallyLikely()
 {
     QFETCH(bool, probe);
-    const qint64 prize = f->addPrize(QStringLiteral("奖"), 99, 33, 0, 0, 4, 1, 5);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("奖"), .winners = 99, .batches = 33, .rangeType = 4,
+                                      .rangeNum1 = 1, .rangeNum2 = 5});
     f->exec(QStringLiteral("UPDATE JPList SET RangeOnly = 1 WHERE ID = ?"), {prize});
     QSet<qint64> inside;
     f->db.db().transaction();
@@ -278,9 +288,10 @@ void TestDrawFairness::onlyInsideTheRangeEquallyLikely()
     for (int i = 0; i < 440; ++i) {
         id += 1 + i % 3;
         if (i % 11 == 4)
-            inside << f->addParticipant(QStringLiteral("I%1").arg(i), 2 + i % 3, {}, 0, id);
+            inside << f->addParticipant({.id = id, .name = QStringLiteral("I%1").arg(i), .diffNum = 2 + i % 3});
         else
-            f->addParticipant(QStringLiteral("O%1").arg(i), QList<int>{1, 5, 9}.at(i % 3), {}, 0, id);
+            f->addParticipant({.id = id, .name = QStringLiteral("O%1").arg(i),
+                               .diffNum = QList<int>{1, 5, 9}.at(i % 3)});
     }
     f->db.db().commit();
     QCOMPARE(inside.size(), 40);

@@ -1,5 +1,5 @@
 #include "../music/FakeMusicPlayer.h"
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "DrawMusic.h"
 #include "DrawPresentation.h"
 #include "IniFile.h"
@@ -32,13 +32,13 @@ private slots:
 private:
     void openWindow(const QString& skin);
     QStringList namesFrom(int index) const;
-    std::unique_ptr<DrawFixture> f;
+    std::unique_ptr<DrawInProgress> f;
     QPointer<frmStart> window;
 };
 
 void TestDrawPresentation::init()
 {
-    f = std::make_unique<DrawFixture>();
+    f = std::make_unique<DrawInProgress>();
     QVERIFY(f->init());
     f->settings.BT1 = QStringLiteral("年会");
     f->settings.BT2 = QStringLiteral("副题");
@@ -80,7 +80,9 @@ void TestDrawPresentation::asokSendsPhotosBackgroundPageAndPrize()
     const qint64 b = f->addParticipant(QStringLiteral("乙"));
     const qint64 c = f->addParticipant(QStringLiteral("丙"));
     QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET UserPhoto = 'Photos\\U' || ID || '.jpg' WHERE ID IN (?, ?)"), {c, b}));
-    const qint64 prize = f->addPrize(QStringLiteral("一等奖"), 3, 1, 1, 0, 0, 0, 0, QStringLiteral("电脑"), QStringLiteral("Photos\\JP1.png"));
+    const qint64 prize = f->addPrize({.name = QStringLiteral("一等奖"), .winners = 3, .batches = 1,
+                                      .item = QStringLiteral("电脑"), .photo = QStringLiteral("Photos\\JP1.png"),
+                                      .order = 1});
     openWindow(QStringLiteral("红色盛典"));
     f->stage.clear();
     f->stage.raise(QStringLiteral("asok"));
@@ -110,8 +112,8 @@ void TestDrawPresentation::asokSendsPhotosBackgroundPageAndPrize()
 void TestDrawPresentation::prizePictureOnlyForAnotherPrize()
 {
     f->addParticipants(10);
-    const qint64 first = f->addPrize(QStringLiteral("一"), 4, 2, 1);
-    f->addPrize(QStringLiteral("二"), 4, 2, 2);
+    const qint64 first = f->addPrize({.name = QStringLiteral("一"), .winners = 4, .batches = 2, .order = 1});
+    f->addPrize({.name = QStringLiteral("二"), .winners = 4, .batches = 2, .order = 2});
     openWindow(QStringLiteral("红色盛典"));
     f->stage.raise(QStringLiteral("asok"));
     QCOMPARE(window->engine().currentPrizeId(), first);
@@ -141,9 +143,11 @@ void TestDrawPresentation::prizePictureOnlyForAnotherPrize()
 void TestDrawPresentation::prizeWithoutPictureShowsTheTemplatesPicture()
 {
     f->addParticipants(10);
-    f->addPrize(QStringLiteral("一"), 4, 2, 1, 0, 0, 0, 0, QStringLiteral("奖品"), QStringLiteral("Photos\\JP1.png"));
-    f->addPrize(QStringLiteral("补"), 2, 1, 2);
-    f->addPrize(QStringLiteral("丢"), 2, 1, 3, 0, 0, 0, 0, QStringLiteral("奖品"), QStringLiteral("Photos/gone.png"));
+    f->addPrize({.name = QStringLiteral("一"), .winners = 4, .batches = 2, .photo = QStringLiteral("Photos\\JP1.png"),
+                 .order = 1});
+    f->addPrize({.name = QStringLiteral("补"), .winners = 2, .batches = 1, .order = 2});
+    f->addPrize({.name = QStringLiteral("丢"), .winners = 2, .batches = 1, .photo = QStringLiteral("Photos/gone.png"),
+                 .order = 3});
     openWindow(QStringLiteral("红色盛典"));
     f->stage.raise(QStringLiteral("asok"));
     const QString own = f->home.path() + QStringLiteral("skin/sPhoto/红色盛典_奖品.png");
@@ -161,9 +165,11 @@ void TestDrawPresentation::playbackWalksThePrizesInOrder()
     f->settings.luckType = 2;
     for (int i = 1; i <= 6; ++i)
         f->addParticipant(QStringLiteral("人%1").arg(i));
-    const qint64 p1 = f->addPrize(QStringLiteral("特等奖"), 1, 1, 1, 0, 0, 0, 0, QStringLiteral("汽车"));
-    const qint64 p2 = f->addPrize(QStringLiteral("一等奖"), 2, 1, 2, 0, 0, 0, 0, QStringLiteral("电脑"));
-    f->addPrize(QStringLiteral("二等奖"), 3, 1, 3, 0, 0, 0, 0, QStringLiteral("手机"));
+    const qint64 p1 = f->addPrize({.name = QStringLiteral("特等奖"), .winners = 1, .batches = 1,
+                                   .item = QStringLiteral("汽车"), .order = 1});
+    const qint64 p2 = f->addPrize({.name = QStringLiteral("一等奖"), .winners = 2, .batches = 1,
+                                   .item = QStringLiteral("电脑"), .order = 2});
+    f->addPrize({.name = QStringLiteral("二等奖"), .winners = 3, .batches = 1, .item = QStringLiteral("手机"), .order = 3});
     QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET JxID = ?, UserStatus = 3, UpdateTime = ? WHERE ID = 1"),
                     {QStringLiteral("|%1|").arg(p1), QStringLiteral("2027-01-20 20:00:00")}));
     QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET JxID = ?, UserStatus = 3, UpdateTime = ? WHERE ID IN (2, 3)"),
@@ -244,7 +250,7 @@ void TestDrawPresentation::playbackMasksAsTheDrawDoes()
     f->settings.hideLeft = 1;
     f->settings.hideRight = 1;
     f->settings.hideReStr = QStringLiteral("*");
-    const qint64 prize = f->addPrize(QStringLiteral("一等奖"), 2, 1, 1);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("一等奖"), .winners = 2, .batches = 1, .order = 1});
     f->addParticipant(QStringLiteral("张三丰"));
     f->addParticipant(QStringLiteral("欧阳小锋"));
     QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET JxID = ?, UserStatus = 3, UpdateTime = '2027-01-20 20:00:00' || ID"),
@@ -260,7 +266,7 @@ void TestDrawPresentation::playbackMasksAsTheDrawDoes()
 
 void TestDrawPresentation::playbackStyleDefaultsWithoutRows()
 {
-    f->addPrize(QStringLiteral("一"), 1, 1, 1);
+    f->addPrize({.name = QStringLiteral("一"), .winners = 1, .batches = 1, .order = 1});
     openWindow(QStringLiteral("draw-test"));
     f->settings.luckType = 0;
     f->settings.playTitleType = 0;
@@ -302,7 +308,7 @@ void TestDrawPresentation::musicFollowsTheDraw()
     for (const QString& flag : {QStringLiteral("isBgMusic"), QStringLiteral("isStartMusic"), QStringLiteral("isLuckMusic"), QStringLiteral("isPlayMusic")})
         QVERIFY(WriteIniValue(QStringLiteral("music"), flag, QStringLiteral("1"), f->iniPath()));
     f->addParticipants(10);
-    f->addPrize(QStringLiteral("一"), 4, 2, 1);
+    f->addPrize({.name = QStringLiteral("一"), .winners = 4, .batches = 2, .order = 1});
     openWindow(QStringLiteral("draw-test"));
     auto player = std::make_unique<FakeMusicPlayer>();
     FakeMusicPlayer* fake = player.get();

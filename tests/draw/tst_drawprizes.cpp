@@ -1,4 +1,4 @@
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "IniFile.h"
 #include "RecordingStage.h"
 #include "WinnersExport.h"
@@ -73,13 +73,13 @@ private:
     void drawOneBatch();
     QList<qint64> winnersOf(qint64 prizeId);
 
-    std::unique_ptr<DrawFixture> f;
+    std::unique_ptr<DrawInProgress> f;
     QPointer<frmStart> window;
 };
 
 void TestDrawPrizes::init()
 {
-    f = std::make_unique<DrawFixture>();
+    f = std::make_unique<DrawInProgress>();
     QVERIFY(f->init());
     QVERIFY(QFile::copy(f->home.file(QStringLiteral("draw-test.jsk")), f->home.file(QStringLiteral("skin/draw-test.jsk"))));
     f->settings.selSkinName = QStringLiteral("draw-test");
@@ -154,8 +154,9 @@ QList<qint64> TestDrawPrizes::winnersOf(qint64 prizeId)
 
 void TestDrawPrizes::forfeitingTwoOfFiveFreesTwoPlaces()
 {
-    const qint64 first = f->addPrize(QStringLiteral("一等奖"), 5, 1, 1, 1);
-    const qint64 second = f->addPrize(QStringLiteral("普惠奖"), 18, 1, 2, 0);
+    const qint64 first = f->addPrize({.name = QStringLiteral("一等奖"), .winners = 5, .batches = 1, .order = 1,
+                                      .isReLuck = 1});
+    const qint64 second = f->addPrize({.name = QStringLiteral("普惠奖"), .winners = 18, .batches = 1, .order = 2});
     QVERIFY(window->loadJx(first, true));
     drawOneBatch();
     const QList<qint64> winners = winnersOf(first);
@@ -200,7 +201,8 @@ void TestDrawPrizes::forfeitingTwoOfFiveFreesTwoPlaces()
 
 void TestDrawPrizes::topUpOfAFullPrizeGivesTheNextBatch()
 {
-    const qint64 prize = f->addPrize(QStringLiteral("三等奖"), 10, 3, 1, 1);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("三等奖"), .winners = 10, .batches = 3, .order = 1,
+                                      .isReLuck = 1});
     QVERIFY(window->loadJx(prize, true));
     QList<int> sizes;
     for (int i = 0; i < 3; ++i) {
@@ -224,8 +226,8 @@ void TestDrawPrizes::topUpOfAFullPrizeGivesTheNextBatch()
 
 void TestDrawPrizes::topUpMakesThePrizeCurrent()
 {
-    f->addPrize(QStringLiteral("一"), 4, 2, 1);
-    const qint64 other = f->addPrize(QStringLiteral("二"), 4, 2, 2);
+    f->addPrize({.name = QStringLiteral("一"), .winners = 4, .batches = 2, .order = 1});
+    const qint64 other = f->addPrize({.name = QStringLiteral("二"), .winners = 4, .batches = 2, .order = 2});
     QVERIFY(window->loadJx(1, true));
     drawOneBatch();   // prize 1 halfway
     QVERIFY(press<frmAddJX>(QStringLiteral("btnAdd"), [](frmAddJX& dialog) {
@@ -241,7 +243,7 @@ void TestDrawPrizes::topUpMakesThePrizeCurrent()
 
 void TestDrawPrizes::newPrizeBecomesCurrent()
 {
-    f->addPrize(QStringLiteral("一"), 4, 2, 1);
+    f->addPrize({.name = QStringLiteral("一"), .winners = 4, .batches = 2, .order = 1});
     QVERIFY(window->loadJx(1, true));
     QVERIFY(press<frmAddJX>(QStringLiteral("btnAdd"), [](frmAddJX& dialog) {
         dialog.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentIndex(1);
@@ -262,7 +264,7 @@ void TestDrawPrizes::newPrizeBecomesCurrent()
 
 void TestDrawPrizes::notWhileNamesScroll()
 {
-    f->addPrize(QStringLiteral("一"), 4, 1, 1);
+    f->addPrize({.name = QStringLiteral("一"), .winners = 4, .batches = 1, .order = 1});
     QVERIFY(window->loadJx(1, true));
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));
     QCOMPARE(window->engine().drawState(), DrawEngine::Drawing);

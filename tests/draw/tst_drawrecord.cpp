@@ -1,4 +1,4 @@
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "DrawRecord.h"
 #include "RecordVerifier.h"
 #include "ResultOperations.h"
@@ -42,12 +42,12 @@ private:
     QString exportRecord();
     void forfeit(const QList<qint64>& ids);
 
-    std::unique_ptr<DrawFixture> f;
+    std::unique_ptr<DrawInProgress> f;
 };
 
 void TestDrawRecord::init()
 {
-    f = std::make_unique<DrawFixture>();
+    f = std::make_unique<DrawInProgress>();
     QVERIFY(f->init());
 }
 
@@ -96,11 +96,15 @@ void TestDrawRecord::wholeEventReplaysInBothVerifiers()
 {
     f->db.db().transaction();
     for (int i = 1; i <= 40; ++i)
-        f->addParticipant(QStringLiteral("员工%1\t\"引号\"\\").arg(i), i % 10, {}, 0, i * 3);
+        f->addParticipant({.id = i * 3, .name = QStringLiteral("员工%1\t\"引号\"\\").arg(i), .diffNum = i % 10});
     f->db.db().commit();
-    const qint64 first = f->addPrize(QStringLiteral("一等奖"), 4, 2, 1, 0, 1, 6);         // DiffNum > 6: 12 inside
-    const qint64 second = f->addPrize(QStringLiteral("二等奖"), 5, 1, 2, 1, 2, 9);        // DiffNum = 9: 4 inside, top-up
-    const qint64 third = f->addPrize(QStringLiteral("三等奖"), 3, 1, 3, 0, 4, 2, 5);      // 2 < DiffNum < 5
+    const qint64 first = f->addPrize({.name = QStringLiteral("一等奖"), .winners = 4, .batches = 2, .order = 1,
+                                      .rangeType = 1, .rangeNum1 = 6});         // DiffNum > 6: 12 inside
+    const qint64 second = f->addPrize({.name = QStringLiteral("二等奖"), .winners = 5, .batches = 1, .order = 2,
+                                       .isReLuck = 1, .rangeType = 2,
+                                       .rangeNum1 = 9});        // DiffNum = 9: 4 inside, top-up
+    const qint64 third = f->addPrize({.name = QStringLiteral("三等奖"), .winners = 3, .batches = 1, .order = 3,
+                                      .rangeType = 4, .rangeNum1 = 2, .rangeNum2 = 5});      // 2 < DiffNum < 5
 
     DrawRecord& record = f->engine->record();
     QVERIFY(record.ensureSealed());
@@ -128,7 +132,7 @@ void TestDrawRecord::wholeEventReplaysInBothVerifiers()
     QCOMPARE(f->winnerCount(second), 0);
 
     // Changed after the seal, outside any recorded operation.
-    f->addParticipant(QStringLiteral("迟到者"), 9, {}, 0, 500);
+    f->addParticipant({.id = 500, .name = QStringLiteral("迟到者"), .diffNum = 9});
     QVERIFY(f->exec(QStringLiteral("UPDATE JPList SET JXNum = 4 WHERE ID = ?"), {third}));
     QVERIFY(f->engine->loadJx(second, true));
     f->drawBatch();
@@ -370,13 +374,14 @@ void TestDrawRecord::deterministicChoiceUniformPerRangeRule()
     QFETCH(int, rangeType);
     QFETCH(bool, probe);
     const int n1 = rangeType == 2 ? 5 : rangeType == 3 ? 6 : 4;
-    const qint64 prize = f->addPrize(QStringLiteral("奖"), 999, 333, 0, 0, rangeType, n1, 6);
+    const qint64 prize = f->addPrize({.name = QStringLiteral("奖"), .winners = 999, .batches = 333,
+                                      .rangeType = rangeType, .rangeNum1 = n1, .rangeNum2 = 6});
     QSet<qint64> inside;
     f->db.db().transaction();
     for (int i = 0; i < 48; ++i) {
         const bool in = i % 2 == 0;
         const int diff = in ? 5 : (rangeType == 3 ? 9 : 0);
-        const qint64 id = f->addParticipant(QStringLiteral("P%1").arg(i), diff, {}, 0, 1 + i * 7);
+        const qint64 id = f->addParticipant({.id = 1 + i * 7, .name = QStringLiteral("P%1").arg(i), .diffNum = diff});
         if (in || rangeType == 0)
             inside << id;
     }

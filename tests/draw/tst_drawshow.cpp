@@ -1,5 +1,5 @@
 #include "DrawControls.h"
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "DrawPresentation.h"
 #include "ManualAnimationClock.h"
 #include "QuickStage.h"
@@ -25,14 +25,14 @@ private slots:
 void TestDrawShow::drawRunsEndToEnd()
 {
     ManualAnimationClock clock;   // before the movie loads
-    DrawFixture f;
+    DrawInProgress f;
     QVERIFY(f.init());
     f.settings.selSkinName = QStringLiteral("红色盛典");
     f.settings.luckDelay = 0;
     f.addParticipants(30);
-    const qint64 first = f.addPrize(QStringLiteral("三等奖"), 4, 2, 1);
-    const qint64 second = f.addPrize(QStringLiteral("二等奖"), 2, 1, 2);
-    f.addPrize(QStringLiteral("一等奖"), 1, 1, 3);
+    const qint64 first = f.addPrize({.name = QStringLiteral("三等奖"), .winners = 4, .batches = 2, .order = 1});
+    const qint64 second = f.addPrize({.name = QStringLiteral("二等奖"), .winners = 2, .batches = 1, .order = 2});
+    f.addPrize({.name = QStringLiteral("一等奖"), .winners = 1, .batches = 1, .order = 3});
 
     QPointer<frmStart> window = new frmStart(f.home.path(), f.db, f.settings, f.dialogs);
     window->resize(1920, 1080);

@@ -1,5 +1,5 @@
 #include "DrawControls.h"
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "IniFile.h"
 #include "DrawRecord.h"
 #include "SealPanel.h"
@@ -32,21 +32,21 @@ private slots:
     void sealPanelTakesThePublicNumberUntilTheFirstStart();
 
 private:
-    std::unique_ptr<DrawFixture> f;
+    std::unique_ptr<DrawInProgress> f;
     QPointer<frmStart> window;
     qint64 m_prize = 0;
 };
 
 void TestFrmStart::init()
 {
-    f = std::make_unique<DrawFixture>();
+    f = std::make_unique<DrawInProgress>();
     QVERIFY(f->init());
     QVERIFY(QFile::copy(f->home.file(QStringLiteral("draw-test.jsk")), f->home.file(QStringLiteral("skin/draw-test.jsk"))));
     f->settings.selSkinName = QStringLiteral("draw-test");
     f->settings.BT1 = QStringLiteral("年会抽奖");
     f->addParticipants(20);
-    f->addPrize(QStringLiteral("一"), 4, 2, 1);
-    m_prize = f->addPrize(QStringLiteral("二"), 4, 2, 2);
+    f->addPrize({.name = QStringLiteral("一"), .winners = 4, .batches = 2, .order = 1});
+    m_prize = f->addPrize({.name = QStringLiteral("二"), .winners = 4, .batches = 2, .order = 2});
     // The screen reads selJxid from the file when it opens.
     QVERIFY(WriteIniValue(QStringLiteral("main"), QStringLiteral("selJxid"), QString::number(m_prize), f->iniPath()));
     window = new frmStart(f->home.path(), f->db, f->settings, f->dialogs, f->stage);

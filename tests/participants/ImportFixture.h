@@ -1,28 +1,17 @@
 #pragma once
 
 #include "MainDatabase.h"
+#include "TestWidgets.h"
 
 #include <QSqlQuery>
-#include <QWidget>
 #include <QStringList>
+#include <QWidget>
 
-// Reading the participants table back, and finding controls, in the import tests.
+// What the import tests read back beside the shared fixtures (TestSql.h, TestWidgets.h): the participants
+// as "name|remark" rows.
 namespace ImportFixture {
 
-// The window's control of that name; the test stops when it is missing.
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("missing control %s", name);
-    return widget;
-}
-
-inline qint64 count(MainDatabase& db)
-{
-    QSqlQuery query(db.db());
-    return query.exec(QStringLiteral("SELECT COUNT(*) FROM UserList")) && query.next() ? query.value(0).toLongLong() : -1;
-}
+using ::child;
 
 // "name|remark" per row in ID order.
 inline QStringList rows(MainDatabase& db)
@@ -35,10 +24,5 @@ inline QStringList rows(MainDatabase& db)
     return result;
 }
 
-inline bool clear(MainDatabase& db)
-{
-    QSqlQuery query(db.db());
-    return query.exec(QStringLiteral("DELETE FROM UserList")) && query.exec(QStringLiteral("DELETE FROM JPList"));
-}
 
 }

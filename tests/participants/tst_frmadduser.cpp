@@ -36,7 +36,7 @@ private slots:
     void init()
     {
         f = std::make_unique<ParticipantsFixture>();
-        QVERIFY(f->setUp());
+        QVERIFY(f->init());
     }
 
     void controls()
@@ -62,7 +62,7 @@ private slots:
 
     void addsRowsAndRefusesDuplicates()
     {
-        QVERIFY(f->add(7, QStringLiteral("张三"), QStringLiteral("销售部")));
+        QVERIFY(f->addParticipant({.id = 7, .name = QStringLiteral("张三"), .remark = QStringLiteral("销售部")}));
         auto w = open();
         press(*w, "cmdAdd");
         QCOMPARE(f->dialogs.last()->text, QStringLiteral("请输入抽奖名单!"));
@@ -72,7 +72,7 @@ private slots:
         press(*w, "cmdAdd");
         QCOMPARE(f->dialogs.last()->title, QStringLiteral("新增失败"));
         QCOMPARE(f->dialogs.last()->text, QStringLiteral("名单重复,已经存在同样的人员信息"));
-        QCOMPARE(f->rowCount(), 1);
+        QCOMPARE(f->participantCount(), 1);
 
         // Same name with another remark: added with the next ID, texts trimmed, empty number as 0.
         fill(*w, QStringLiteral(" 张三 "), QStringLiteral(" 研发部 "), QString());
@@ -97,7 +97,7 @@ private slots:
         fill(*fourth, QStringLiteral("张三"), QStringLiteral("Null"));
         press(*fourth, "cmdAdd");
         QCOMPARE(f->dialogs.last()->title, QStringLiteral("新增失败"));
-        QCOMPARE(f->rowCount(), 3);
+        QCOMPARE(f->participantCount(), 3);
     }
 
     void photoFromFile_data()
@@ -114,7 +114,7 @@ private slots:
         QFETCH(QString, stored);
         QTemporaryDir outside;
         const QString chosen = outside.filePath(fileName);
-        QVERIFY(ParticipantsFixture::writePicture(chosen, Qt::green, "PNG"));
+        QVERIFY(TestPictures::writePicture(chosen, Qt::green, "PNG"));
         auto w = open();
         f->dialogs.answerFile(chosen);
         press(*w, "cmdPicture");
@@ -123,7 +123,7 @@ private slots:
         fill(*w, QStringLiteral("甲"), QString());
         press(*w, "cmdAdd");
         QCOMPARE(f->value(1, QStringLiteral("UserPhoto")).toString(), stored);
-        QVERIFY(ParticipantsFixture::nearColour(f->home.path() + stored, Qt::green));
+        QVERIFY(TestPictures::nearColour(f->home.path() + stored, Qt::green));
         QVERIFY(QFile::exists(chosen));
     }
 
@@ -131,7 +131,7 @@ private slots:
     {
         QTemporaryDir outside;
         const QString chosen = outside.filePath(QStringLiteral("a.png"));
-        QVERIFY(ParticipantsFixture::writePicture(chosen, Qt::green));
+        QVERIFY(TestPictures::writePicture(chosen, Qt::green));
         auto w = open();
         f->dialogs.answerFile(chosen);
         press(*w, "cmdPicture");
@@ -155,7 +155,7 @@ private slots:
     {
         QTemporaryDir outside;
         const QString whole = outside.filePath(QStringLiteral("whole.jpg"));
-        QVERIFY(ParticipantsFixture::writePicture(whole, Qt::green, "JPEG"));
+        QVERIFY(TestPictures::writePicture(whole, Qt::green, "JPEG"));
         QFile source(whole);
         QVERIFY(source.open(QIODevice::ReadOnly));
         const QByteArray bytes = source.readAll();
@@ -186,7 +186,7 @@ private slots:
         fill(*w, QStringLiteral("甲"), QString());
         press(*w, "cmdAdd");
         QCOMPARE(f->value(1, QStringLiteral("UserPhoto")).toString(), QStringLiteral("Photos/U1.jpg"));
-        QVERIFY(ParticipantsFixture::nearColour(f->home.file(QStringLiteral("Photos/U1.jpg")), Qt::blue));
+        QVERIFY(TestPictures::nearColour(f->home.file(QStringLiteral("Photos/U1.jpg")), Qt::blue));
         QVERIFY(QFile::exists(frmCamre::temporaryPicture(f->home.path())));   // stays until the next picture
     }
 
@@ -214,7 +214,7 @@ private slots:
         fill(*w, QStringLiteral("甲"), QString());
         press(*w, "cmdCancel");
         QCOMPARE(w->result(), int(QDialog::Rejected));
-        QCOMPARE(f->rowCount(), 0);
+        QCOMPARE(f->participantCount(), 0);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "DatabaseLock.h"
 #include "IniFile.h"
 #include "ParticipantsFixture.h"
+#include "TestWidgets.h"
 #include "UserListModel.h"
 #include "frmAddUser.h"
 #include "frmAdminUser.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -78,14 +80,6 @@ private:
         return std::make_unique<frmAdminUser>(f->db, f->settings, f->home.path(), f->iniPath(), f->dialogs,
                                               f->cameraFactory(), ParticipantsFixture::stageFactory());
     }
-    template <class T>
-    static T* child(QWidget& w, const char* name)
-    {
-        T* found = w.findChild<T*>(QLatin1String(name));
-        if (!found)
-            qWarning("no child %s", name);
-        return found;
-    }
     static void trigger(QWidget& w, const char* name) { w.findChild<QAction*>(QLatin1String(name))->trigger(); }
     static QString text(QWidget& w, const char* name) { return child<QLabel>(w, name)->text(); }
     static RecordingStage* stage(frmAdminUser& w) { return qobject_cast<RecordingStage*>(w.previewStage()); }
@@ -110,7 +104,7 @@ private slots:
     void init()
     {
         f = std::make_unique<ParticipantsFixture>();
-        QVERIFY(f->setUp());
+        QVERIFY(f->init());
     }
 
     void windowLayoutAndTexts()
@@ -189,8 +183,8 @@ private slots:
     void searchCases()
     {
         QVERIFY(f->fill(2500));
-        QVERIFY(f->add(3001, QStringLiteral("50%_a'b"), QStringLiteral("r")));
-        QVERIFY(f->add(3002, QStringLiteral("50xxa'b"), QStringLiteral("r")));
+        QVERIFY(f->addParticipant({.id = 3001, .name = QStringLiteral("50%_a'b"), .remark = QStringLiteral("r")}));
+        QVERIFY(f->addParticipant({.id = 3002, .name = QStringLiteral("50xxa'b"), .remark = QStringLiteral("r")}));
         auto w = open();
 
         // Nothing matches: empty list, edit panel off, page 1 of 0.
@@ -233,10 +227,12 @@ private slots:
 
     void statusTextsAndColours()
     {
-        QVERIFY(f->add(1, QStringLiteral("甲"), QStringLiteral(" 研发 "), {}, 0));
-        QVERIFY(f->add(2, QStringLiteral("乙"), QStringLiteral("r"), {}, 1));
-        QVERIFY(f->add(3, QStringLiteral("丙"), QStringLiteral("r"), {}, 2));
-        QVERIFY(f->add(4, QStringLiteral("丁"), QStringLiteral("r"), QStringLiteral("Photos/U4.jpg"), 3));
+        QVERIFY(f->addParticipant({.id = 1, .name = QStringLiteral("甲"), .remark = QStringLiteral(" 研发 ")}));
+        QVERIFY(f->addParticipant({.id = 2, .name = QStringLiteral("乙"), .remark = QStringLiteral("r"), .status = 1}));
+        QVERIFY(f->addParticipant({.id = 3, .name = QStringLiteral("丙"), .remark = QStringLiteral("r"), .status = 2}));
+        QVERIFY(f->addParticipant({.id = 4, .name = QStringLiteral("丁"), .remark = QStringLiteral("r"),
+                                   .photo = QStringLiteral("Photos/U4.jpg"), .jxId = QStringLiteral("|1|"),
+                                   .status = 3}));
         auto w = open();
         UserListModel* m = w->model();
         QCOMPARE(m->rowTexts(0), (QStringList{"1", "甲", "研发", "", "", "0"}));
@@ -258,7 +254,8 @@ private slots:
     void selJxidClearedWithoutWinners()
     {
         QVERIFY(f->settings.set(f->iniPath(), QStringLiteral("selJxid"), QStringLiteral("2")));
-        QVERIFY(f->add(1, QStringLiteral("甲"), QStringLiteral("r"), {}, 3));
+        QVERIFY(f->addParticipant({.id = 1, .name = QStringLiteral("甲"), .remark = QStringLiteral("r"),
+                                   .jxId = QStringLiteral("|1|"), .status = 3}));
         {
             auto w = open();
             QCOMPARE(ReadIniValue(QStringLiteral("main"), QStringLiteral("selJxid"), f->iniPath()), QStringLiteral("2"));
@@ -271,9 +268,9 @@ private slots:
 
     void saveEditPanel()
     {
-        QVERIFY(f->add(1, QStringLiteral("张三"), QStringLiteral("销售部")));
-        QVERIFY(f->add(2, QStringLiteral("李四"), QStringLiteral("Null")));
-        QVERIFY(f->add(3, QStringLiteral("王五"), QStringLiteral("IT")));
+        QVERIFY(f->addParticipant({.id = 1, .name = QStringLiteral("张三"), .remark = QStringLiteral("销售部")}));
+        QVERIFY(f->addParticipant({.id = 2, .name = QStringLiteral("李四"), .remark = QStringLiteral("Null")}));
+        QVERIFY(f->addParticipant({.id = 3, .name = QStringLiteral("王五"), .remark = QStringLiteral("IT")}));
         auto w = open();
         QCOMPARE(w->selectedKey(), QStringLiteral("K3"));
         auto* name = child<QLineEdit>(*w, "txtName");
@@ -323,7 +320,7 @@ private slots:
     // Save while the participant was deleted meanwhile reports it instead of a success.
     void saveOfVanishedRowIsReported()
     {
-        QVERIFY(f->add(1, QStringLiteral("张三"), QStringLiteral("r")));
+        QVERIFY(f->addParticipant({.id = 1, .name = QStringLiteral("张三"), .remark = QStringLiteral("r")}));
         auto w = open();
         QSqlQuery(f->db.db()).exec(QStringLiteral("DELETE FROM UserList"));
         child<QPushButton>(*w, "cmdSave")->click();
@@ -376,11 +373,12 @@ private slots:
     {
         const QString photos = f->home.file(QStringLiteral("Photos/"));
         for (int id = 1; id <= 4; ++id) {
-            QVERIFY(ParticipantsFixture::writePicture(photos + QStringLiteral("U%1.png").arg(id), Qt::red));
-            QVERIFY(f->add(id, QStringLiteral("人%1").arg(id), QStringLiteral("r"),
-                           id == 2 ? QStringLiteral("Photos\\U2.png") : QStringLiteral("Photos/U%1.png").arg(id)));
+            QVERIFY(TestPictures::writePicture(photos + QStringLiteral("U%1.png").arg(id), Qt::red));
+            QVERIFY(f->addParticipant({.id = id, .name = QStringLiteral("人%1").arg(id), .remark = QStringLiteral("r"),
+                                       .photo = id == 2 ? QStringLiteral("Photos\\U2.png")
+                                                        : QStringLiteral("Photos/U%1.png").arg(id)}));
         }
-        QVERIFY(ParticipantsFixture::writePicture(photos + QStringLiteral("JP1.png"), Qt::red));
+        QVERIFY(TestPictures::writePicture(photos + QStringLiteral("JP1.png"), Qt::red));
         auto w = open();
         child<QLineEdit>(*w, "txtSearch")->setText(QStringLiteral("人"));
         trigger(*w, "cmdDelete");
@@ -392,11 +390,11 @@ private slots:
         f->dialogs.answerQuestion(false);
         trigger(*w, "cmdDelete");
         QCOMPARE(f->dialogs.last()->text, QStringLiteral("确认要删除选择的抽奖名单么?"));
-        QCOMPARE(f->rowCount(), 4);
+        QCOMPARE(f->participantCount(), 4);
 
         f->dialogs.answerQuestion(true);
         trigger(*w, "cmdDelete");
-        QCOMPARE(f->rowCount(), 2);
+        QCOMPARE(f->participantCount(), 2);
         QVERIFY(!f->value(3, QStringLiteral("ID")).isNull());
         QVERIFY(!QFile::exists(photos + QStringLiteral("U1.png")));
         QVERIFY(!QFile::exists(photos + QStringLiteral("U2.png")));
@@ -421,8 +419,8 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(QString, what);
-        QVERIFY(f->add(1, QStringLiteral("张三"), QStringLiteral("r")));
-        QVERIFY(f->add(2, QStringLiteral("李四"), QStringLiteral("r")));
+        QVERIFY(f->addParticipant({.id = 1, .name = QStringLiteral("张三"), .remark = QStringLiteral("r")}));
+        QVERIFY(f->addParticipant({.id = 2, .name = QStringLiteral("李四"), .remark = QStringLiteral("r")}));
         auto w = open();
         check(*w, 0);
         child<QLineEdit>(*w, "txtName")->setText(QStringLiteral("王五"));
@@ -441,7 +439,7 @@ private slots:
                                     "（数据库文件“%2”）。\n\n详细信息：database is locked")
                          .arg(what, lock.shownFile()));
         }
-        QCOMPARE(f->rowCount(), 2);
+        QCOMPARE(f->participantCount(), 2);
         QCOMPARE(f->value(2, QStringLiteral("UserName")).toString(), QStringLiteral("李四"));
         QCOMPARE(f->value(1, QStringLiteral("DiffNum")).toInt(), 0);
     }
@@ -451,7 +449,7 @@ private slots:
     void taggingADepartmentFromTheRemark()
     {
         QVERIFY(f->fill(700));   // remarks 部门0 .. 部门6, a hundred each
-        QVERIFY(f->add(701, QStringLiteral("新人"), QStringLiteral("部门9")));
+        QVERIFY(f->addParticipant({.id = 701, .name = QStringLiteral("新人"), .remark = QStringLiteral("部门9")}));
         auto w = open();
         w->resize(1000, 660);
         w->show();
@@ -507,8 +505,10 @@ private slots:
     // The page as shown, UTF-8 with BOM; a remark with a comma and quotes reads back as one field.
     void exportPageReadsBack()
     {
-        QVERIFY(f->add(1, QStringLiteral("张三"), QStringLiteral("销售部, \"华东\"区")));
-        QVERIFY(f->add(2, QStringLiteral("李四"), QStringLiteral("r"), QStringLiteral("Photos/U2.jpg"), 3));
+        QVERIFY(f->addParticipant({.id = 1, .name = QStringLiteral("张三"), .remark = QStringLiteral("销售部, \"华东\"区")}));
+        QVERIFY(f->addParticipant({.id = 2, .name = QStringLiteral("李四"), .remark = QStringLiteral("r"),
+                                   .photo = QStringLiteral("Photos/U2.jpg"), .jxId = QStringLiteral("|1|"),
+                                   .status = 3}));
         auto w = open();
         const QString target = f->home.file(QStringLiteral("record/名单.csv"));
         f->dialogs.answerFile(target);
@@ -541,8 +541,9 @@ private slots:
     void photoButtonsAndSave()
     {
         const QString photos = f->home.file(QStringLiteral("Photos/"));
-        QVERIFY(ParticipantsFixture::writePicture(photos + QStringLiteral("U1.jpg"), Qt::red, "JPG"));
-        QVERIFY(f->add(1, QStringLiteral("张三"), QStringLiteral("r"), QStringLiteral("Photos\\U1.jpg")));
+        QVERIFY(TestPictures::writePicture(photos + QStringLiteral("U1.jpg"), Qt::red, "JPG"));
+        QVERIFY(f->addParticipant({.id = 1, .name = QStringLiteral("张三"), .remark = QStringLiteral("r"),
+                                   .photo = QStringLiteral("Photos\\U1.jpg")}));
         auto w = open();
         QCOMPARE(w->pendingPhoto(), QStringLiteral("yes"));
         QCOMPARE(stage(*w)->lastValueOf(QStringLiteral("vbAddImg")), photos + QStringLiteral("U1.jpg"));
@@ -550,7 +551,7 @@ private slots:
         // 更换 with a file named me.photo.png.
         QTemporaryDir outside;
         const QString chosen = outside.filePath(QStringLiteral("me.photo.png"));
-        QVERIFY(ParticipantsFixture::writePicture(chosen, Qt::green));
+        QVERIFY(TestPictures::writePicture(chosen, Qt::green));
         f->dialogs.answerFile(chosen);
         child<QToolButton>(*w, "cmdPicture")->click();
         QCOMPARE(f->dialogs.last()->title, QStringLiteral("添加照片"));
@@ -560,7 +561,7 @@ private slots:
         QCOMPARE(stage(*w)->lastValueOf(QStringLiteral("vbAddImg")), chosen);
         child<QPushButton>(*w, "cmdSave")->click();
         QCOMPARE(f->value(1, QStringLiteral("UserPhoto")).toString(), QStringLiteral("Photos/U1.png"));
-        QVERIFY(ParticipantsFixture::nearColour(photos + QStringLiteral("U1.png"), Qt::green));
+        QVERIFY(TestPictures::nearColour(photos + QStringLiteral("U1.png"), Qt::green));
         QCOMPARE(w->pendingPhoto(), QStringLiteral("yes"));
 
         // A blank file answer changes nothing.
@@ -579,7 +580,7 @@ private slots:
     // The camera picture goes to the window that opened the camera, and only after "保存".
     void cameraPictureReachesOnlyItsOpener()
     {
-        QVERIFY(f->add(1, QStringLiteral("张三"), QStringLiteral("r")));
+        QVERIFY(f->addParticipant({.id = 1, .name = QStringLiteral("张三"), .remark = QStringLiteral("r")}));
         auto w = open();
         frmAddUser other(f->db, f->home.path(), f->dialogs, f->cameraFactory(), ParticipantsFixture::stageFactory());
         auto* otherStage = qobject_cast<RecordingStage*>(other.previewStage());
@@ -596,7 +597,7 @@ private slots:
 
         child<QPushButton>(*w, "cmdSave")->click();
         QCOMPARE(f->value(1, QStringLiteral("UserPhoto")).toString(), QStringLiteral("Photos/U1.jpg"));
-        QVERIFY(ParticipantsFixture::nearColour(f->home.file(QStringLiteral("Photos/U1.jpg")), Qt::blue));
+        QVERIFY(TestPictures::nearColour(f->home.file(QStringLiteral("Photos/U1.jpg")), Qt::blue));
 
         // Cancel after taking: the opener's pending photo stays.
         QTimer::singleShot(0, [] {
@@ -641,7 +642,10 @@ private slots:
             const QString photo = i % 3 == 2 ? QString() : QStringLiteral("Photos/U%1.jpg").arg(i + 1);
             if (!photo.isEmpty())
                 QVERIFY(TestPictures::writePortrait(f->home.path() + photo, names.at(i), colours.at(i % colours.size())));
-            QVERIFY(f->add(i + 1, names.at(i), parts.at(i % parts.size()), photo, i == 3 || i == 7 ? 3 : (i == 10 ? 1 : 0)));
+            const bool winner = i == 3 || i == 7;
+            QVERIFY(f->addParticipant({.id = i + 1, .name = names.at(i), .remark = parts.at(i % parts.size()),
+                                       .photo = photo, .jxId = winner ? QStringLiteral("|1|") : QString(),
+                                       .status = winner ? 3 : (i == 10 ? 1 : 0)}));
         }
         QSqlQuery(f->db.db()).exec(QStringLiteral("UPDATE UserList SET DiffNum = ID % 3"));
         frmAdminUser window(f->db, f->settings, f->home.path(), f->iniPath(), f->dialogs, f->cameraFactory());

@@ -66,7 +66,7 @@ private slots:
     }
     void init()
     {
-        QVERIFY(ImportFixture::clear(m_db));
+        QVERIFY(emptyEventLists(m_db));
         m_dialogs.clear();
     }
 
@@ -158,7 +158,7 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("第15001行")), qPrintable(message));
         if (append) {
             QVERIFY2(message.contains(QStringLiteral("出错之前导入的15000条名单已保存")), qPrintable(message));
-            QCOMPARE(ImportFixture::count(m_db), qint64(15002));
+            QCOMPARE(participantCount(m_db), qint64(15002));
         } else {
             QVERIFY(message.contains(QStringLiteral("原有名单、中奖记录和照片没有任何改动")));
             QCOMPARE(ImportFixture::rows(m_db), before);
@@ -179,7 +179,7 @@ private slots:
         dialog->setColumnTicked(0, true);
         m_dialogs.answerQuestion(true);
         dialog->startImport();
-        QCOMPARE(ImportFixture::count(m_db), qint64(5));
+        QCOMPARE(participantCount(m_db), qint64(5));
         auto* restore = child<QPushButton>(*dialog, "cmdRestore");
         QVERIFY(restore->isVisible());
         QVERIFY(child<QPlainTextEdit>(*dialog, "txtReport")->toPlainText().contains(QStringLiteral("原有1条名单及照片已另存至")));
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(child<QGroupBox>(*again, "fraPreview")->title(), QStringLiteral("重复数据"));
         QVERIFY(child<QPlainTextEdit>(*again, "txtReport")->toPlainText().contains("重复数据：A组"));
         QCOMPARE(child<QLabel>(*again, "labResult")->text(), QStringLiteral("共导入数据0条，屏蔽重复数据4条"));
-        QCOMPARE(ImportFixture::count(m_db), qint64(5));
+        QCOMPARE(participantCount(m_db), qint64(5));
         QSignalSpy accepted(again.get(), &QDialog::accepted);
         QTest::mouseClick(child<QPushButton>(*again, "cmdOk"), Qt::LeftButton);
         QCOMPARE(accepted.count(), 1);
@@ -248,7 +248,7 @@ private slots:
         auto dialog = open(m_book);
         dialog->selectSheet(2);
         dialog->startImport();
-        QCOMPARE(ImportFixture::count(m_db), qint64(1));
+        QCOMPARE(participantCount(m_db), qint64(1));
         QCOMPARE(child<QLabel>(*dialog, "labResult")->text(), QStringLiteral("共导入数据0条，屏蔽重复数据0条"));
     }
 
@@ -263,7 +263,7 @@ private slots:
         m_dialogs.answerQuestion(true);
         dialog->startImport();
         QCOMPARE(m_dialogs.shown.first().kind, QStringLiteral("question"));
-        QCOMPARE(ImportFixture::count(m_db), qint64(5));
+        QCOMPARE(participantCount(m_db), qint64(5));
         const QStringList backups = QDir(m_home.file("History")).entryList(QDir::Files);
         QCOMPARE(backups.size(), 1);
         QFile backup(m_home.file("History/") + backups.first());

@@ -31,7 +31,7 @@ private slots:
     }
     void init()
     {
-        QVERIFY(ImportFixture::clear(m_db));
+        QVERIFY(emptyEventLists(m_db));
         m_dialogs.clear();
     }
 
@@ -78,11 +78,11 @@ private slots:
         dialog.startGenerating();
         QCOMPARE(m_dialogs.last()->title, QStringLiteral("重要提示"));
         QCOMPARE(m_dialogs.last()->text, QStringLiteral("生成数字编号将会完全覆盖原来名单\n您确认要生成编号么？"));
-        QCOMPARE(ImportFixture::count(m_db), qint64(1));
+        QCOMPARE(participantCount(m_db), qint64(1));
 
         m_dialogs.answerQuestion(true);
         dialog.startGenerating();
-        QCOMPARE(ImportFixture::count(m_db), qint64(711));
+        QCOMPARE(participantCount(m_db), qint64(711));
         const QStringList rows = ImportFixture::rows(m_db);
         QCOMPARE(rows.first(), QStringLiteral("ST0001E|"));
         QVERIFY(!rows.contains(QStringLiteral("ST0004E|")));

@@ -58,7 +58,7 @@ private slots:
     }
     void init()
     {
-        QVERIFY(ImportFixture::clear(m_db));
+        QVERIFY(emptyEventLists(m_db));
         m_dialogs.clear();
     }
 
@@ -112,7 +112,7 @@ private slots:
         again.setFiles({big, small});
         again.startImport();
         QVERIFY(child<QPlainTextEdit>(again, "txtResult")->toPlainText().contains(QStringLiteral("重复图片∶张三")));
-        QCOMPARE(ImportFixture::count(m_db), qint64(3));
+        QCOMPARE(participantCount(m_db), qint64(3));
     }
 
     void replaceWithOneFile()

@@ -48,7 +48,7 @@ private slots:
     }
     void init()
     {
-        QVERIFY(ImportFixture::clear(m_db));
+        QVERIFY(emptyEventLists(m_db));
         m_dialogs.clear();
     }
 
@@ -98,7 +98,7 @@ private slots:
         exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, '甲', '')");
         m_dialogs.answerQuestion(true);
         importFile("\r\n\r\n  \r\n");
-        QCOMPARE(ImportFixture::count(m_db), qint64(0));
+        QCOMPARE(participantCount(m_db), qint64(0));
     }
 
     // Replacing asks first, as the other imports do, and keeps the old list restorable.
@@ -184,7 +184,7 @@ private slots:
     void emptySeparatorImportsNothing()
     {
         importFile("张三,销售部\n李四", true, "");
-        QCOMPARE(ImportFixture::count(m_db), qint64(0));
+        QCOMPARE(participantCount(m_db), qint64(0));
     }
 
     void missingFileChangesNothing()
@@ -194,7 +194,7 @@ private slots:
         dialog.startImport();
         QCOMPARE(m_dialogs.shown.size(), 1);
         QVERIFY(m_dialogs.shown.first().text.contains(QStringLiteral("不存在.txt")));
-        QCOMPARE(ImportFixture::count(m_db), qint64(1));
+        QCOMPARE(participantCount(m_db), qint64(1));
         QVERIFY(child<QPushButton>(dialog, "cmdStart")->isEnabled());
     }
 };

@@ -78,7 +78,7 @@ private slots:
     }
     void init()
     {
-        QVERIFY(ImportFixture::clear(m_db));
+        QVERIFY(emptyEventLists(m_db));
         QDir(m_home.file("History")).removeRecursively();
         QDir(m_home.file("Photos")).removeRecursively();
         QVERIFY(QDir().mkpath(m_home.file("History")));
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(!replacement.begin(&error));
         QVERIFY(error.contains(QStringLiteral("备份失败")));
         QVERIFY(!replacement.isActive());
-        QCOMPARE(ImportFixture::count(m_db), qint64(1));
+        QCOMPARE(participantCount(m_db), qint64(1));
         QFile::remove(m_home.file("History"));
     }
 

@@ -25,7 +25,7 @@ private slots:
         QString error;
         QVERIFY2(m_db.open(m_home.path(), &error), qPrintable(error));
     }
-    void init() { QVERIFY(ImportFixture::clear(m_db)); }
+    void init() { QVERIFY(emptyEventLists(m_db)); }
 
     void idsCountOnAndBatchesCommit()
     {
@@ -47,7 +47,7 @@ private slots:
         }
         QSqlDatabase::removeDatabase("other");
         QVERIFY(import.commit());
-        QCOMPARE(ImportFixture::count(m_db), qint64(ParticipantImport::batchSize + 6));
+        QCOMPARE(participantCount(m_db), qint64(ParticipantImport::batchSize + 6));
         QCOMPARE(import.imported(), qint64(ParticipantImport::batchSize + 5));
     }
 
@@ -68,7 +68,7 @@ private slots:
         QVERIFY(import.commit());
         QCOMPARE(import.duplicates(), qint64(3));
         QCOMPARE(import.blanks(), qint64(1));
-        QCOMPARE(ImportFixture::count(m_db), qint64(7));
+        QCOMPARE(participantCount(m_db), qint64(7));
     }
 
     void valuesStoredVerbatim()

@@ -16,7 +16,7 @@ private:
     QString home() const { return f.home.path(); }
 
 private slots:
-    void initTestCase() { QVERIFY(f.setUp()); }
+    void initTestCase() { QVERIFY(f.init()); }
 
     // pendingPhoto by every value, on a participant that has Photos/U7.png stored.
     void appliesPendingValue_data()
@@ -44,10 +44,10 @@ private slots:
 
         QDir(home() + QStringLiteral("Photos")).removeRecursively();
         QVERIFY(QDir().mkpath(home() + QStringLiteral("Photos")));
-        QVERIFY(ParticipantsFixture::writePicture(home() + QStringLiteral("Photos/U7.png"), Qt::red));
-        QVERIFY(ParticipantsFixture::writePicture(frmCamre::temporaryPicture(home()), Qt::blue, "JPG"));
-        QVERIFY(ParticipantsFixture::writePicture(m_outside.filePath(QStringLiteral("me.photo.png")), Qt::green));
-        QVERIFY(ParticipantsFixture::writePicture(m_outside.filePath(QStringLiteral("picture")), Qt::green, "PNG"));
+        QVERIFY(TestPictures::writePicture(home() + QStringLiteral("Photos/U7.png"), Qt::red));
+        QVERIFY(TestPictures::writePicture(frmCamre::temporaryPicture(home()), Qt::blue, "JPG"));
+        QVERIFY(TestPictures::writePicture(m_outside.filePath(QStringLiteral("me.photo.png")), Qt::green));
+        QVERIFY(TestPictures::writePicture(m_outside.filePath(QStringLiteral("picture")), Qt::green, "PNG"));
         if (pending == QLatin1String("camre!")) {
             QFile::remove(frmCamre::temporaryPicture(home()));
             pending = QStringLiteral("camre");
@@ -61,7 +61,7 @@ private slots:
             QCOMPARE(outcome.problem, QStringLiteral("因拍摄照片失败,照片保存未成功!"));
         QCOMPARE(QFile::exists(home() + QStringLiteral("Photos/U7.png")), oldFileKept);
         if (colour.isValid())
-            QVERIFY(ParticipantsFixture::nearColour(home() + stored, colour));
+            QVERIFY(TestPictures::nearColour(home() + stored, colour));
     }
 
     // A photo stored with "\" by an older database is still found; paths out of the home are refused.
@@ -85,7 +85,7 @@ private slots:
     void removeFileTakesTheBackslashForm()
     {
         const QString path = home() + QStringLiteral("Photos/U9.jpg");
-        QVERIFY(ParticipantsFixture::writePicture(path, Qt::red, "JPG"));
+        QVERIFY(TestPictures::writePicture(path, Qt::red, "JPG"));
         ParticipantPhoto::removeFile(home(), QStringLiteral("Photos\\U9.jpg"));
         QVERIFY(!QFile::exists(path));
     }

@@ -1,6 +1,8 @@
 #include "ParticipantsFixture.h"
 #include "UserListTable.h"
 
+#include <QSqlQuery>
+
 class TestUserListTable final : public QObject
 {
     Q_OBJECT
@@ -23,11 +25,11 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(f.setUp());
+        QVERIFY(f.init());
         const QStringList names = {"50%_a'b", "50xxa'b", "50%Xa'b", "5_a", "张三", "张三丰", "li\\si", "lixsi",
                                    "Alice", "ALICE smith", "O'Brien"};
         for (int i = 0; i < names.size(); ++i)
-            QVERIFY(f.add(i + 1, names.at(i), QStringLiteral("r")));
+            QVERIFY(f.addParticipant({.id = i + 1, .name = names.at(i), .remark = QStringLiteral("r")}));
         // After an import the department lives in the remark.
         QSqlQuery(f.db.db()).exec(QStringLiteral("UPDATE UserList SET UserPart = '1001 财务部 13800000000' "
                                                  "WHERE UserName IN ('lixsi', 'Alice')"));

@@ -1,6 +1,7 @@
 #include "SharedHelpers.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -25,6 +26,8 @@ private slots:
     void centerOnMain_data();
     void centerOnMain();
     void centerWithoutMainUsesScreen();
+    void centerOnFirstShowUsesTheSizeItShowsWith();
+    void centerOnFirstShowOverAGivenWindow();
     void selectComboItem_data();
     void selectComboItem();
     void selectAllText();
@@ -222,6 +225,49 @@ void TestSharedHelpers::centerWithoutMainUsesScreen()
     window.resize(200, 100);
     CenterOnMain(&window, nullptr);
     QCOMPARE(window.pos(), QPoint(screen.left() + (screen.width() - 200) / 2, screen.top() + (screen.height() - 100) / 2));
+}
+
+void TestSharedHelpers::centerOnFirstShowUsesTheSizeItShowsWith()
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 100, 800, 600);
+    QDialog dialog(&mainWindow);
+    CenterOnFirstShow(&dialog);
+    dialog.resize(300, 200);   // laid out after the call, as constructors do
+    dialog.show();
+    QCOMPARE(dialog.pos(), QPoint(350, 300));
+
+    // Moved by the user, then hidden and shown again: it stays where it was put.
+    dialog.move(5, 5);
+    dialog.hide();
+    mainWindow.setGeometry(0, 0, 1000, 700);
+    dialog.show();
+    QCOMPARE(dialog.pos(), QPoint(5, 5));
+}
+
+void TestSharedHelpers::centerOnFirstShowOverAGivenWindow()
+{
+    QWidget parent;
+    parent.setGeometry(0, 0, 400, 300);
+    QWidget console;
+    console.setGeometry(1000, 200, 600, 400);
+    QDialog dialog(&parent);
+    dialog.resize(200, 100);
+    CenterOnFirstShow(&dialog, &console);
+    dialog.show();
+    QCOMPARE(dialog.pos(), QPoint(1200, 350));
+
+    // The given window is gone by the first show: the screen decides, as for CenterOnMain without one.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog late(&parent);
+    late.resize(200, 100);
+    {
+        QWidget gone;
+        gone.setGeometry(1000, 200, 600, 400);
+        CenterOnFirstShow(&late, &gone);
+    }
+    late.show();
+    QCOMPARE(late.pos(), QPoint(screen.left() + (screen.width() - 200) / 2, screen.top() + (screen.height() - 100) / 2));
 }
 
 void TestSharedHelpers::selectComboItem_data()

@@ -1,6 +1,7 @@
 #include "PrizeWindowFixture.h"
 #include "frmAddJP.h"
 
+#include <QSqlQuery>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -83,9 +84,9 @@ void TestFrmAddJP::firstPrizeGetsIdAndOrderOne()
 
 void TestFrmAddJP::addsAfterTheLargestIdAndOrder()
 {
-    f->addPrize(1, QStringLiteral("一"), 1);
-    f->addPrize(2, QStringLiteral("二"), 2);
-    f->addPrize(9, QStringLiteral("九"), 3);
+    f->addPrize({.id = 1, .name = QStringLiteral("一"), .winners = 3, .order = 1});
+    f->addPrize({.id = 2, .name = QStringLiteral("二"), .winners = 3, .order = 2});
+    f->addPrize({.id = 9, .name = QStringLiteral("九"), .winners = 3, .order = 3});
     open();
     setText("txtJxName", QStringLiteral("O'Neil 's \"100%\" _\\"));
     setText("txtJxNum", QStringLiteral("2"));

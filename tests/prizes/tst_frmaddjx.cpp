@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 // The supplementary-prize dialog on its own: both tabs, their checks and what they store.
@@ -52,8 +53,9 @@ void TestFrmAddJX::open()
 
 void TestFrmAddJX::listsThePrizesInOrder()
 {
-    f->addPrize(3, QStringLiteral(" 二等奖 "), 2);
-    f->addPrize(8, QStringLiteral("一等奖"), 1);
+    f->addPrize({.id = 3, .name = QStringLiteral(" 二等奖 "), .winners = 3, .item = QStringLiteral("奖品 二等奖 "),
+                 .order = 2});
+    f->addPrize({.id = 8, .name = QStringLiteral("一等奖"), .winners = 3, .item = QStringLiteral("奖品一等奖"), .order = 1});
     open();
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("补奖"));
     QCOMPARE(tabs()->currentIndex(), 0);
@@ -73,7 +75,7 @@ void TestFrmAddJX::listsThePrizesInOrder()
 
 void TestFrmAddJX::topUpNeedsAPositiveNumber()
 {
-    f->addPrize(1, QStringLiteral("一"), 1);
+    f->addPrize({.id = 1, .name = QStringLiteral("一"), .winners = 3, .item = QStringLiteral("奖品一"), .order = 1});
     open();
     save();
     QCOMPARE(f->dialogs.last()->title, QStringLiteral("提示"));
@@ -90,7 +92,7 @@ void TestFrmAddJX::topUpNeedsAPositiveNumber()
 
 void TestFrmAddJX::topUpBeyondTheLimitIsRefused()
 {
-    f->addPrize(1, QStringLiteral("一"), 1, 950000);
+    f->addPrize({.id = 1, .name = QStringLiteral("一"), .winners = 950000, .item = QStringLiteral("奖品一"), .order = 1});
     open();
     setText("txtNum", QStringLiteral("99999"));
     save();
@@ -129,7 +131,7 @@ void TestFrmAddJX::newPrizeChecks()
 
 void TestFrmAddJX::newPrizeGoesToTheEnd()
 {
-    f->addPrize(4, QStringLiteral("一"), 7);
+    f->addPrize({.id = 4, .name = QStringLiteral("一"), .winners = 3, .item = QStringLiteral("奖品一"), .order = 7});
     open();
     tabs()->setCurrentIndex(1);
     setText("txtJxName", QStringLiteral("老板特别奖 'A'"));
@@ -170,7 +172,7 @@ void TestFrmAddJX::withoutPrizesOnlyTheSecondTabSaves()
 
 void TestFrmAddJX::controlsCarryTheirNames()
 {
-    f->addPrize(1, QStringLiteral("一"), 1);
+    f->addPrize({.id = 1, .name = QStringLiteral("一"), .winners = 3, .item = QStringLiteral("奖品一"), .order = 1});
     open();
     verifyAccessibleNames(*m_dialog);
     QCOMPARE(child<QWidget>(*m_dialog, "txtNum")->accessibleName(), QStringLiteral("追加"));
@@ -181,8 +183,9 @@ void TestFrmAddJX::picture()
 {
     if (qEnvironmentVariable("ORVANTA_PRIZE_SHOTS").isEmpty())
         QSKIP("pictures only on request");
-    f->addPrize(1, QStringLiteral("三等奖"), 1, 10, 3);
-    f->addPrize(2, QStringLiteral("一等奖"), 2, 2, 1);
+    f->addPrize({.id = 1, .name = QStringLiteral("三等奖"), .winners = 10, .batches = 3, .item = QStringLiteral("奖品三等奖"),
+                 .order = 1});
+    f->addPrize({.id = 2, .name = QStringLiteral("一等奖"), .winners = 2, .item = QStringLiteral("奖品一等奖"), .order = 2});
     open();
     setText("txtNum", QStringLiteral("2"));
     QVERIFY(savePicture(*m_dialog, QStringLiteral("supplementary-prize.png")));
@@ -196,3 +199,4 @@ void TestFrmAddJX::picture()
 
 QTEST_MAIN(TestFrmAddJX)
 #include "tst_frmaddjx.moc"
+

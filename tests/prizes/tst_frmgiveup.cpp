@@ -46,8 +46,8 @@ void TestFrmGiveUp::init()
 {
     f = std::make_unique<PrizeWindowFixture>();
     QVERIFY(f->init());
-    f->addPrize(3, QStringLiteral("三等奖"), 1);
-    f->addPrize(7, QStringLiteral("一等奖"), 2);
+    f->addPrize({.id = 3, .name = QStringLiteral("三等奖"), .winners = 3, .order = 1});
+    f->addPrize({.id = 7, .name = QStringLiteral("一等奖"), .winners = 3, .order = 2});
 }
 
 void TestFrmGiveUp::cleanup()
@@ -72,10 +72,13 @@ QStringList TestFrmGiveUp::names()
 
 void TestFrmGiveUp::listsEveryResultNewestFirst()
 {
-    f->addParticipant(1, QStringLiteral(" 甲 "), QStringLiteral("|3||7|"), 3, QStringLiteral("2027-01-01 20:00:00"));
-    f->addParticipant(2, QStringLiteral("乙"), QStringLiteral("无"), 1, QStringLiteral("2027-01-01 21:00:00"));
-    f->addParticipant(3, QStringLiteral("丙"), QString(), 0);
-    f->addParticipant(4, QStringLiteral("丁"), QStringLiteral("|7|"), 2, QStringLiteral("2027-01-01 20:00:00"));
+    f->addParticipant({.id = 1, .name = QStringLiteral(" 甲 "), .jxId = QStringLiteral("|3||7|"), .status = 3,
+                       .updateTime = QStringLiteral("2027-01-01 20:00:00")});
+    f->addParticipant({.id = 2, .name = QStringLiteral("乙"), .jxId = QStringLiteral("无"), .status = 1,
+                       .updateTime = QStringLiteral("2027-01-01 21:00:00")});
+    f->addParticipant({.id = 3, .name = QStringLiteral("丙")});
+    f->addParticipant({.id = 4, .name = QStringLiteral("丁"), .jxId = QStringLiteral("|7|"), .status = 2,
+                       .updateTime = QStringLiteral("2027-01-01 20:00:00")});
     open();
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("弃奖"));
     QCOMPARE(names(), (QStringList{"乙", "甲", "丁"}));
@@ -98,8 +101,10 @@ void TestFrmGiveUp::listsEveryResultNewestFirst()
 
 void TestFrmGiveUp::showsWhetherAWinnerCheckedIn()
 {
-    f->addParticipant(1, QStringLiteral("到场"), QStringLiteral("|3|"), 3, QStringLiteral("2027-01-01 21:00:00"));
-    f->addParticipant(2, QStringLiteral("缺席"), QStringLiteral("|3|"), 3, QStringLiteral("2027-01-01 20:00:00"));
+    f->addParticipant({.id = 1, .name = QStringLiteral("到场"), .jxId = QStringLiteral("|3|"), .status = 3,
+                       .updateTime = QStringLiteral("2027-01-01 21:00:00")});
+    f->addParticipant({.id = 2, .name = QStringLiteral("缺席"), .jxId = QStringLiteral("|3|"), .status = 3,
+                       .updateTime = QStringLiteral("2027-01-01 20:00:00")});
     QSqlQuery query(f->db.db());
     QVERIFY(query.exec(QStringLiteral("INSERT INTO CheckIn (UserID, CheckTime, Device) VALUES (1, '2027-01-01 18:42:09', 'p')")));
     open();
@@ -112,7 +117,7 @@ void TestFrmGiveUp::pagesOfFifty()
 {
     f->db.db().transaction();
     for (int i = 1; i <= 120; ++i)
-        f->addParticipant(i, QStringLiteral("P%1").arg(i), QStringLiteral("|3|"), 3);
+        f->addParticipant({.id = i, .name = QStringLiteral("P%1").arg(i), .jxId = QStringLiteral("|3|"), .status = 3});
     f->db.db().commit();
     open();
     QCOMPARE(list()->topLevelItemCount(), 50);
@@ -149,7 +154,7 @@ void TestFrmGiveUp::searchIsLiteral()
     QFETCH(QStringList, found);
     const QStringList people = {"100%王", "1000王", "a_b", "axb", "O'Brien", "C\\D"};
     for (int i = 0; i < people.size(); ++i)
-        f->addParticipant(i + 1, people[i], QStringLiteral("|3|"), 3);
+        f->addParticipant({.id = i + 1, .name = people[i], .jxId = QStringLiteral("|3|"), .status = 3});
     open();
     search(text);
     QCOMPARE(names(), found);
@@ -161,7 +166,7 @@ void TestFrmGiveUp::searchIsLiteral()
 
 void TestFrmGiveUp::searchWithoutMatch()
 {
-    f->addParticipant(1, QStringLiteral("甲"), QStringLiteral("|3|"), 3);
+    f->addParticipant({.id = 1, .name = QStringLiteral("甲"), .jxId = QStringLiteral("|3|"), .status = 3});
     open();
     search(QStringLiteral("张"));
     QCOMPARE(info(), QStringLiteral("总计∶0 人, 当前第1页/共0页"));
@@ -174,7 +179,7 @@ void TestFrmGiveUp::searchWithoutMatch()
 
 void TestFrmGiveUp::forfeitNeedsATickAndAYes()
 {
-    f->addParticipant(1, QStringLiteral("甲"), QStringLiteral("|3|"), 3);
+    f->addParticipant({.id = 1, .name = QStringLiteral("甲"), .jxId = QStringLiteral("|3|"), .status = 3});
     open();
     QSignalSpy spy(m_dialog.get(), &frmGiveUp::forfeited);
     button("cmdDelLuck")->click();
@@ -190,9 +195,12 @@ void TestFrmGiveUp::forfeitNeedsATickAndAYes()
 
 void TestFrmGiveUp::forfeitIsStoredAtOnce()
 {
-    f->addParticipant(1, QStringLiteral("甲"), QStringLiteral("|3||7|"), 3, QStringLiteral("2027-01-01 20:00:03"));
-    f->addParticipant(2, QStringLiteral("乙"), QStringLiteral("|3|"), 3, QStringLiteral("2027-01-01 20:00:02"));
-    f->addParticipant(3, QStringLiteral("丙"), QStringLiteral("|7|"), 3, QStringLiteral("2027-01-01 20:00:01"));
+    f->addParticipant({.id = 1, .name = QStringLiteral("甲"), .jxId = QStringLiteral("|3||7|"), .status = 3,
+                       .updateTime = QStringLiteral("2027-01-01 20:00:03")});
+    f->addParticipant({.id = 2, .name = QStringLiteral("乙"), .jxId = QStringLiteral("|3|"), .status = 3,
+                       .updateTime = QStringLiteral("2027-01-01 20:00:02")});
+    f->addParticipant({.id = 3, .name = QStringLiteral("丙"), .jxId = QStringLiteral("|7|"), .status = 3,
+                       .updateTime = QStringLiteral("2027-01-01 20:00:01")});
     open();
     QSignalSpy spy(m_dialog.get(), &frmGiveUp::forfeited);
     list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
@@ -232,8 +240,9 @@ void TestFrmGiveUp::picture()
         QSKIP("pictures only on request");
     const QStringList people = {"王志强", "李秀英", "张建华", "刘丽娟", "陈伟", "杨晓明", "黄海燕", "赵俊杰"};
     for (int i = 0; i < people.size(); ++i)
-        f->addParticipant(i + 1, people[i], i == 2 ? QStringLiteral("无") : (i < 4 ? QStringLiteral("|7|") : QStringLiteral("|3|")),
-                          i == 2 ? 1 : 3, QStringLiteral("2027-01-22 21:%1:00").arg(10 + i));
+        f->addParticipant({.id = i + 1, .name = people[i],
+                           .jxId = i == 2 ? QStringLiteral("无") : (i < 4 ? QStringLiteral("|7|") : QStringLiteral("|3|")),
+                           .status = i == 2 ? 1 : 3, .updateTime = QStringLiteral("2027-01-22 21:%1:00").arg(10 + i)});
     open();
     list()->topLevelItem(1)->setCheckState(0, Qt::Checked);
     QVERIFY(savePicture(*m_dialog, QStringLiteral("forfeit.png")));

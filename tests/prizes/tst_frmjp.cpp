@@ -79,8 +79,11 @@ QStringList TestFrmJP::column(int column)
 
 void TestFrmJP::listShowsEveryColumn()
 {
-    f->addPrize(4, QStringLiteral(" 二等奖 "), 2, 5, 2, 0, 1, 7, 0, QStringLiteral("Photos/JP4.png"));
-    f->addPrize(9, QStringLiteral("一等奖"), 1, 1, 1, 1, 0);
+    f->addPrize({.id = 4, .name = QStringLiteral(" 二等奖 "), .winners = 5, .batches = 2,
+                 .item = QStringLiteral("奖品 二等奖 "), .photo = QStringLiteral("Photos/JP4.png"), .order = 2,
+                 .isReLuck = 0, .rangeType = 1, .rangeNum1 = 7, .have = 5});
+    f->addPrize({.id = 9, .name = QStringLiteral("一等奖"), .item = QStringLiteral("奖品一等奖"), .order = 1, .isReLuck = 1,
+                 .have = 5});
     m_window = open();
     QTreeWidget* lst = list();
     QCOMPARE(lst->headerItem()->text(8), QStringLiteral("区分编号范围"));
@@ -130,7 +133,8 @@ void TestFrmJP::rangeRuleSavedAndListed()
     QFETCH(QString, listed);
     QFETCH(bool, secondVisible);
     QFETCH(int, rangeOnly);
-    f->addPrize(1, QStringLiteral("三等奖"), 1);
+    f->addPrize({.id = 1, .name = QStringLiteral("三等奖"), .winners = 3, .item = QStringLiteral("奖品三等奖"), .order = 1,
+                 .isReLuck = 1, .have = 5});
     m_window = open();
     // A prize written before the choice existed tops up from outside its range.
     QCOMPARE(child<QComboBox>(*m_window, "comboRangeOnly")->currentIndex(), 0);
@@ -154,7 +158,8 @@ void TestFrmJP::rangeRuleSavedAndListed()
 
 void TestFrmJP::refusedEditStoresNothing()
 {
-    f->addPrize(1, QStringLiteral("三等奖"), 1);
+    f->addPrize({.id = 1, .name = QStringLiteral("三等奖"), .winners = 3, .item = QStringLiteral("奖品三等奖"), .order = 1,
+                 .isReLuck = 1, .have = 5});
     m_window = open();
     child<QComboBox>(*m_window, "comboRange")->setCurrentIndex(4);
     setText("txtRangeNum1", QStringLiteral("5"));
@@ -176,13 +181,15 @@ void TestFrmJP::refusedEditStoresNothing()
 
 void TestFrmJP::editWithWinnersClearsExactlyThoseWins()
 {
-    f->addPrize(7, QStringLiteral("七"), 1);
-    f->addPrize(9, QStringLiteral("九"), 2);
-    f->addParticipant(1, QStringLiteral("甲"), QStringLiteral("|7|"), 3);
-    f->addParticipant(2, QStringLiteral("乙"), QStringLiteral("|9||7|"), 3);
-    f->addParticipant(3, QStringLiteral("丙"), QStringLiteral("|9|"), 3);
-    f->addParticipant(4, QStringLiteral("丁"), QStringLiteral("无"), 1);
-    f->addParticipant(5, QStringLiteral("戊"), QStringLiteral("|17|"), 3);
+    f->addPrize({.id = 7, .name = QStringLiteral("七"), .winners = 3, .item = QStringLiteral("奖品七"), .order = 1,
+                 .isReLuck = 1, .have = 5});
+    f->addPrize({.id = 9, .name = QStringLiteral("九"), .winners = 3, .item = QStringLiteral("奖品九"), .order = 2,
+                 .isReLuck = 1, .have = 5});
+    f->addParticipant({.id = 1, .name = QStringLiteral("甲"), .jxId = QStringLiteral("|7|"), .status = 3});
+    f->addParticipant({.id = 2, .name = QStringLiteral("乙"), .jxId = QStringLiteral("|9||7|"), .status = 3});
+    f->addParticipant({.id = 3, .name = QStringLiteral("丙"), .jxId = QStringLiteral("|9|"), .status = 3});
+    f->addParticipant({.id = 4, .name = QStringLiteral("丁"), .jxId = QStringLiteral("无"), .status = 1});
+    f->addParticipant({.id = 5, .name = QStringLiteral("戊"), .jxId = QStringLiteral("|17|"), .status = 3});
     QVERIFY(f->settings.set(f->iniPath(), QStringLiteral("selJxid"), QStringLiteral("7")));
     m_window = open();
     select(0);
@@ -209,8 +216,9 @@ void TestFrmJP::editWithWinnersClearsExactlyThoseWins()
 
 void TestFrmJP::refusingTheQuestionKeepsTheWins()
 {
-    f->addPrize(7, QStringLiteral("七"), 1);
-    f->addParticipant(1, QStringLiteral("甲"), QStringLiteral("|7|"), 3);
+    f->addPrize({.id = 7, .name = QStringLiteral("七"), .winners = 3, .item = QStringLiteral("奖品七"), .order = 1,
+                 .isReLuck = 1, .have = 5});
+    f->addParticipant({.id = 1, .name = QStringLiteral("甲"), .jxId = QStringLiteral("|7|"), .status = 3});
     m_window = open();
     setText("txtJxNum", QStringLiteral("4"));
     save();   // unscripted question: No
@@ -222,11 +230,13 @@ void TestFrmJP::refusingTheQuestionKeepsTheWins()
 void TestFrmJP::deleteClearsWinsAndRenumbers()
 {
     for (int i = 1; i <= 5; ++i)
-        f->addPrize(i * 10, QStringLiteral("奖%1").arg(i), i, 3, 1, 1, 0, 0, 0,
-                    i == 2 ? QStringLiteral("Photos/JP20.png") : QString());
+        f->addPrize({.id = i * 10, .name = QStringLiteral("奖%1").arg(i), .winners = 3,
+                     .item = QStringLiteral("奖品") + QStringLiteral("奖%1").arg(i),
+                     .photo = i == 2 ? QStringLiteral("Photos/JP20.png") : QString(), .order = i, .isReLuck = 1,
+                     .have = 5});
     QImage(4, 4, QImage::Format_RGB32).save(f->home.file("Photos/JP20.png"));
-    f->addParticipant(1, QStringLiteral("甲"), QStringLiteral("|20||30|"), 3);
-    f->addParticipant(2, QStringLiteral("乙"), QStringLiteral("|40|"), 3);
+    f->addParticipant({.id = 1, .name = QStringLiteral("甲"), .jxId = QStringLiteral("|20||30|"), .status = 3});
+    f->addParticipant({.id = 2, .name = QStringLiteral("乙"), .jxId = QStringLiteral("|40|"), .status = 3});
     QVERIFY(f->settings.set(f->iniPath(), QStringLiteral("selJxid"), QStringLiteral("40")));
     m_window = open();
     list()->topLevelItem(1)->setCheckState(0, Qt::Checked);
@@ -249,7 +259,8 @@ void TestFrmJP::deleteClearsWinsAndRenumbers()
 
 void TestFrmJP::deleteNeedsATickedPrize()
 {
-    f->addPrize(1, QStringLiteral("一"), 1);
+    f->addPrize({.id = 1, .name = QStringLiteral("一"), .winners = 3, .item = QStringLiteral("奖品一"), .order = 1,
+                 .isReLuck = 1, .have = 5});
     m_window = open();
     trigger("cmdDelete");
     QCOMPARE(f->dialogs.last()->title, QStringLiteral("删除失败"));
@@ -261,9 +272,12 @@ void TestFrmJP::deleteNeedsATickedPrize()
 
 void TestFrmJP::movingAtTheEndsDoesNothing()
 {
-    f->addPrize(1, QStringLiteral("一"), 1);
-    f->addPrize(2, QStringLiteral("二"), 2);
-    f->addPrize(3, QStringLiteral("三"), 3);
+    f->addPrize({.id = 1, .name = QStringLiteral("一"), .winners = 3, .item = QStringLiteral("奖品一"), .order = 1,
+                 .isReLuck = 1, .have = 5});
+    f->addPrize({.id = 2, .name = QStringLiteral("二"), .winners = 3, .item = QStringLiteral("奖品二"), .order = 2,
+                 .isReLuck = 1, .have = 5});
+    f->addPrize({.id = 3, .name = QStringLiteral("三"), .winners = 3, .item = QStringLiteral("奖品三"), .order = 3,
+                 .isReLuck = 1, .have = 5});
     m_window = open();
     select(0);
     trigger("cmdUp");
@@ -295,8 +309,10 @@ void TestFrmJP::lockedDatabaseIsSaidInChinese()
 {
     QFETCH(QString, action);
     QFETCH(QString, what);
-    f->addPrize(1, QStringLiteral("一"), 1);
-    f->addPrize(2, QStringLiteral("二"), 2);
+    f->addPrize({.id = 1, .name = QStringLiteral("一"), .winners = 3, .item = QStringLiteral("奖品一"), .order = 1,
+                 .isReLuck = 1, .have = 5});
+    f->addPrize({.id = 2, .name = QStringLiteral("二"), .winners = 3, .item = QStringLiteral("奖品二"), .order = 2,
+                 .isReLuck = 1, .have = 5});
     m_window = open();
     select(0);
     list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
@@ -321,7 +337,8 @@ void TestFrmJP::lockedDatabaseIsSaidInChinese()
 
 void TestFrmJP::picturesFromFileAndClear()
 {
-    f->addPrize(5, QStringLiteral("五"), 1);
+    f->addPrize({.id = 5, .name = QStringLiteral("五"), .winners = 3, .item = QStringLiteral("奖品五"), .order = 1,
+                 .isReLuck = 1, .have = 5});
     const QString source = f->home.file("gift.photo.png");
     QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(source));
     m_window = open();
@@ -358,7 +375,8 @@ void TestFrmJP::picturesFromFileAndClear()
 
 void TestFrmJP::cameraPicture()
 {
-    f->addPrize(5, QStringLiteral("五"), 1);
+    f->addPrize({.id = 5, .name = QStringLiteral("五"), .winners = 3, .item = QStringLiteral("奖品五"), .order = 1,
+                 .isReLuck = 1, .have = 5});
     m_window = open();
     child<QAbstractButton>(*m_window, "toolCamera")->click();
     QCOMPARE(f->dialogs.last()->text, QStringLiteral("摄像头不可用,无法拍照!"));
@@ -383,7 +401,8 @@ void TestFrmJP::cameraPicture()
 
 void TestFrmJP::namesRoundTripVerbatim()
 {
-    f->addPrize(1, QStringLiteral("一"), 1);
+    f->addPrize({.id = 1, .name = QStringLiteral("一"), .winners = 3, .item = QStringLiteral("奖品一"), .order = 1,
+                 .isReLuck = 1, .have = 5});
     m_window = open();
     const QString award = QStringLiteral("O'Brien \"特\" 100%_\\");
     const QString prize = QStringLiteral("it's 50% _off_ \\o/");
@@ -411,7 +430,8 @@ void TestFrmJP::emptyListDisablesThePanel()
 
 void TestFrmJP::controlsCarryTheirNames()
 {
-    f->addPrize(1, QStringLiteral("一"), 1);
+    f->addPrize({.id = 1, .name = QStringLiteral("一"), .winners = 3, .item = QStringLiteral("奖品一"), .order = 1,
+                 .isReLuck = 1, .have = 5});
     m_window = open();
     QCOMPARE(m_window->windowTitle(), QStringLiteral("奖项设置"));
     verifyAccessibleNames(*m_window);
@@ -437,8 +457,11 @@ void TestFrmJP::picture()
     for (int i = 0; i < 4; ++i) {
         const QString photo = QStringLiteral("Photos/JP%1.png").arg(i + 1);
         writeGiftPicture(f->home.file(photo), colours[i]);
-        f->addPrize(i + 1, names[i], i + 1, i * 3 + 1, i + 1, i == 3 ? 0 : 1, i == 2 ? 4 : (i == 1 ? 1 : 0), 2, 9, photo);
-        exec(f->db, QStringLiteral("UPDATE JPList SET JPName = ? WHERE ID = ?"), {prizes[i], i + 1});
+        f->addPrize({.id = i + 1, .name = names[i], .winners = i * 3 + 1, .batches = i + 1,
+                     .item = QStringLiteral("奖品") + names[i], .photo = photo, .order = i + 1,
+                     .isReLuck = i == 3 ? 0 : 1, .rangeType = i == 2 ? 4 : (i == 1 ? 1 : 0), .rangeNum1 = 2,
+                     .rangeNum2 = 9, .have = 5});
+        QVERIFY(f->exec(QStringLiteral("UPDATE JPList SET JPName = ? WHERE ID = ?"), {prizes[i], i + 1}));
     }
     m_window = std::make_unique<frmJP>(f->db, f->settings, f->home.path(), f->dialogs);
     m_window->show();

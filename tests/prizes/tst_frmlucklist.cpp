@@ -173,7 +173,7 @@ private slots:
         QFETCH(QColor, color);
         QFETCH(bool, rowGrey);
         // A code the draw never writes for a listed winner, set directly to see how the list shows it.
-        QVERIFY(ResultsFixture::exec(m_db, "UPDATE UserList SET UserStatus = ? WHERE ID = 2", {status}));
+        QVERIFY(tryExec(m_db, "UPDATE UserList SET UserStatus = ? WHERE ID = 2", {status}));
         auto window = openWindow();
         const QAbstractItemModel* rows = list(*window)->model();
         QCOMPARE(rows->index(1, 3).data().toString(), QStringLiteral("乙"));
@@ -195,7 +195,7 @@ private slots:
     {
         QFETCH(QString, sql);
         QFETCH(QString, total);
-        QVERIFY(ResultsFixture::exec(m_db, sql));
+        QVERIFY(tryExec(m_db, sql));
         auto window = openWindow();
         QCOMPARE(list(*window)->model()->rowCount(), 0);
         QCOMPARE(label(*window, "labJPNum"), total);
@@ -282,11 +282,11 @@ private slots:
     // with the won-prize lists read the plain way.
     void manyWinnersReadAsTheyScroll()
     {
-        QVERIFY(ResultsFixture::clear(m_db));
+        QVERIFY(emptyEventLists(m_db));
         QVERIFY(m_db.db().transaction());
-        QVERIFY(ResultsFixture::exec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES "
-                                           "(4, '三等奖', 3000, 30, '杯子', 1), (9, '二等奖', 900, 9, '耳机', 2), "
-                                           "(2, '空奖', 5, 1, '无', 3), (6, '一等奖', 50, 1, '电脑', 4)"));
+        QVERIFY(tryExec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES "
+                              "(4, '三等奖', 3000, 30, '杯子', 1), (9, '二等奖', 900, 9, '耳机', 2), "
+                              "(2, '空奖', 5, 1, '无', 3), (6, '一等奖', 50, 1, '电脑', 4)"));
         for (int id = 1; id <= 4000; ++id) {
             QString list;
             if (id % 4 != 0)
@@ -295,11 +295,11 @@ private slots:
                 list += QStringLiteral("|9|");
             if (id % 80 == 0)
                 list += QStringLiteral("|6|");
-            QVERIFY(ResultsFixture::exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart, JxID, UserStatus, UpdateTime) "
-                                               "VALUES (?, ?, ?, ?, ?, ?)",
-                                         {id, QStringLiteral("人%1").arg(id), QStringLiteral("部%1").arg(id % 7), list,
-                                          id % 13 == 0 ? 2 : 3,
-                                          QStringLiteral("2027-01-01 20:%1:00").arg(id % 60, 2, 10, QLatin1Char('0'))}));
+            QVERIFY(tryExec(m_db, "INSERT INTO UserList (ID, UserName, UserPart, JxID, UserStatus, UpdateTime) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)",
+                            {id, QStringLiteral("人%1").arg(id), QStringLiteral("部%1").arg(id % 7), list,
+                             id % 13 == 0 ? 2 : 3,
+                             QStringLiteral("2027-01-01 20:%1:00").arg(id % 60, 2, 10, QLatin1Char('0'))}));
         }
         QVERIFY(m_db.db().commit());
 
@@ -349,7 +349,7 @@ private slots:
                                                 QDateTime(day, QTime(20, 10))));
         QVERIFY(ResultOperations::recordWinners(db, {45, 160, 88, 3, 199}, 2, QDateTime(day, QTime(20, 40))));
         QVERIFY(ResultOperations::recordWinners(db, {131, 57}, 3, QDateTime(day, QTime(21, 15))));
-        QVERIFY(ResultsFixture::exec(db, "UPDATE UserList SET UserStatus = 2 WHERE ID IN (12, 45)"));
+        QVERIFY(tryExec(db, "UPDATE UserList SET UserStatus = 2 WHERE ID IN (12, 45)"));
 
         frmLuckList window(db, settings, home.path(), m_dialogs, m_printer);
         QCOMPARE(list(window)->model()->rowCount(), 17);

@@ -78,14 +78,14 @@ private slots:
     {
         QVERIFY(m_home.isValid());
         QVERIFY(m_db.open(m_home.path()));
-        QVERIFY(ResultsFixture::clear(m_db));
-        QVERIFY(ResultsFixture::exec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES "
-                                           "(1, '一等奖', 100, 10, '电脑', 1), (2, '二等奖', 5, 1, '耳机', 2), "
-                                           "(3, '三等奖', 105, 15, '水杯', 3)"));
+        QVERIFY(emptyEventLists(m_db));
+        QVERIFY(tryExec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) VALUES "
+                              "(1, '一等奖', 100, 10, '电脑', 1), (2, '二等奖', 5, 1, '耳机', 2), "
+                              "(3, '三等奖', 105, 15, '水杯', 3)"));
         QList<qint64> ids;
         for (qint64 id = 1; id <= 210; ++id) {
-            QVERIFY(ResultsFixture::exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (?, ?, '')",
-                                         {id, QStringLiteral("员工%1").arg(id)}));
+            QVERIFY(tryExec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (?, ?, '')",
+                            {id, QStringLiteral("员工%1").arg(id)}));
         }
         // Drawn in batches of 15 a minute apart: a batch is listed after the one drawn after it.
         const QDateTime start(QDate(2027, 1, 22), QTime(20, 0));
@@ -101,7 +101,7 @@ private slots:
             }
             QVERIFY(ResultOperations::recordWinners(m_db, batch, prize, start.addSecs(first * 60)));
         }
-        QVERIFY(ResultsFixture::exec(m_db, "UPDATE UserList SET UpdateTime = NULL WHERE ID BETWEEN 101 AND 103"));
+        QVERIFY(tryExec(m_db, "UPDATE UserList SET UpdateTime = NULL WHERE ID BETWEEN 101 AND 103"));
     }
 
     void pagesAndTheirRows()
@@ -166,13 +166,13 @@ private slots:
         RecordingPrinterService printer;
         WinnersPageSource source(m_db, title);
         QVERIFY(source.open());
-        QVERIFY(ResultsFixture::exec(m_db, "ALTER TABLE UserWins RENAME TO UserWinsAway"));
+        QVERIFY(tryExec(m_db, "ALTER TABLE UserWins RENAME TO UserWinsAway"));
         PrintPage page;
         QString error;
         const bool read = source.page(1, page, &error);
         QString printError;
         const PrinterService::Outcome outcome = printer.print(source, PrinterService::Route::Preview, &printError);
-        QVERIFY(ResultsFixture::exec(m_db, "ALTER TABLE UserWinsAway RENAME TO UserWins"));
+        QVERIFY(tryExec(m_db, "ALTER TABLE UserWinsAway RENAME TO UserWins"));
         QVERIFY(!read);
         QVERIFY2(error.contains(QStringLiteral("UserWins")), qPrintable(error));
         QCOMPARE(outcome, PrinterService::Outcome::Failed);

@@ -86,7 +86,7 @@ private slots:
 
     void noPrize()
     {
-        QVERIFY(ResultsFixture::clear(m_db));
+        QVERIFY(emptyEventLists(m_db));
         QVERIFY(!WinnersPrint::printWinners(m_db, QString(), m_dialogs, m_printer, true));
         QVERIFY(m_printer.jobs.isEmpty());
         verifyOnlyMessage(DialogService::Icon::Warning, QStringLiteral("警告"), QStringLiteral("没有奖项无法打印!"));
@@ -111,7 +111,7 @@ private slots:
     // next page is refused, nothing is reported as printed and no error is shown.
     void progressAndCancel()
     {
-        QVERIFY(ResultsFixture::exec(m_db, QStringLiteral(
+        QVERIFY(tryExec(m_db, QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
             "INSERT INTO UserList (ID, UserName, UserPart, JxID, UserStatus) "
             "SELECT 5000 + i, '员工' || i, '', '|' || (SELECT MIN(ID) FROM JPList) || '|', 3 FROM n")));

@@ -69,8 +69,8 @@ private:
     void drawPrizes()
     {
         QVERIFY(ResultsFixture::drawSomePrizes(m_db));
-        QVERIFY(ResultsFixture::exec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES "
-                                           "(4, '110101199001011234', ?)", {QStringLiteral("一行\t二行\n三行")}));
+        QVERIFY(tryExec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES "
+                              "(4, '110101199001011234', ?)", {QStringLiteral("一行\t二行\n三行")}));
         QVERIFY(ResultOperations::recordWinners(m_db, {4}, 7, QDateTime(QDate(2027, 1, 1), QTime(21, 30, 15))));
     }
 
@@ -130,9 +130,9 @@ private slots:
 
     void noWinnersGivesTheHeadingOnly()
     {
-        QVERIFY(ResultsFixture::clear(m_db));
-        QVERIFY(ResultsFixture::exec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) "
-                                           "VALUES (1, '一等奖', 1, 1, '电脑', 1)"));
+        QVERIFY(emptyEventLists(m_db));
+        QVERIFY(tryExec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) "
+                              "VALUES (1, '一等奖', 1, 1, '电脑', 1)"));
         const QString path = m_home.file("record/empty.xlsx");
         QVERIFY(WinnersExport::exportWinners(m_db, m_dialogs, m_home.path(), path, false));
         QCOMPARE(readBack(path), QList<QStringList>{WinnersXlsx::heading()});

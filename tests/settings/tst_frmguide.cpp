@@ -1,4 +1,4 @@
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "SettingsFixture.h"
 #include "SharedHelpers.h"
 #include "frmGuide.h"
@@ -54,14 +54,14 @@ private:
     }
     QString demo() { return child<QLabel>("labDemo")->text(); }
 
-    std::unique_ptr<SettingsFixture> f;
+    std::unique_ptr<EventHome> f;
     std::unique_ptr<frmGuide> m_guide;
 };
 
 void TestFrmGuide::init()
 {
-    f = std::make_unique<SettingsFixture>();
-    QVERIFY(f->init());
+    f = std::make_unique<EventHome>();
+    QVERIFY(f->open());
 }
 
 void TestFrmGuide::cleanup()
@@ -315,7 +315,7 @@ void TestFrmGuide::failedWriteIsReportedAndEntriesStay()
 
 void TestFrmGuide::drawScreenMasksAfterSaving()
 {
-    DrawFixture draw;
+    DrawInProgress draw;
     QVERIFY(draw.init());
     m_guide = std::make_unique<frmGuide>(draw.settings, draw.iniPath(), draw.dialogs, QStringLiteral("guidebtn"));
     QVERIFY(!child<QCheckBox>("chkHideName")->isChecked());

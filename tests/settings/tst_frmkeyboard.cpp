@@ -1,5 +1,5 @@
 #include "DrawControls.h"
-#include "DrawFixture.h"
+#include "DrawInProgress.h"
 #include "HotkeyTable.h"
 #include "SettingsFixture.h"
 #include "StopProtection.h"
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSqlQuery>
 
 namespace {
 constexpr int space = 32;
@@ -49,14 +50,14 @@ private:
     void press(int row, Qt::Key key) { QTest::keyClick(m_dialog->keyBox(row), key); }
     void save() { QTest::mouseClick(m_dialog->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton); }
 
-    std::unique_ptr<SettingsFixture> f;
+    std::unique_ptr<EventHome> f;
     std::unique_ptr<frmKeyBoard> m_dialog;
 };
 
 void TestFrmKeyBoard::init()
 {
-    f = std::make_unique<SettingsFixture>();
-    QVERIFY(f->init());
+    f = std::make_unique<EventHome>();
+    QVERIFY(f->open());
 }
 
 void TestFrmKeyBoard::cleanup()
@@ -296,7 +297,7 @@ void TestFrmKeyBoard::databaseFailureIsReported()
 
 void TestFrmKeyBoard::drawScreenUsesTheChangedKey()
 {
-    DrawFixture draw;
+    DrawInProgress draw;
     QVERIFY(draw.init());
     draw.addParticipants(20);
     const qint64 prize = draw.addPrize(QStringLiteral("一等奖"), 4, 2);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 
 class TestFrmLogin final : public QObject
 {
@@ -27,14 +28,14 @@ private:
     frmLogin& open(const QString& purpose = QStringLiteral("setluck"));
     QLineEdit* box() { return m_login->findChild<QLineEdit*>(QStringLiteral("txtPwd")); }
 
-    std::unique_ptr<SettingsFixture> f;
+    std::unique_ptr<EventHome> f;
     std::unique_ptr<frmLogin> m_login;
 };
 
 void TestFrmLogin::init()
 {
-    f = std::make_unique<SettingsFixture>();
-    QVERIFY(f->init());
+    f = std::make_unique<EventHome>();
+    QVERIFY(f->open());
 }
 
 void TestFrmLogin::cleanup()

@@ -1,3 +1,4 @@
+#include "IniFile.h"
 #include "MusicPlayer.h"
 #include "SettingsFixture.h"
 #include "frmMusic.h"
@@ -5,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
@@ -70,7 +72,7 @@ private:
     }
     void save() { QTest::mouseClick(child<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton); }
 
-    std::unique_ptr<SettingsFixture> f;
+    std::unique_ptr<EventHome> f;
     QTemporaryDir m_outside;
     std::unique_ptr<frmMusic> m_dialog;
     QList<ScriptedPlayer*> m_players;
@@ -78,8 +80,8 @@ private:
 
 void TestFrmMusic::init()
 {
-    f = std::make_unique<SettingsFixture>();
-    QVERIFY(f->init());
+    f = std::make_unique<EventHome>();
+    QVERIFY(f->open());
     QDir(f->home.file(QStringLiteral("Music"))).removeRecursively();
     QVERIFY(QDir().mkpath(f->home.file(QStringLiteral("Music"))));
     m_players.clear();
@@ -310,7 +312,7 @@ void TestFrmMusic::failedWriteIsReportedAndEntriesStay()
     QCOMPARE(f->dialogs.shown.size(), 2);   // the file dialog and the error
     QCOMPARE(f->dialogs.last()->title, QStringLiteral("错误"));
     QVERIFY(f->dialogs.last()->text.contains(QStringLiteral("config.ini")));
-    QVERIFY(!f->texts().contains(QStringLiteral("音乐设置保存成功!")));
+    QVERIFY(!f->messageTexts().contains(QStringLiteral("音乐设置保存成功!")));
     QVERIFY(w.isVisible());
     QCOMPARE(child<QLabel>(QStringLiteral("labMusic1"))->text(), QStringLiteral("bg.mp3"));
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 
 class TestFrmPass final : public QObject
 {
@@ -27,14 +28,14 @@ private:
     void confirm() { QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton); }
     QPair<int, QString> row();
 
-    std::unique_ptr<SettingsFixture> f;
+    std::unique_ptr<EventHome> f;
     std::unique_ptr<frmPass> m_pass;
 };
 
 void TestFrmPass::init()
 {
-    f = std::make_unique<SettingsFixture>();
-    QVERIFY(f->init());
+    f = std::make_unique<EventHome>();
+    QVERIFY(f->open());
 }
 
 void TestFrmPass::cleanup()

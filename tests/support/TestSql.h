@@ -32,14 +32,33 @@ inline bool tryExec(MainDatabase& db, const QString& sql, const QVariantList& bi
     return true;
 }
 
-// The first column of the first row, or an invalid value when there is none or the query fails.
-inline QVariant firstValue(MainDatabase& db, const QString& sql, const QVariantList& binds = {})
+// The first column of the first row, or an invalid value when there is none or the query fails; on any
+// connection (a template's too).
+inline QVariant firstValue(const QSqlDatabase& db, const QString& sql, const QVariantList& binds = {})
 {
-    QSqlQuery query(db.db());
+    QSqlQuery query(db);
     query.prepare(sql);
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec() || !query.next())
         return {};
     return query.value(0);
+}
+
+inline QVariant firstValue(MainDatabase& db, const QString& sql, const QVariantList& binds = {})
+{
+    return firstValue(db.db(), sql, binds);
+}
+
+// Empties the participant and prize lists: an event the test then builds.
+inline bool emptyEventLists(MainDatabase& db)
+{
+    return tryExec(db, QStringLiteral("DELETE FROM UserList")) && tryExec(db, QStringLiteral("DELETE FROM JPList"));
+}
+
+// The rows of the participant list; -1 when the query fails.
+inline qint64 participantCount(MainDatabase& db)
+{
+    const QVariant count = firstValue(db, QStringLiteral("SELECT COUNT(*) FROM UserList"));
+    return count.isValid() ? count.toLongLong() : -1;
 }
