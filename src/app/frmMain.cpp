@@ -126,6 +126,9 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
 frmMain::~frmMain()
 {
     m_checkIn->stop();
+    // The draw screen works on this window's home, database, settings and dialog service; it must not
+    // outlive them, even when its own deletion is still waiting in the event queue.
+    delete m_drawScreen.data();
 }
 
 void frmMain::paintEvent(QPaintEvent*)

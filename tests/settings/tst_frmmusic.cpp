@@ -4,16 +4,25 @@
 #include "frmMusic.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
-// A player that plays nothing and reports what it was told.
+// A player that plays nothing and reports what it was told, also in its last state when it goes.
 class ScriptedPlayer final : public MusicPlayer
 {
 public:
+    ~ScriptedPlayer() override
+    {
+        if (gone)
+            gone(state);
+    }
+    std::function<void(int lastState)> gone;
     QString file;
     int state = Stopped;
     double position = 0;
@@ -75,7 +84,8 @@ private:
     std::unique_ptr<EventHome> f;
     QTemporaryDir m_outside;
     std::unique_ptr<frmMusic> m_dialog;
-    QList<ScriptedPlayer*> m_players;
+    QList<ScriptedPlayer*> m_players;   // null once the window has let the player go
+    QHash<qsizetype, int> m_lastStates;
 };
 
 void TestFrmMusic::init()
@@ -85,6 +95,7 @@ void TestFrmMusic::init()
     QDir(f->home.file(QStringLiteral("Music"))).removeRecursively();
     QVERIFY(QDir().mkpath(f->home.file(QStringLiteral("Music"))));
     m_players.clear();
+    m_lastStates.clear();
 }
 
 void TestFrmMusic::cleanup()
@@ -98,7 +109,12 @@ frmMusic& TestFrmMusic::open()
     m_dialog = std::make_unique<frmMusic>(f->home.path(), f->iniPath(), f->dialogs);
     m_dialog->setPlayerFactory([this] {
         auto player = std::make_unique<ScriptedPlayer>();
+        const qsizetype index = m_players.size();
         m_players << player.get();
+        player->gone = [this, index](int lastState) {
+            m_players[index] = nullptr;
+            m_lastStates[index] = lastState;
+        };
         return player;
     });
     m_dialog->show();
@@ -268,7 +284,8 @@ void TestFrmMusic::listeningOneSlotAtATime()
     QVERIFY(button("cmdStop", 1)->isEnabled());
 
     QTest::mouseClick(button("cmdTest", 3), Qt::LeftButton);
-    QCOMPARE(m_players[0]->state, int(MusicPlayer::Stopped));
+    QVERIFY(!m_players[0]);
+    QCOMPARE(m_lastStates.value(0, -1), int(MusicPlayer::Stopped));
     QVERIFY(button("cmdTest", 1)->isEnabled());
     QVERIFY(!button("cmdStop", 1)->isEnabled());
     QCOMPARE(w.testedSlot(), 3);
