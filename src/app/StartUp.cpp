@@ -4,11 +4,14 @@
 #include "HomeFolder.h"
 #include "IniFile.h"
 #include "InstanceLock.h"
+#include "LiveCopyScratch.h"
 #include "LoadErrorReport.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
 #include "SettingsFileRepair.h"
 #include "WinsIndex.h"
+
+#include <QDir>
 
 namespace StartUp {
 
@@ -17,6 +20,8 @@ bool openHome(const QString& home, InstanceLock& lock, DialogService& dialogs,
 {
     if (!lock.acquire(dialogs))
         return false;
+    // Database copies a killed run left in the temporary folder.
+    LiveCopyScratch::removeStale(QDir::tempPath());
     QString error;
     if (!HomeFolder::ensureFilled(home, &error)) {
         LoadErrorReport::show(dialogs, {}, LoadErrorReport::HomeFolderError, error, openUrl);

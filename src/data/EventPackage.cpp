@@ -1,7 +1,9 @@
 #include "EventPackage.h"
 
 #include "DatabaseError.h"
+#include "MainDatabase.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -227,6 +229,11 @@ QString defaultFileName(const QDateTime& now)
     return QStringLiteral("活动") + now.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".zip");
 }
 
+QString scratchFolderTemplate()
+{
+    return QDir::tempPath() + QStringLiteral("/orvanta-draw-%1-XXXXXX").arg(QCoreApplication::applicationPid());
+}
+
 bool hasEvent(const QString& home)
 {
     const QString folder = withSlash(home);
@@ -252,7 +259,7 @@ bool isSafePath(const QString& path)
 bool exportEvent(const QString& homeFolder, const QString& packagePath, QString* errorText, const Progress& progress)
 {
     const QString home = withSlash(QFileInfo(homeFolder).absoluteFilePath());
-    QTemporaryDir scratch;
+    QTemporaryDir scratch(scratchFolderTemplate());
     if (!scratch.isValid())
         return fail(errorText, QStringLiteral("无法创建临时文件夹：%1").arg(scratch.errorString()));
     const QString snapshot = scratch.filePath(QLatin1String(databaseName));
@@ -466,6 +473,10 @@ bool importEvent(const QString& packagePath, const QString& homeFolder, QString*
                 return abandon(QStringLiteral("已取消。"));
         }
     }
+    // The unpacked database must open as the program will open it: checksums only say it was packed as it is.
+    const QString databaseProblem = MainDatabase::checkFile(stage + QLatin1String(databaseName));
+    if (!databaseProblem.isEmpty())
+        return abandon(QStringLiteral("活动包中的主数据库已损坏，不能使用（%1），已拒绝。").arg(databaseProblem));
     for (const QString& folder : {QStringLiteral("skin"), QStringLiteral("Photos"), QStringLiteral("Music"),
                                   QStringLiteral("record"), QStringLiteral("History"), QStringLiteral("sys")})
         QDir().mkpath(stage + folder);

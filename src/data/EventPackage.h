@@ -45,6 +45,10 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 inline constexpr char manifestName[] = "manifest.json";
 inline constexpr char databaseName[] = "orvanta.db";
 
+// The scratch folder of an export in the system's temporary folder: "orvanta-draw-<process id>-XXXXXX", so
+// that one left behind by a killed program can be told from one in use (LiveCopy::removeStaleScratchFolders).
+QString scratchFolderTemplate();
+
 // "活动" + yyyyMMdd-HHmmss + ".zip".
 QString defaultFileName(const QDateTime& now);
 // The home holds an event (config.ini or the main database).

@@ -116,6 +116,46 @@ bool MainDatabase::open(const QString& homeFolder, QString* errorText)
     return false;
 }
 
+QString MainDatabase::checkFile(const QString& path)
+{
+    const QString name = QStringLiteral("orvanta_check_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery query(db);
+        QStringList findings;
+        if (!db.open()) {
+            problem = db.lastError().text();
+        } else if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
+            problem = query.lastError().text();
+        } else {
+            while (query.next() && findings.size() < 3)
+                findings << query.value(0).toString();
+            if (findings != QStringList{QStringLiteral("ok")})
+                problem = findings.isEmpty() ? QStringLiteral("quick_check 没有结果") : findings.join(QLatin1String("; "));
+        }
+        if (problem.isEmpty() && !query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+            problem = query.lastError().text();
+        if (problem.isEmpty()) {
+            QStringList present;
+            while (query.next())
+                present << query.value(0).toString();
+            for (const QString& table : requiredTables) {
+                if (!present.contains(table, Qt::CaseInsensitive)) {
+                    problem = QStringLiteral("缺少数据表 %1").arg(table);
+                    break;
+                }
+            }
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
 QString MainDatabase::prepareConnection(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);

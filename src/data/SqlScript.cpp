@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 namespace SqlScript {
 
 QStringList splitStatements(const QString& script)
@@ -34,8 +36,14 @@ QStringList splitStatements(const QString& script)
             current += QLatin1Char(' ');
             continue;
         }
+        // A ";" ends the statement only where SQLite says the statement is complete: inside a trigger's
+        // BEGIN ... END it separates the body's statements.
         if (c == QLatin1Char(';')) {
-            finish();
+            current += c;
+            if (sqlite3_complete(current.toUtf8().constData())) {
+                current.chop(1);
+                finish();
+            }
             continue;
         }
         QChar closing;

@@ -197,6 +197,34 @@ private slots:
             if (entry.name != QLatin1String("orvanta.db"))
                 noDatabase.append(entry);
         QTest::newRow("no database") << noDatabase << "" << "不完整";
+        // Databases whose checksums are right but which the program could not open.
+        QList<Entry> scrambled = good;
+        QList<Entry> foreign = good;
+        for (Entry& entry : scrambled) {
+            if (entry.name != QLatin1String("orvanta.db"))
+                continue;
+            const int pageSize = (uchar(entry.bytes.at(16)) << 8) | uchar(entry.bytes.at(17));
+            QVERIFY(entry.bytes.size() > 2 * pageSize);
+            for (qsizetype i = pageSize; i < entry.bytes.size(); ++i)
+                entry.bytes[i] = char((i * 7919) >> 3);
+        }
+        {
+            const QString path = m_work.filePath("foreign.db");
+            QFile::remove(path);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery(db).exec("CREATE TABLE Notes (ID INTEGER, Text TEXT)");
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("foreign");
+            for (Entry& entry : foreign)
+                if (entry.name == QLatin1String("orvanta.db"))
+                    entry.bytes = readFile(path);
+        }
+        QTest::newRow("scrambled database") << scrambled << "" << "主数据库已损坏";
+        QTest::newRow("database without the tables") << foreign << "" << "缺少数据表 UserList";
     }
     void badPackagesAreRefusedWithNothingChanged()
     {

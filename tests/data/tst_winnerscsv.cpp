@@ -2,7 +2,8 @@
 
 #include <QTest>
 
-// The comma-separated text: plain values stay as they are, values that would break the line are quoted.
+// The comma-separated text: plain values stay as they are, values that would break the line are quoted,
+// values a spreadsheet would run as formulas are written as text.
 class TestWinnersCsv final : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,15 @@ private slots:
         QTest::newRow("line feed") << "一\n二" << "\"一\n二\"";
         QTest::newRow("carriage return") << "一\r\n二" << "\"一\r\n二\"";
         QTest::newRow("single quote") << "O'Brien" << "O'Brien";
+        // A spreadsheet would run these as formulas: they go in as text, the value otherwise unchanged.
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x.example/\",\"点我\")"
+                                 << "\"'=HYPERLINK(\"\"http://x.example/\"\",\"\"点我\"\")\"";
+        QTest::newRow("plus") << "+1+2" << "'+1+2";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1:A9)" << "'@SUM(A1:A9)";
+        QTest::newRow("tab") << "\t=1" << "'\t=1";
+        QTest::newRow("signed number") << "-5" << "-5";
+        QTest::newRow("equals inside") << "A=B" << "A=B";
     }
 
     void quoting()

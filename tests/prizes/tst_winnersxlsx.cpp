@@ -41,7 +41,7 @@ sheet = book.worksheets[0]
 rows = []
 for row in sheet.iter_rows():
     rows.append([None if c.value is None else
-                 {"type": type(c.value).__name__,
+                 {"type": type(c.value).__name__, "dataType": c.data_type,
                   "value": c.value.isoformat() if isinstance(c.value, datetime.datetime) else c.value}
                  for c in row])
 print(json.dumps({"sheets": book.sheetnames, "bold": [c.font.b for c in sheet[1]], "rows": rows}))
@@ -126,6 +126,29 @@ private slots:
         QCOMPARE(staff.at(5).toObject().value("value").toString(), QStringLiteral("2027-01-01T21:30:15"));
         const QJsonArray first = book.value("rows").toArray().at(1).toArray();
         QCOMPARE(first.at(5).toObject().value("value").toString(), QStringLiteral("2027-01-01T21:00:00"));
+    }
+
+    // Names and remarks that a spreadsheet would run as formulas are string cells holding the same text.
+    void formulaTextsAreStringCells()
+    {
+        QVERIFY(emptyEventLists(m_db));
+        const QString name = QStringLiteral("=HYPERLINK(\"http://x.example/\",\"点我\")");
+        const QString remark = QStringLiteral("@SUM(1+1)");
+        QVERIFY(tryExec(m_db, "INSERT INTO JPList (ID, JXName, JXNum, JXGroup, JPName, OrderNum) "
+                              "VALUES (1, '+一等奖', 1, 1, '-电脑', 1)"));
+        QVERIFY(tryExec(m_db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (1, ?, ?)", {name, remark}));
+        QVERIFY(ResultOperations::recordWinners(m_db, {1}, 1, QDateTime(QDate(2027, 1, 1), QTime(20, 0))));
+        const QString path = m_home.file("record/formulas.xlsx");
+        QVERIFY(WinnersExport::exportWinners(m_db, m_dialogs, m_home.path(), path, false));
+        const QJsonObject book = readWithOpenpyxl(path);
+        QVERIFY2(!book.contains("error"), qPrintable(book.value("error").toString()));
+        const QJsonArray row = book.value("rows").toArray().at(1).toArray();
+        const QStringList texts{QStringLiteral("+一等奖"), QStringLiteral("-电脑"), name, remark};
+        for (int column = 1; column <= 4; ++column) {
+            const QJsonObject cell = row.at(column).toObject();
+            QCOMPARE(cell.value("dataType").toString(), QStringLiteral("s"));
+            QCOMPARE(cell.value("value").toString(), texts.at(column - 1));
+        }
     }
 
     void noWinnersGivesTheHeadingOnly()
