@@ -226,7 +226,7 @@ int frames(const QString& home, int seconds, int blocks, bool liveCopy, bool wit
     std::sort(sorted.begin(), sorted.end());
     std::sort(costs.begin(), costs.end());
     std::printf("frames: %d blocks, luckDelay 0, 1920x1080, %s renderer, platform %s\n", blocks,
-                qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("default") : QQuickWindow::sceneGraphBackend()),
+                qPrintable(RenderBackend::current()),
                 qPrintable(QGuiApplication::platformName()));
     std::printf("  %.1f frames per second over %.1f s (%zu frames)\n", intervals.size() / elapsed, elapsed, intervals.size());
     std::printf("  frame interval: median %.1f ms, 99th percentile %.1f ms, longest %.1f ms\n", sorted[sorted.size() / 2],
@@ -491,8 +491,7 @@ int batch(int places, int participants)
     wait(500);
     const long opened = residentKilobytes();
     std::printf("batch: %d places, %d participants, %s\n", places, participants,
-                qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("default (OpenGL) backend")
-                                                                       : QQuickWindow::sceneGraphBackend() + QStringLiteral(" backend")));
+                qPrintable(RenderBackend::current() + QStringLiteral(" backend")));
     std::printf("  draw screen open: %.0f MB (program before it %.0f MB)\n", opened / 1024.0, before / 1024.0);
     bool recorded = false;
     QObject::connect(&screen->engine(), &DrawEngine::winnersRecorded, [&] { recorded = true; });

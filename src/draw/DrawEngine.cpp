@@ -67,12 +67,17 @@ QString DrawEngine::masked(const QString& text) const
     return MaskText(text, m_settings.hideLeft, m_settings.hideRight, replacement);
 }
 
+QString DrawEngine::shownName(const QString& userName) const
+{
+    return masked(StageCodec::displayName(userName));
+}
+
 QString DrawEngine::resultList(const QList<Candidate>& rows) const
 {
     StageCodec::ResultList list;
     list.luckType = m_settings.luckType;
     for (const Candidate& row : rows)
-        list.entries.append({row.id, masked(StageCodec::displayName(row.userName))});
+        list.entries.append({row.id, shownName(row.userName)});
     return StageCodec::encode(list);
 }
 
@@ -125,7 +130,7 @@ bool DrawEngine::loadJx(qint64 prizeId, bool resetButtons)
     } else {
         QString line;
         for (const Candidate& winner : winners)
-            line += masked(winner.userName) + QStringLiteral("   ");
+            line += shownName(winner.userName) + QStringLiteral("   ");
         setVariable(QStringLiteral("updateLuckLst"), QStringLiteral("恭喜∶") + line + QStringLiteral("获得") + prize->jxName);
     }
 

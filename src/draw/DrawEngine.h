@@ -88,6 +88,9 @@ public:
 
     // The drawn text as the screen shows it: masked when masking is on.
     QString masked(const QString& text) const;
+    // A participant's name as every part of the screen shows it: separators of the Stage's messages
+    // replaced, then masked.
+    QString shownName(const QString& userName) const;
 
 signals:
     void prizeLoaded(qint64 prizeId);

@@ -147,7 +147,7 @@ bool DrawPresentation::playbackStep()
     for (const Candidate& winner : winners) {
         // Field and list separators inside a name would shift the fields after it; names masked during
         // the draw stay masked in the playback.
-        shown.names << m_engine.masked(StageCodec::displayName(winner.userName));
+        shown.names << m_engine.shownName(winner.userName);
         shown.ids << winner.id;
     }
     playback.prize = shown;

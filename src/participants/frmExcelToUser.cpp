@@ -146,7 +146,6 @@ frmExcelToUser::frmExcelToUser(MainDatabase& db, const QString& home, DialogServ
 
     connect(m_lstSheet, &QListWidget::currentRowChanged, this, &frmExcelToUser::selectSheet);
     connect(m_lstColumns, &QTreeWidget::itemChanged, this, [this] { refreshPreview(); });
-    connect(m_chkTitle, &QCheckBox::toggled, this, &frmExcelToUser::updateColumnTitles);
     connect(m_chkTitle, &QCheckBox::toggled, this, &frmExcelToUser::refreshPreview);
     connect(m_txtJoin, &QLineEdit::textChanged, this, &frmExcelToUser::refreshPreview);
     connect(m_cmdStart, &QPushButton::clicked, this, &frmExcelToUser::startImport);
@@ -283,10 +282,10 @@ void frmExcelToUser::loadColumns()
 
 void frmExcelToUser::updateColumnTitles()
 {
-    // With the title row ticked each column shows its title beside its name ("F2 姓名"), so the operator
+    // Each column shows the first row's text beside its name ("F2 姓名"), title row or not, so the operator
     // ticks columns by what they hold.
     QStringList titles;
-    if (m_chkTitle->isChecked() && m_book && m_sheet >= 0) {
+    if (m_book && m_sheet >= 0) {
         std::unique_ptr<SheetCursor> cursor = m_book->rows(m_sheet);
         if (!cursor->next(titles))
             titles.clear();

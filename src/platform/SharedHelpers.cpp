@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 void CenterOnMain(QWidget* window, const QWidget* mainWindow)
 {
     if (!window)
@@ -188,8 +190,10 @@ QString MaskText(const QString& text, int left, int right, const QString& replac
     if (qsizetype(left) + right >= length)
         return text;
 
+    // At most three replacements, however many characters are hidden: a long masked name stays short
+    // enough to read instead of shrinking to a line of dots.
     QString result = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), left);
-    result += replacement.repeated(length - left - right);
+    result += replacement.repeated(std::min<qsizetype>(length - left - right, maxMaskReplacements));
     result += QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()) + (length - right), right);
     return result;
 }

@@ -95,8 +95,14 @@ Decision apply(const QString& iniPath)
 
 QString current()
 {
+    // A backend set in the program wins; otherwise Qt Quick takes the environment's when the first window opens.
+    QString backend = QQuickWindow::sceneGraphBackend();
+    if (backend.isEmpty())
+        backend = qEnvironmentVariable("QMLSCENE_DEVICE");
+    if (backend.isEmpty())
+        backend = qEnvironmentVariable("QT_QUICK_BACKEND");
     return QQuickWindow::graphicsApi() == QSGRendererInterface::Software
-               || QQuickWindow::sceneGraphBackend() == QLatin1String("software")
+               || backend.trimmed().toLower() == QLatin1String("software")
            ? QStringLiteral("software")
            : QStringLiteral("OpenGL");
 }

@@ -45,6 +45,7 @@ private slots:
     void scrollingPushesAtMostAPageOfNames();
     void separatorsInNamesReachTheStageReplaced();
     void maskingHidesTheMiddle();
+    void maskedNamesAreTheSameEverywhere();
     void blockLayoutUsesTheTemplateStyle();
     void blocksAreSizedForTypicalNames();
 
@@ -885,6 +886,28 @@ void TestDrawEngine::maskingHidesTheMiddle()
     f->settings.hideLeft = 2;   // left + right reach the length: shown whole
     f->engine->reFrashJx(false, false);
     QCOMPARE(f->stage.lastValueOf(QStringLiteral("updateLuckLst")), QStringLiteral("恭喜∶张三丰   获得奖"));
+}
+
+void TestDrawEngine::maskedNamesAreTheSameEverywhere()
+{
+    // A long name keeps at most three stars, and the blocks, the scrolling names and the winners line
+    // show one and the same text.
+    f->settings.isHideName = 1;
+    f->settings.hideLeft = 2;
+    f->settings.hideRight = 1;
+    f->settings.hideReStr = QString();
+    const qint64 id = f->addParticipant(QStringLiteral("A|Bcdefghijklmnopqrstuvwxyz"));
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 1, 1);
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->engine->start();
+    const QString shown = QStringLiteral("A‖***z");
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbndluck")), QStringLiteral("0|%1$%2").arg(id).arg(shown));
+    f->engine->handleStageCommand(QStringLiteral("blocksetok"), QStringLiteral("ok"));
+    f->engine->scrollTick();
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbPushLst")), QStringLiteral("0|%1$%2").arg(id).arg(shown));
+    f->engine->stop();
+    f->engine->handleStageCommand(QStringLiteral("stoplucksub"), {});
+    QCOMPARE(f->stage.lastValueOf(QStringLiteral("updateLuckLst")), QStringLiteral("恭喜∶%1   获得奖").arg(shown));
 }
 
 void TestDrawEngine::blocksAreSizedForTypicalNames()

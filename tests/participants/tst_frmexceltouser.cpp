@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(sheets->currentRow(), 0);
         auto* columns = child<QTreeWidget>(*dialog, "lstColumns");
         QCOMPARE(columns->topLevelItemCount(), 3);
-        QCOMPARE(columns->topLevelItem(2)->text(1), QStringLiteral("F3"));
+        QCOMPARE(columns->topLevelItem(2)->text(1), QStringLiteral("F3 部门"));
         QVERIFY(!child<QPushButton>(*dialog, "cmdStart")->isEnabled());
         QVERIFY(child<QRadioButton>(*dialog, "optReplace")->isChecked());
         QCOMPARE(child<QLineEdit>(*dialog, "txtJoin")->text(), QStringLiteral(" "));
@@ -112,14 +112,17 @@ private slots:
 
     void columnTitlesBesideNames()
     {
+        // The first row's texts show from the start, before the title-row box is ticked.
         auto dialog = open(m_book);
         auto* columns = child<QTreeWidget>(*dialog, "lstColumns");
-        child<QCheckBox>(*dialog, "chkTitle")->setChecked(true);
+        QVERIFY(!child<QCheckBox>(*dialog, "chkTitle")->isChecked());
         QCOMPARE(columns->topLevelItem(0)->text(1), QStringLiteral("F1 姓名"));
         QCOMPARE(columns->topLevelItem(1)->text(1), QStringLiteral("F2 组别"));
         dialog->setColumnTicked(1, true);
+        child<QCheckBox>(*dialog, "chkTitle")->setChecked(true);
+        QCOMPARE(columns->topLevelItem(1)->text(1), QStringLiteral("F2 组别"));
         child<QCheckBox>(*dialog, "chkTitle")->setChecked(false);
-        QCOMPARE(columns->topLevelItem(1)->text(1), QStringLiteral("F2"));
+        QCOMPARE(columns->topLevelItem(1)->text(1), QStringLiteral("F2 组别"));
         QCOMPARE(columns->topLevelItem(1)->checkState(0), Qt::Checked);   // ticks stay
     }
 

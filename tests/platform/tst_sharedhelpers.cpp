@@ -41,7 +41,7 @@ void TestSharedHelpers::maskText_data()
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("phone number 3/4") << "13812345678" << 3 << 4 << "*" << "138****5678";
+    QTest::newRow("phone number 3/4") << "13812345678" << 3 << 4 << "*" << "138***5678";
     QTest::newRow("two-char name unchanged") << "张三" << 1 << 1 << "*" << "张三";
     QTest::newRow("three-char name hides middle") << "王小明" << 1 << 1 << "*" << "王*明";
     QTest::newRow("empty") << "" << 1 << 1 << "*" << "";
@@ -49,6 +49,9 @@ void TestSharedHelpers::maskText_data()
     QTest::newRow("counts exceed length") << "abc" << 2 << 5 << "*" << "abc";
     QTest::newRow("counts equal length") << "abcd" << 2 << 2 << "*" << "abcd";
     QTest::newRow("hide everything") << "abc" << 0 << 0 << "*" << "***";
+    // However many characters are hidden, at most three replacements show: a long name stays a name.
+    QTest::newRow("long name hidden") << "Maximilian Alexander Richter" << 1 << 1 << "*" << "M***r";
+    QTest::newRow("long replacement capped") << "阿卜杜热合曼·买买提明" << 1 << 1 << "○○" << "阿○○○○○○明";
     QTest::newRow("longer replacement") << "李四光" << 1 << 1 << "○○" << "李○○光";
     QTest::newRow("surrogate pair is one char")
         << QString::fromUtf8("A\xF0\xA0\x80\x80" "B") << 1 << 1 << "*" << "A*B";

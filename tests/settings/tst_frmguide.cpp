@@ -95,7 +95,7 @@ void TestFrmGuide::loadShowsTheSettings()
     QCOMPARE(child<QLineEdit>("txtLeft")->text(), QStringLiteral("3"));
     QCOMPARE(child<QLineEdit>("txtReStr")->text(), QStringLiteral("#"));
     QCOMPARE(child<QSlider>("sldSpeed")->value(), 15);
-    QCOMPARE(demo(), QStringLiteral("139####5678"));
+    QCOMPARE(demo(), QStringLiteral("139###5678"));
 
     // A draw mode outside 0..2 selects no option.
     f->settings.luckType = 7;
@@ -143,10 +143,10 @@ void TestFrmGuide::masking_data()
     QTest::addColumn<int>("right");
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("left 3 right 4") << frmGuide::sampleNumber << 3 << 4 << "*" << "139****5678";
+    QTest::newRow("left 3 right 4") << frmGuide::sampleNumber << 3 << 4 << "*" << "139***5678";
     QTest::newRow("left 6 right 5 covers all") << frmGuide::sampleNumber << 6 << 5 << "*" << "13912345678";
-    QTest::newRow("left only") << frmGuide::sampleNumber << 2 << 0 << "*" << "13*********";
-    QTest::newRow("right only") << frmGuide::sampleNumber << 0 << 3 << "#" << "########678";
+    QTest::newRow("left only") << frmGuide::sampleNumber << 2 << 0 << "*" << "13***";
+    QTest::newRow("right only") << frmGuide::sampleNumber << 0 << 3 << "#" << "###678";
     QTest::newRow("Chinese characters count as one") << "欧阳小明" << 1 << 1 << "*" << "欧**明";
     QTest::newRow("three characters hide the middle") << "王小明" << 1 << 1 << "*" << "王*明";
     QTest::newRow("shorter than left plus right") << "张三" << 2 << 3 << "*" << "张三";
@@ -174,18 +174,18 @@ void TestFrmGuide::demoFollowsTheBoxes()
 
     QTest::mouseClick(child<QCheckBox>("chkHideName"), Qt::LeftButton);
     QVERIFY(child<QLineEdit>("txtLeft")->isEnabled());
-    QCOMPARE(demo(), QStringLiteral("1*********8"));
+    QCOMPARE(demo(), QStringLiteral("1***8"));
 
     retype("txtLeft", QStringLiteral("3"));
     retype("txtRight", QStringLiteral("4"));
-    QCOMPARE(demo(), QStringLiteral("139****5678"));
+    QCOMPARE(demo(), QStringLiteral("139***5678"));
     // Letters never reach a count box.
     QTest::keyClicks(child<QLineEdit>("txtRight"), QStringLiteral("x"));
     QCOMPARE(child<QLineEdit>("txtRight")->text(), QStringLiteral("4"));
 
     // While a count is empty the demo keeps its last text; saving stores the empty count as 0.
     retype("txtLeft", QString());
-    QCOMPARE(demo(), QStringLiteral("139****5678"));
+    QCOMPARE(demo(), QStringLiteral("139***5678"));
     retype("txtReStr", QStringLiteral(" "));
     click("cmdOK");
     QCOMPARE(f->ini(QStringLiteral("main"), QStringLiteral("hideLeft")), QStringLiteral("0"));
@@ -324,7 +324,7 @@ void TestFrmGuide::drawScreenMasksAfterSaving()
     retype("txtLeft", QStringLiteral("3"));
     retype("txtRight", QStringLiteral("4"));
     click("cmdOK");
-    QCOMPARE(draw.engine->masked(QStringLiteral("13912345678")), QStringLiteral("139****5678"));
+    QCOMPARE(draw.engine->masked(QStringLiteral("13912345678")), QStringLiteral("139***5678"));
     QCOMPARE(draw.engine->masked(QStringLiteral("张三")), QStringLiteral("张三"));
 }
 

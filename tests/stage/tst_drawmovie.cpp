@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QFont>
 #include <QtTest>
 
@@ -803,6 +804,40 @@ private slots:
             shot(QStringLiteral("playback-long-names"));
     }
 
+    // Playback photos have the blocks' rounded corners: the cell shows through at a photo's corner.
+    void playbackPhotosHaveRoundedCorners()
+    {
+        preloadPhotos(8);
+        StageCodec::PlaybackStyle style = redPlaybackStyle();
+        style.field5 = 2;
+        set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
+        set(QStringLiteral("vbLuckPlay"), playbackValue(style, QStringLiteral("一等奖"), 1, names(8, QString()), 1));
+        m_clock.advance(800);
+        QList<QQuickItem*> photos;
+        collectNamed(child(QStringLiteral("winnerPlayback")), QStringLiteral("playbackPhoto"), photos);
+        QCOMPARE(photos.size(), 8);
+        for (QQuickItem* photo : photos) {
+            QVERIFY2(photo->property("source").toString().contains(QStringLiteral("?r=")),
+                     qPrintable(photo->property("source").toString()));
+            QTRY_COMPARE(photo->property("status").toInt(), 1);   // Image.Ready
+        }
+        QQuickItem* photo = photos.first();
+        const double paintedW = photo->property("paintedWidth").toReal();
+        const double paintedH = photo->property("paintedHeight").toReal();
+        const QPointF topLeft = photo->mapToScene(QPointF((photo->width() - paintedW) / 2, (photo->height() - paintedH) / 2));
+        const int id = photo->property("source").toString().section(QLatin1Char('/'), -1).section(QLatin1Char('?'), 0, 0).toInt();
+        const QColor fill = QColor::fromHsv((id * 29) % 360, 120, 230);   // the photo's background (preloadPhotos)
+        auto distance = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        };
+        const QImage shown = m_stage->grab();
+        const QColor corner = shown.pixelColor((topLeft + QPointF(1, 1)).toPoint());
+        const QColor edge = shown.pixelColor((topLeft + QPointF(paintedW / 2, 2)).toPoint());
+        QVERIFY2(distance(edge, fill) < 40, qPrintable(edge.name()));
+        QVERIFY2(distance(corner, fill) > 60, qPrintable(corner.name()));
+        shot(QStringLiteral("playback-photos"));
+    }
+
     void playbackEndsOnRequest()
     {
         set(QStringLiteral("changBtn"), QStringLiteral("luckplay"));
@@ -916,11 +951,16 @@ private slots:
         const QStringList winners = names(250, QStringLiteral("第%1位"));
         startDraw(0, 999999, winners);
         QQuickItem* blocks = child(QStringLiteral("drawBlocks"));
-        QCOMPARE(blocks->property("count").toInt(), 200);
+        // At most 200 a page, fewer where names would fall below the legible floor; pages of even size.
+        const int perPage = blocks->property("count").toInt();
+        const int pages = blocks->property("pages").toInt();
+        QVERIFY2(perPage <= 200 && perPage >= 40, qPrintable(QString::number(perPage)));
         QCOMPARE(blocks->property("total").toInt(), 250);
-        QCOMPARE(blocks->property("pages").toInt(), 2);
-        QCOMPARE(blockItems().size(), 200);
-        pushNames(0, 200, 2);
+        QCOMPARE(pages, (250 + perPage - 1) / perPage);
+        QVERIFY(pages >= 2);
+        QVERIFY(250 - (pages - 1) * perPage >= perPage - (pages - 1));   // the last page nearly full
+        QCOMPARE(blockItems().size(), perPage);
+        pushNames(0, perPage, 2);
         for (const QString& text : sceneTexts())
             QVERIFY2(!text.contains(QStringLiteral("第1位")), qPrintable(text));
         set(QStringLiteral("changBtn"), QStringLiteral("stop"));
@@ -932,15 +972,17 @@ private slots:
                     shown << block->property("name").toString();
             return shown;
         };
-        QCOMPARE(shownNames(), winners.mid(0, 200));
+        QCOMPARE(shownNames(), winners.mid(0, perPage));
         QCOMPARE(child(QStringLiteral("blockPages"))->property("text").toString(),
-                 QStringLiteral("第 1 / 2 页 · 本批共 250 位中奖者"));
+                 QStringLiteral("第 1 / %1 页 · 本批共 250 位中奖者").arg(pages));
         shot(QStringLiteral("large-batch-page"));
-        // The page timer's step: the rest of the batch, then the first page again.
+        // The page timer's step: the next page, and after the last the first page again.
         QMetaObject::invokeMethod(blocks, "showPage", Q_ARG(QVariant, 1));
-        QCOMPARE(shownNames(), winners.mid(200));
-        QMetaObject::invokeMethod(blocks, "showPage", Q_ARG(QVariant, 2));
-        QCOMPARE(shownNames(), winners.mid(0, 200));
+        QCOMPARE(shownNames(), winners.mid(perPage, perPage));
+        QMetaObject::invokeMethod(blocks, "showPage", Q_ARG(QVariant, pages - 1));
+        QCOMPARE(shownNames(), winners.mid((pages - 1) * perPage));
+        QMetaObject::invokeMethod(blocks, "showPage", Q_ARG(QVariant, pages));
+        QCOMPARE(shownNames(), winners.mid(0, perPage));
         QCOMPARE(commandCount(QStringLiteral("stoplucksub")), 1);
     }
 
@@ -976,7 +1018,8 @@ private slots:
         QCOMPARE(commandArgs(QStringLiteral("btnclick")).size(), 1);
     }
 
-    // A very long name wraps onto more lines before it shrinks: among 40 blocks and as the lone winner.
+    // A very long name wraps onto more lines before it shrinks; among 40 blocks it stops at the legible floor
+    // and ends in "…", as the lone winner it wraps whole.
     void longNamesWrapBeforeTheyShrink_data()
     {
         QTest::addColumn<int>("count");
@@ -999,12 +1042,139 @@ private slots:
         QQuickItem* label = labels.first();
         const double fontPx = longBlock->property("fontPx").toReal();
         const double rendered = label->property("font").value<QFont>().pixelSize() * label->scale();
-        QVERIFY2(label->property("lineCount").toInt() >= 2, qPrintable(QString::number(label->property("lineCount").toInt())));
+        // Wrapped, or at the legible floor (3 % of the screen's height among 40 blocks) cut with "…".
+        QVERIFY2(label->property("lineCount").toInt() >= 2 || label->property("truncated").toBool(),
+                 qPrintable(QString::number(label->property("lineCount").toInt())));
         QVERIFY2(rendered >= least * fontPx, qPrintable(QStringLiteral("%1 of %2 px").arg(rendered).arg(fontPx)));
-        QVERIFY(!label->property("truncated").toBool());
+        QVERIFY2(rendered >= 0.03 * 1080 - 0.5, qPrintable(QString::number(rendered)));
+        QCOMPARE(label->property("truncated").toBool(), count > 1);
         // The wrapped name stays inside its block.
         QVERIFY(sceneRect(longBlock).adjusted(-1, -1, 1, 1).contains(sceneRect(label)));
         shot(QStringLiteral("long-name-%1").arg(count));
+    }
+
+    static QQuickItem* nameLabel(QQuickItem* block)
+    {
+        QList<QQuickItem*> labels;
+        collectNamed(block, QStringLiteral("blockName"), labels);
+        return labels.value(0);
+    }
+    // The label's lines as its text layout breaks them (the word joiners that hold characters together left out).
+    static QStringList laidOutLines(QQuickItem* label)
+    {
+        const QString text = label->property("text").toString();
+        QTextLayout layout(text, label->property("font").value<QFont>());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->width());
+            lines << text.mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    // Full batches at 1920 x 1080: every name at least 3 % of the screen's height among 40 blocks and 2 % from
+    // 100 on, photos or not; a name too long for that is cut with "…" and stays inside its block.
+    void namesStayLegibleInFullBatches_data()
+    {
+        QTest::addColumn<int>("luckType");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("floorShare");
+        QTest::addColumn<QString>("shotName");
+        QTest::newRow("40 photos") << 2 << 40 << 0.03 << "legible-40-photos";
+        QTest::newRow("100 photos") << 2 << 100 << 0.02 << "legible-100-photos";
+        QTest::newRow("250 photos") << 2 << 250 << 0.02 << "legible-250-photos";
+        QTest::newRow("40 names") << 0 << 40 << 0.03 << "";
+        QTest::newRow("250 names") << 0 << 250 << 0.02 << "legible-250-names";
+    }
+    void namesStayLegibleInFullBatches()
+    {
+        QFETCH(int, luckType);
+        QFETCH(int, count);
+        QFETCH(double, floorShare);
+        QFETCH(QString, shotName);
+        QStringList winners = names(count, QString());
+        const QString longLatin = QStringLiteral("Maximilian Alexander von Richter-Hohenstein");   // 43 characters
+        winners[0] = QStringLiteral("Bartholomew Christopher Lee");   // 27 characters
+        winners[1] = longLatin;
+        winners[2] = QStringLiteral("阿卜杜热合曼·买买提明·艾合买提江");
+        winners[3] = QStringLiteral("Lisa 王丽");
+        winners[4] = QStringLiteral("Maria García-López");
+        winners[5] = QStringLiteral("阿***明");   // masked as the engine masks it
+        winners[6] = QStringLiteral("M***n");
+        if (luckType > 0)
+            preloadPhotos(count);
+        drawAndReveal(luckType, count, winners, QStringLiteral("欧阳志明"));
+        const double floorPx = floorShare * 1080;
+        const QList<QQuickItem*> blocks = blockItems();
+        QVERIFY(!blocks.isEmpty());
+        bool longCut = false;
+        for (QQuickItem* block : blocks) {
+            if (block->property("empty").toBool())
+                continue;
+            QQuickItem* label = nameLabel(block);
+            QVERIFY(label);
+            const double rendered = label->property("font").value<QFont>().pixelSize() * label->scale();
+            const QString name = block->property("name").toString();
+            QVERIFY2(rendered >= floorPx - 0.5, qPrintable(QStringLiteral("%1: %2 px, floor %3 px").arg(name).arg(rendered).arg(floorPx)));
+            QVERIFY2(sceneRect(block).adjusted(-1, -1, 1, 1).contains(sceneRect(label)), qPrintable(name));
+            if (name == longLatin)
+                longCut = label->property("truncated").toBool();
+        }
+        QVERIFY(longCut);
+        if (count > 200)
+            QVERIFY(child(QStringLiteral("drawBlocks"))->property("pages").toInt() > 1);
+        if (!shotName.isEmpty())
+            shot(shotName);
+    }
+
+    // Wrapped names break between words, never inside a Chinese name of two or three characters nor after the
+    // hyphen of a word that fits a line.
+    void namesBreakBetweenWords_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("24 blocks") << 24;
+        QTest::newRow("12 blocks") << 12;
+    }
+    void namesBreakBetweenWords()
+    {
+        QFETCH(int, count);
+        QStringList winners = names(count, QString());
+        winners[0] = QStringLiteral("Lisa Marie 王丽");
+        winners[1] = QStringLiteral("李 Ming-Hao Alexander");
+        winners[2] = QStringLiteral("Maria Fernanda García-López");
+        winners[3] = QStringLiteral("Jean-Pierre 欧阳志");
+        drawAndReveal(0, count, winners, QStringLiteral("王丽"));
+        const QList<QQuickItem*> blocks = blockItems();
+        for (int i = 0; i < 4; ++i) {
+            QQuickItem* label = nameLabel(blocks.at(i));
+            const QStringList lines = laidOutLines(label);
+            const QString name = blocks.at(i)->property("name").toString();
+            const int shownLines = label->property("lineCount").toInt();
+            const QString where = name + QStringLiteral(": ") + lines.mid(0, shownLines).join(QLatin1Char('/'));
+            QVERIFY2(shownLines >= 2 && lines.size() >= shownLines, qPrintable(where));
+            const QFontMetricsF metrics(label->property("font").value<QFont>());
+            for (int k = 0; k + 1 < shownLines; ++k) {
+                const QString end = lines.at(k);
+                const QString next = lines.at(k + 1);
+                if (end.endsWith(QLatin1Char(' ')) || next.startsWith(QLatin1Char(' ')))
+                    continue;   // between words
+                // Otherwise only after a hyphen whose word is wider than the line, or inside a long Chinese run.
+                if (end.endsWith(QLatin1Char('-'))) {
+                    const QString word = end.section(QLatin1Char(' '), -1) + next.section(QLatin1Char(' '), 0, 0);
+                    QVERIFY2(metrics.horizontalAdvance(word) > label->width(), qPrintable(where));
+                    continue;
+                }
+                QVERIFY2(end.back().unicode() >= 0x3400 && next.front().unicode() >= 0x3400, qPrintable(where));
+                const QString run = (end.section(QLatin1Char(' '), -1) + next.section(QLatin1Char(' '), 0, 0));
+                QVERIFY2(run.size() > 3, qPrintable(where));
+            }
+        }
+        shot(QStringLiteral("name-breaks-%1").arg(count));
     }
 
     // Playback ends on the last prize alone: its title and every name in view, the names sized to the panel.

@@ -72,6 +72,17 @@ private slots:
         QCOMPARE(RenderBackend::choiceFrom(ini), RenderBackend::Choice::OpenGL);
         QCOMPARE(RenderBackend::choiceFrom(dir.filePath(QStringLiteral("missing.ini"))), RenderBackend::Choice::Auto);
     }
+
+    // The backend named for logs and benchmarks is the one the environment asks for before any window opens.
+    void currentFollowsTheEnvironment()
+    {
+        const QByteArray kept = qgetenv("QT_QUICK_BACKEND");
+        qputenv("QT_QUICK_BACKEND", "software");
+        const RenderBackend::Decision d = RenderBackend::apply(QString());
+        QVERIFY(d.software);
+        QCOMPARE(RenderBackend::current(), QStringLiteral("software"));
+        qputenv("QT_QUICK_BACKEND", kept);
+    }
 };
 
 QTEST_MAIN(TestRenderBackend)

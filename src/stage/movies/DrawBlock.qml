@@ -18,6 +18,7 @@ Item {
     property real photoW: 160
     property real photoH: 200
     property real fontPx: 26
+    property real minFontPx: 8        // a name is never drawn smaller: it is cut with "…" instead
 
     opacity: empty ? 0 : 1
     Behavior on opacity { NumberAnimation { duration: 250 } }
@@ -44,8 +45,11 @@ Item {
         id: photo
         objectName: "blockPhoto"
         visible: block.mode > 0
-        width: block.photoW
-        height: block.photoH
+        width: block.photoW * photoShare
+        height: block.photoH * photoShare
+        // A name that needs a second line at the floor takes it from the photo, never the other way round.
+        readonly property real photoShare: block.mode !== 2 ? 1
+            : Math.max(0.45, Math.min(1, (block.height - 3 * block.pad - block.nameUsedH) / Math.max(1, block.photoH)))
         anchors.horizontalCenter: parent.horizontalCenter
         y: block.mode === 1 ? (parent.height - height) / 2 : block.pad
         sourceSize.width: 320
@@ -80,38 +84,90 @@ Item {
     }
     // The name at the block's font size. A name too long for one line is wrapped onto two or three lines
     // before it is shrunk, whichever leaves it largest; the choice comes from the name's length in font
-    // heights (no extra text layout per switch), the laid-out height is the last check.
+    // heights (no extra text layout per switch), the laid-out height is the last check. It never shrinks
+    // below minFontPx: what does not fit then is cut with "…".
     readonly property real nameRoomW: Math.max(1, width - 2 * pad)
-    readonly property real nameRoomH: Math.max(1, mode === 2 ? height - photo.y - photo.height - 2 * pad : height - 2 * pad)
-    readonly property real nameEms: {
-        var n = 0
-        for (var i = 0; i < name.length; ++i)
-            n += name.charCodeAt(i) > 0x2E80 ? 1 : 0.6
-        return Math.max(1, n)
-    }
+    // Photo and name: the name may take the room of a photo shrunk to 45 %.
+    readonly property real nameRoomH: Math.max(1, mode === 2 ? height - 3 * pad - photoH * 0.45 : height - 2 * pad)
+    readonly property real nameEms: emsOf(name)
+    readonly property real minScale: Math.min(1, minFontPx / Math.max(1, fontPx))
     readonly property var nameFit: {
         var lineH = fontPx * 1.4
         var wide = nameEms * fontPx * 1.04
         var best = { lines: 1, scale: Math.min(1, nameRoomW / wide) }
-        for (var lines = 2; lines <= 3; ++lines) {
+        var most = mode === 2 ? 2 : 3
+        for (var lines = 2; lines <= most; ++lines) {
             var s = Math.min(1, lines * nameRoomW / (wide * 1.08), nameRoomH / (lines * lineH))
             if (s > best.scale * 1.08)
                 best = { lines: lines, scale: s }
         }
-        return best
+        // Near the floor one line is a guess (the width is judged, not laid out): wrap where two lines fit at
+        // the floor, rather than risk the cut.
+        if (best.lines === 1 && best.scale < minScale * 1.3 && nameRoomH >= 2 * lineH * minScale)
+            best = { lines: 2, scale: Math.max(minScale, Math.min(1, 2 * nameRoomW / (wide * 1.08), nameRoomH / (2 * lineH))) }
+        if (best.scale >= minScale)
+            return best
+        // At the floor: as many lines as the room holds, the rest cut.
+        return { lines: Math.max(1, Math.min(most, Math.floor(nameRoomH / (lineH * minScale)))), scale: minScale }
+    }
+    // The height the name takes in a photo block (its lines at its size).
+    readonly property real nameUsedH: mode === 2 ? nameFit.lines * fontPx * 1.3 * nameFit.scale : 0
+    function emsOf(text) {
+        var n = 0
+        for (var i = 0; i < text.length; ++i)
+            n += text.charCodeAt(i) > 0x2E80 ? 1 : 0.6
+        return Math.max(1, n)
+    }
+    function isHan(code) {
+        return (code >= 0x3400 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF)
+    }
+    // Where a wrapped name may break: between words, never inside a Chinese name of two or three characters
+    // ("Lisa 王丽" breaks at the space), nor after the hyphen of a hyphenated word that fits one line
+    // ("García-López"). A word joiner (U+2060) holds the characters together.
+    function breakable(text, lineEms) {
+        var joiner = "\u2060"
+        var out = ""
+        var i = 0
+        while (i < text.length) {
+            var c = text.charCodeAt(i)
+            if (isHan(c)) {
+                var end = i
+                while (end < text.length && isHan(text.charCodeAt(end)))
+                    ++end
+                var run = text.substring(i, end)
+                out += run.length <= 3 ? run.split("").join(joiner) : run
+                i = end
+                continue
+            }
+            if (c === 0x20) {
+                out += " "
+                ++i
+                continue
+            }
+            var wordEnd = i
+            while (wordEnd < text.length && text.charCodeAt(wordEnd) !== 0x20 && !isHan(text.charCodeAt(wordEnd)))
+                ++wordEnd
+            var word = text.substring(i, wordEnd)
+            // (emsOf reckons a Latin letter at 0.6 of the font's height, on the wide side of most letters.)
+            out += word.indexOf("-") > 0 && emsOf(word) * 0.85 <= lineEms ? word.split("-").join("-" + joiner) : word
+            i = wordEnd
+        }
+        return out
     }
     Text {
         id: label
         objectName: "blockName"
         visible: block.mode !== 1
         readonly property int lines: block.nameFit.lines
-        // Laid out at the block's font size in a width that, scaled, is the room; then scaled down.
-        readonly property real fit: Math.max(0.05, lines === 1 ? Math.min(1, block.nameRoomW / Math.max(1, implicitWidth))
+        // Laid out at the block's font size in a width that, scaled, is the room; then scaled down, never
+        // below the floor (minScale): a name still too long there ends in "…".
+        readonly property real fit: Math.max(block.minScale, lines === 1 ? Math.min(1, block.nameRoomW / Math.max(1, implicitWidth))
                                                          : Math.min(block.nameFit.scale, block.nameRoomH / Math.max(1, implicitHeight)))
-        width: lines === 1 ? implicitWidth : block.nameRoomW / Math.max(0.05, block.nameFit.scale)
+        width: lines === 1 ? Math.min(implicitWidth, block.nameRoomW / block.minScale)
+                           : block.nameRoomW / Math.max(0.05, block.nameFit.scale)
         wrapMode: lines === 1 ? Text.NoWrap : Text.WrapAtWordBoundaryOrAnywhere
         maximumLineCount: lines
-        elide: lines === 1 ? Text.ElideNone : Text.ElideRight
+        elide: Text.ElideRight
         lineHeight: 0.95
         horizontalAlignment: block.f.align === "left" ? Text.AlignLeft : block.f.align === "right" ? Text.AlignRight : Text.AlignHCenter
         x: block.f.align === "left" ? block.pad
@@ -121,7 +177,8 @@ Item {
                             : (parent.height - height) / 2
         scale: fit
         transformOrigin: block.f.align === "left" ? Item.Left : block.f.align === "right" ? Item.Right : Item.Center
-        text: block.name
+        text: lines === 1 ? block.name
+                          : block.breakable(block.name, block.nameRoomW / (block.fontPx * block.nameFit.scale * 1.04))
         textFormat: Text.PlainText
         color: block.f.color || "#FF0000"
         opacity: block.f.alpha === undefined ? 1 : block.f.alpha

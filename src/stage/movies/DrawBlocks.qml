@@ -17,7 +17,11 @@ Item {
     property real blockPhotoW: 160
     property real blockPhotoH: 200
     property real blockPad: 2
+    property real blockMinFontPx: 8            // the legible floor of a name, in page units
     property real gridTop: 0                   // top of the first row, in box coordinates
+    // The window's height and the page's scale: names are kept legible on the screen, not on the page.
+    property real screenHeight: 1080
+    property real pageScale: 1
     // idle, scrolling, slowing, landing, shown
     property string phase: "idle"
     readonly property bool scrolling: phase === "scrolling" || phase === "slowing"
@@ -79,6 +83,7 @@ Item {
             photoW: root.blockPhotoW
             photoH: root.blockPhotoH
             pad: root.blockPad
+            minFontPx: root.blockMinFontPx
             width: root.blockW
             height: root.blockH
             x: root.cells[index] ? root.cells[index][0] : 0
@@ -105,15 +110,61 @@ Item {
         return { w: textW + 2 * pad, h: textH + 2 * pad, textW: textW, size: size }
     }
 
-    // Photo and name in a cell: the name as large as the cell's width and a third of its height allow,
-    // the photo in the rest with its proportions.
-    function photoCell(st, natural, cellW, cellH, maxScale) {
+    // The smallest legible name on the screen, as a share of its height: 3 % up to 40 blocks, 2 % from 100
+    // blocks on, in between in proportion. In page units.
+    function legibleFloor(n) {
+        var share = n <= 40 ? 0.03 : n >= 100 ? 0.02 : 0.03 - 0.01 * (n - 40) / 60
+        return share * Math.max(1, screenHeight) / Math.max(0.01, pageScale)
+    }
+
+    // Photo and name in a cell: the name as large as the cell's width and a third of its height allow, never
+    // below the floor; the photo in the rest with its proportions (the photo gives way, not the name).
+    function photoCell(st, natural, cellW, cellH, maxScale, floorPx) {
         var pad = Math.max(2, Math.min(st.padding || 0, cellW * 0.06, cellH * 0.05))
         var fontPx = Math.min(natural.size * maxScale, (cellW - 2 * pad) * natural.size / natural.textW,
                               cellH * 0.3 / 1.3)
+        fontPx = Math.max(fontPx, floorPx)
         var photoH = Math.min(cellH - fontPx * 1.3 - 3 * pad, (cellW - 2 * pad) * st.photoH / st.photoW)
         return { pad: pad, fontPx: Math.max(6, fontPx), photoW: Math.max(1, photoH * st.photoW / st.photoH),
                  photoH: Math.max(1, photoH) }
+    }
+
+    // The best grid of n blocks in the room: columns, rows, block size and, for photo cells, the cell's parts.
+    // legible: a typical name fits one line at the floor (and a photo cell keeps a photo worth showing).
+    function bestGrid(st, natural, n, availW, availH, maxScale, floorPx) {
+        var best = null
+        for (var cols = 1; cols <= Math.max(1, n); ++cols) {
+            var rows = Math.ceil(n / cols)
+            var cellW = (availW - (cols - 1) * st.dotX) / cols
+            var cellH = (availH - (rows - 1) * st.dotY) / rows
+            if (cellW <= 0 || cellH <= 0)
+                continue
+            var s = Math.min(cellW / natural.w, cellH / natural.h, maxScale)
+            var cw = Math.min(cellW, natural.w * s * 1.6)
+            var ch = Math.min(cellH, natural.h * maxScale)
+            // The padding as the block gets it at the floor's size.
+            var pad = Math.max(2, (st.padding || 0) * Math.min(maxScale, floorPx / natural.size))
+            var oneLine = natural.textW * floorPx / natural.size
+            var legible
+            var score = s
+            var cell = null
+            if (st.luckType === 2) {
+                // A photo cell is as wide as a typical name at the floor needs.
+                cw = Math.max(cw, Math.min(cellW, oneLine + 2 * pad + 1))
+                cell = photoCell(st, natural, cw, ch, maxScale, floorPx)
+                score = cell.fontPx * cell.photoH
+                legible = oneLine <= cw - 2 * cell.pad + 0.5 && cell.photoH >= floorPx * 0.75
+            } else if (st.luckType === 1) {
+                legible = true
+            } else {
+                // Text blocks: one line at the floor must fit the cell's height, a typical name its width.
+                legible = floorPx * 1.3 + 2 * pad <= cellH + 0.5 && oneLine + 2 * pad <= cellW + 0.5
+            }
+            if (!best || (legible && !best.legible) || (legible === best.legible && score > best.score + 1e-6))
+                best = { score: score, s: s, cols: cols, rows: rows, w: cw, h: ch, cellW: cellW, cellH: cellH,
+                         cell: cell, legible: legible }
+        }
+        return best
     }
 
     // Columns and cells that fill the box, with blocks as large as it allows; few blocks stay within a
@@ -126,55 +177,70 @@ Item {
             font: data.font || {},
             photoW: Math.max(16, data.maxImgWidth || 160), photoH: Math.max(16, data.maxImgHeight || 200)
         }
-        // Blocks for the winners actually chosen (a batch may find fewer than its size), a page at most.
+        // Blocks for the winners actually chosen (a batch may find fewer than its size), a page at most: as
+        // many as keep the names legible, the pages then made even.
         var announced = Math.max(0, data.count || 0)
         total = _resultKnown ? Math.min(announced, _resultCount) : announced
         _resultKnown = false
-        var n = Math.min(total, pageSize)
-        pages = n > 0 ? Math.ceil(total / n) : 1
-        pageIndex = 0
         var natural = naturalSize(st, data.sample)
         var maxScale = st.luckType === 0 ? 3.2 : 2.2
         var margin = Math.max(10, Math.min(box.width, box.height) * 0.035)
         var availW = Math.max(1, box.width - 2 * margin)
-        var availH = Math.max(1, box.height - 2 * margin - (pages > 1 ? pageLabel.font.pixelSize * 1.4 : 0))
+        var n = Math.min(total, pageSize)
         var best = null
-        for (var cols = 1; cols <= Math.max(1, n); ++cols) {
-            var rows = Math.ceil(n / cols)
-            var cellW = (availW - (cols - 1) * st.dotX) / cols
-            var cellH = (availH - (rows - 1) * st.dotY) / rows
-            if (cellW <= 0 || cellH <= 0)
-                continue
-            var s = Math.min(cellW / natural.w, cellH / natural.h, maxScale)
-            var cw = Math.min(cellW, natural.w * s * 1.6)
-            var ch = Math.min(cellH, natural.h * maxScale)
-            var score = s
-            var cell = null
-            if (st.luckType === 2) {
-                cell = photoCell(st, natural, cw, ch, maxScale)
-                score = cell.fontPx * cell.photoH
+        var floorPx = 0
+        for (;;) {
+            pages = n > 0 ? Math.ceil(total / n) : 1
+            n = pages > 1 ? Math.ceil(total / pages) : n
+            var availH = Math.max(1, box.height - 2 * margin - (pages > 1 ? pageLabel.font.pixelSize * 1.4 : 0))
+            floorPx = legibleFloor(n)
+            best = bestGrid(st, natural, n, availW, availH, maxScale, floorPx)
+            if (!(best && best.legible) && (st.dotX > 4 || st.dotY > 4)) {
+                // Closer blocks before fewer: the template's spacing gives way to legible names.
+                var close = Object.assign({}, st, { dotX: Math.min(st.dotX, 4), dotY: Math.min(st.dotY, 4) })
+                var closer = bestGrid(close, natural, n, availW, availH, maxScale, floorPx)
+                if (closer && closer.legible) {
+                    st = close
+                    best = closer
+                }
             }
-            if (!best || score > best.score + 1e-6)
-                best = { score: score, s: s, cols: cols, rows: rows, w: cw, h: ch, cell: cell }
+            if (n <= 1 || (best && best.legible))
+                break
+            n = Math.max(1, Math.min(n - 1, Math.floor(n * 0.9)))
         }
+        pageIndex = 0
         if (!best)
-            best = { s: 0.05, cols: 1, rows: 1, w: natural.w * 0.05, h: natural.h * 0.05, cell: null }
+            best = { s: 0.05, cols: 1, rows: 1, w: natural.w * 0.05, h: natural.h * 0.05, cellW: availW, cellH: availH,
+                     cell: null }
         var scale = Math.max(0.05, best.s)
+        // Names alone: as large as the sample allows, raised to the floor where the cell has the room (a
+        // name wider than its block then wraps there).
+        var textPad = Math.max(2, (st.padding || 0) * scale)
+        var textFontPx = Math.max(8, natural.size * scale)
+        if (st.luckType === 0 && textFontPx < floorPx)
+            textFontPx = Math.max(textFontPx, Math.min(floorPx, (best.cellH - 2 * textPad) / 1.3))
         // Photo and name cells fill the box; text and photo blocks keep their height and share the width.
-        var bw = best.cell ? best.w : Math.max(natural.w * scale, best.w)
-        var bh = best.cell ? best.h : natural.h * scale
+        var bw = best.cell ? best.w
+                           : Math.max(natural.w * scale, best.w,
+                                      Math.min(best.cellW, natural.textW * textFontPx / natural.size + 2 * textPad))
+        // Text blocks keep room for a second line at the floor where the cell has it, so a long name wraps
+        // rather than being cut.
+        var twoLines = 2 * Math.min(floorPx, textFontPx) * 1.45 + 2 * textPad
+        var bh = best.cell ? best.h : Math.max(natural.h * scale,
+                                               Math.min(best.cellH, Math.max(textFontPx * 1.3 + 2 * textPad, twoLines)))
         // A lone winner (the top prize) takes the box: a long name wraps there at the size a short one has.
         if (n === 1 && st.luckType === 0) {
             bw = Math.max(bw, availW * 0.92)
             bh = Math.min(availH, bh * 2)
         }
+        blockMinFontPx = st.luckType === 1 ? 1 : Math.min(floorPx, best.cell ? best.cell.fontPx : textFontPx)
         if (best.cell) {
             blockFontPx = best.cell.fontPx
             blockPhotoW = best.cell.photoW
             blockPhotoH = best.cell.photoH
             blockPad = best.cell.pad
         } else {
-            blockFontPx = Math.max(8, natural.size * scale)
+            blockFontPx = textFontPx
             blockPhotoW = st.photoW * scale
             blockPhotoH = st.photoH * scale
             blockPad = Math.max(2, st.padding * scale)

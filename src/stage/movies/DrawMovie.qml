@@ -84,6 +84,8 @@ Item {
         parent: page.elementLayer
         z: 10000
         box: movie.drawBox
+        screenHeight: movie.height
+        pageScale: page.scaleY
         onLaidOut: stageHost.raise("blocksetok", "ok")
         onLandingBegan: movie.playReveal()
         onLandingFinished: movie.reportStop()

@@ -27,6 +27,9 @@ Item {
     readonly property var tf: st.titleFont || ({})
     readonly property var nf: st.nameFont || ({})
     readonly property int photoMode: st.field5 || 0
+    // Photos with rounded corners, as in the draw's blocks: the picture itself is cut round by the provider,
+    // so no square corner or letterbox edge shows around it.
+    readonly property string photoCorners: "?r=0.12"
 
     // The page dims behind the panel.
     Rectangle {
@@ -160,7 +163,8 @@ Item {
                                             fillMode: Image.PreserveAspectFit
                                             sourceSize.width: 320
                                             sourceSize.height: 400
-                                            source: root.photoMode > 0 ? "image://userpics/" + section.sec.ids[index] : ""
+                                            objectName: "playbackPhoto"
+                                            source: root.photoMode > 0 ? "image://userpics/" + section.sec.ids[index] + root.photoCorners : ""
                                             readonly property bool missing: status !== Image.Ready || implicitWidth <= 1
                                             // A winner without a photo shows the first character, as the blocks do.
                                             Rectangle {
@@ -292,7 +296,8 @@ Item {
                         fillMode: Image.PreserveAspectFit
                         sourceSize.width: 320
                         sourceSize.height: 400
-                        source: root.photoMode > 0 && finale.sec ? "image://userpics/" + finale.sec.ids[index] : ""
+                        objectName: "finalePhoto"
+                        source: root.photoMode > 0 && finale.sec ? "image://userpics/" + finale.sec.ids[index] + root.photoCorners : ""
                     }
                     Text {
                         id: finaleName
