@@ -1,7 +1,7 @@
 #include "EventPackage.h"
 
 #include "DatabaseError.h"
-#include "MainDatabase.h"
+#include "MainDatabaseCheck.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -474,7 +474,7 @@ bool importEvent(const QString& packagePath, const QString& homeFolder, QString*
         }
     }
     // The unpacked database must open as the program will open it: checksums only say it was packed as it is.
-    const QString databaseProblem = MainDatabase::checkFile(stage + QLatin1String(databaseName));
+    const QString databaseProblem = MainDatabaseCheck::checkFile(stage + QLatin1String(databaseName));
     if (!databaseProblem.isEmpty())
         return abandon(QStringLiteral("活动包中的主数据库已损坏，不能使用（%1），已拒绝。").arg(databaseProblem));
     for (const QString& folder : {QStringLiteral("skin"), QStringLiteral("Photos"), QStringLiteral("Music"),

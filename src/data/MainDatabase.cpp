@@ -1,4 +1,5 @@
 #include "MainDatabase.h"
+#include "MainDatabaseCheck.h"
 
 #include "DrawRecord.h"
 
@@ -116,7 +117,7 @@ bool MainDatabase::open(const QString& homeFolder, QString* errorText)
     return false;
 }
 
-QString MainDatabase::checkFile(const QString& path)
+QString MainDatabaseCheck::checkFile(const QString& path)
 {
     const QString name = QStringLiteral("orvanta_check_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     QString problem;

@@ -18,9 +18,6 @@ public:
 
     // Opens home + fileName; false with errorText when the file is missing or not a valid database.
     bool open(const QString& homeFolder, QString* errorText = nullptr);
-    // Checks a database file without writing to it: SQLite's quick_check and the tables the program needs.
-    // The problem in Chinese, or empty text for a usable file.
-    static QString checkFile(const QString& path);
     void close();
     QSqlDatabase db() const;
     QString lastError() const { return m_lastError; }

@@ -178,6 +178,11 @@ void SelectComboItem(QComboBox* combo, const QString& text)
     combo->setCurrentIndex(0);
 }
 
+namespace {
+// However many characters are hidden, the replacement shows at most this often.
+constexpr qsizetype maxMaskReplacements = 3;
+}
+
 QString MaskText(const QString& text, int left, int right, const QString& replacement)
 {
     if (text.isEmpty())

@@ -39,9 +39,7 @@ bool DeletePhotoFiles(const QString& folder, const QString& home);
 void FillChineseFonts(QComboBox* combo);
 // Selects the first entry whose trimmed text equals text; the first entry otherwise.
 void SelectComboItem(QComboBox* combo, const QString& text);
-// Privacy masking: keeps left and right characters and puts replacement in place of each hidden one, at
-// most maxMaskReplacements times.
-inline constexpr int maxMaskReplacements = 3;
+// Privacy masking: keeps left and right characters and puts replacement in place of each hidden one.
 QString MaskText(const QString& text, int left, int right, const QString& replacement);
 // The chosen colour, or an invalid QColor on cancel. Custom colours live for the life of the process.
 QColor PickColor(DialogService& dialogs, const QColor& initial, bool fullOpen);
