@@ -298,15 +298,24 @@ int fairness(const QCommandLineParser& parser)
     if (!engine.loadJx(prize, true))
         return 1;
     const int starts = BenchOptions::number(parser, QStringLiteral("starts"), 1, 10000000);
+    std::vector<double> perStart;
+    perStart.reserve(size_t(starts));
     for (int i = 0; i < starts; ++i) {
-        engine.start();
+        double ms = timed([&] { engine.start(); });
         for (qint64 id : engine.lastBatch())
             out << id << '\n';
-        engine.clear();
+        ms += timed([&] { engine.clear(); });
+        perStart.push_back(ms);
         stage.clear();
     }
     std::printf("%d Starts of %d winners on prize %lld written to %s\n", starts, engine.batchSize(), prize,
                 qPrintable(file.fileName()));
+    // A Start (with its Clear) must cost the same with a long record behind it as with a short one.
+    const size_t window = std::min<size_t>(1000, perStart.size());
+    const Figures first = figuresOf({perStart.begin(), perStart.begin() + qsizetype(window)});
+    const Figures last = figuresOf({perStart.end() - qsizetype(window), perStart.end()});
+    std::printf("  Start + Clear, first %zu: median %.2f ms, p95 %.2f ms; last %zu: median %.2f ms, p95 %.2f ms (%.2fx)\n",
+                window, first.median, first.p95, window, last.median, last.p95, last.median / first.median);
     return 0;
 }
 
