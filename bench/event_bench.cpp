@@ -163,7 +163,7 @@ int liveCopy(const QList<int>& sizes, int changes)
         }
         const qint64 journalBytes = QFileInfo(journal.journalPath()).size();
         std::printf("  %8d participants, after (journal):        %7.1f ms and %7.1f ms CPU per change (median of %d; "
-                    "max %.1f ms), %.0f bytes per change; %.1f%% of a core over a 5-s draw cycle; first package %.0f ms\n",
+                    "max %.1f ms), %.0f bytes per change; %.2f%% of a core over a 5-s draw cycle; first package %.0f ms\n",
                     size, median(wall), median(cpu), changes, *std::max_element(wall.begin(), wall.end()),
                     double(journalBytes) / changes, median(cpu) / 50.0, base.wallMs);
 
