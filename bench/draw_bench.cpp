@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -167,7 +168,12 @@ bool measure(int size, int rounds, Table& table)
     // Sealing the event (copy and digest of the participant list), done when the draw screen opens.
     {
         DrawRecord record(db);
-        table.add(size, QStringLiteral("seal when the draw screen opens"), {timed([&] { record.ensureSealed(); })}, 0);
+        timespec before{}, after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        table.add(size, QStringLiteral("seal (the draw screen's worker reads the same)"), {timed([&] { record.ensureSealed(); })}, 3000);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        std::printf("  seal of %d participants: %.0f ms of CPU\n", size,
+                    (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6);
     }
 
     // The first Start of a freshly opened draw screen: the longest name is read once.

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int columns = 6;
-constexpr int compressionLevel = 3;
+constexpr int compressionLevel = 1;
 enum Tag : char { TagNull = 0, TagInteger = 1, TagText = 2 };
 
 void putVarint(QByteArray& out, quint64 value)
