@@ -96,7 +96,11 @@ void LiveCopy::journalRefresh()
         return;
     }
     if (changes.isEmpty()) {
-        emit finished(true);
+        // Nothing to write; a folder gone (the stick pulled) is still told.
+        const bool there = QFileInfo(m_baseFolder).isDir();
+        if (!there)
+            report(Outcome{Failure::MissingFolder, {}}, packagePath());
+        emit finished(there);
         return;
     }
     const QString package = QDir(m_baseFolder).filePath(fileName(m_home));
@@ -131,6 +135,7 @@ void LiveCopy::beginBase()
     if (m_base.isEmpty() && m_recorder.isActive())
         m_recorder.take(dropped, &error);
     m_nextBase = LiveJournal::newBase();
+    m_nextBroken = false;
     m_dataVersion = dataVersion();
     m_nextHash.clear();
     if (!LiveJournal::writeBase(connection, m_nextBase, &error)
@@ -162,12 +167,24 @@ void LiveCopy::write(const QString& path, const QByteArray& bytes, bool report)
         const Outcome outcome = ok ? Outcome{} : failureIn(folder, error);
         QMetaObject::invokeMethod(this, [this, outcome, report, path] {
             --m_writesPending;
+            if (outcome.failure != Failure::None)
+                journalLost(path);
             if (outcome.failure != Failure::None || report) {
                 this->report(outcome, path);
                 emit finished(outcome.failure == Failure::None);
             }
         }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
+}
+
+// A journal missing a line is of no more use past it: the next refresh writes a whole package again.
+void LiveCopy::journalLost(const QString& path)
+{
+    const QString package = QDir(m_baseFolder).filePath(fileName(m_home));
+    if (!m_base.isEmpty() && path == LiveJournal::journalPath(package, m_base))
+        m_base.clear();
+    if (!m_nextBase.isEmpty() && path == LiveJournal::journalPath(package, m_nextBase))
+        m_nextBroken = true;
 }
 
 void LiveCopy::removeLater(const QString& path)
@@ -228,7 +245,7 @@ void LiveCopy::done(const Outcome& outcome, const QString& packagePath)
     const bool ok = outcome.failure == Failure::None;
     if (!m_nextBase.isEmpty()) {
         const QString next = LiveJournal::journalPath(packagePath, m_nextBase);
-        if (ok) {
+        if (ok && !m_nextBroken) {
             // The new package is in place and its journal complete: the old journal is of no more use.
             if (!m_base.isEmpty())
                 removeLater(LiveJournal::journalPath(packagePath, m_base));
@@ -240,6 +257,7 @@ void LiveCopy::done(const Outcome& outcome, const QString& packagePath)
         }
         m_nextBase.clear();
         m_nextHash.clear();
+        m_nextBroken = false;
     }
     report(outcome, packagePath);
     emit finished(ok);
@@ -251,7 +269,7 @@ void LiveCopy::report(const Outcome& outcome, const QString& packagePath)
 {
     if (outcome.failure == Failure::None) {
         m_told = Failure::None;
-        if (!packagePath.endsWith(QLatin1String(".journal")))
+        if (packagePath.endsWith(QLatin1String(".zip")))
             emit refreshed(packagePath);
         return;
     }

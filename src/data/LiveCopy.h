@@ -75,6 +75,7 @@ private:
     // Appends bytes to path on the writer thread, in order; report: finished() follows it.
     void write(const QString& path, const QByteArray& bytes, bool report);
     void removeLater(const QString& path);
+    void journalLost(const QString& path);
     // Changes on every commit of another connection to the main database.
     qint64 dataVersion() const;
 
@@ -89,6 +90,7 @@ private:
     LiveJournal::Recorder m_recorder;
     QString m_base;            // the package in the folder follows it (empty: none yet)
     QString m_nextBase;        // of the package being written
+    bool m_nextBroken = false; // a line of its journal could not be written
     QString m_baseFolder;      // where m_base's package and journal are
     QByteArray m_hash;         // the chain of m_base's journal
     QByteArray m_nextHash;
