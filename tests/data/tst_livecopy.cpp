@@ -326,6 +326,40 @@ private slots:
         QCOMPARE(everyRow(copy.packagePath(), scratch, QStringLiteral("copy")), fullPackageRows(home.path(), scratch));
     }
 
+    // The stick pulled: the change cannot be appended and this is told; with the stick back, the journal
+    // missing that change is not continued: a whole package is written and opens to the event of now.
+    void journalLineLostStartsAWholePackage()
+    {
+        TestHome home;
+        QTemporaryDir root, scratch;
+        QVERIFY(home.isValid() && root.isValid() && scratch.isValid());
+        const QString stick = root.filePath(QStringLiteral("U盘"));
+        QVERIFY(QDir().mkpath(stick));
+        MainDatabase db;
+        QVERIFY(db.open(home.path()));
+        exec(db, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (9001, '张三', '1')");
+        LiveCopy copy(home.path());
+        copy.setDatabase(&db);
+        copy.setFolder(stick);
+        QSignalSpy finished(&copy, &LiveCopy::finished);
+        QSignalSpy failed(&copy, &LiveCopy::failed);
+        copy.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+
+        QVERIFY(QDir(stick).removeRecursively());
+        QVERIFY(ResultOperations::recordWinners(db, {9001}, firstPrize(db), QDateTime(QDate(2027, 1, 1), QTime(20, 0))));
+        copy.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 60000);
+        QCOMPARE(finished.last().at(0).toBool(), false);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.first().at(0).toString().contains(QStringLiteral("找不到")));
+
+        QVERIFY(QDir().mkpath(stick));
+        copy.refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(copy.exportsStarted() == 2 && !copy.isBusy(), 60000);
+        QCOMPARE(everyRow(copy.packagePath(), scratch, QStringLiteral("copy")), fullPackageRows(home.path(), scratch));
+    }
+
     // A process recording winner after winner, its live copy appending each to the journal, killed with
     // SIGKILL at random moments: the package and journal open, and hold every winner recorded more than a
     // second before the kill, with no gap.
