@@ -95,12 +95,19 @@ void LiveCopy::journalRefresh()
         emit finished(false);
         return;
     }
+    // Changes committed on another connection (check-ins by phone) are not in the journal: they reach the
+    // folder with a new package.
+    const qint64 version = dataVersion();
+    const bool othersChanged = version != m_dataVersion;
+    m_dataVersion = version;
     if (changes.isEmpty()) {
         // Nothing to write; a folder gone (the stick pulled) is still told.
         const bool there = QFileInfo(m_baseFolder).isDir();
         if (!there)
             report(Outcome{Failure::MissingFolder, {}}, packagePath());
         emit finished(there);
+        if (there && othersChanged && m_nextBase.isEmpty() && !m_thread)
+            beginBase();
         return;
     }
     const QString package = QDir(m_baseFolder).filePath(fileName(m_home));
@@ -111,11 +118,6 @@ void LiveCopy::journalRefresh()
     }
     if (!m_nextBase.isEmpty())
         write(LiveJournal::journalPath(package, m_nextBase), LiveJournal::line(changes, m_nextHash), true);
-    // Changes committed on another connection (check-ins by phone) are not in the journal: they reach the
-    // folder with a new package.
-    const qint64 version = dataVersion();
-    const bool othersChanged = version != m_dataVersion;
-    m_dataVersion = version;
     if ((m_journalBytes > m_journalLimit || othersChanged) && m_nextBase.isEmpty() && !m_thread)
         beginBase();
 }

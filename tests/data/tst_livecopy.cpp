@@ -360,6 +360,30 @@ private slots:
         QCOMPARE(everyRow(copy.packagePath(), scratch, QStringLiteral("copy")), fullPackageRows(home.path(), scratch));
     }
 
+    // A change committed on another connection (the check-in service's) is not in the journal: the next
+    // refresh writes a whole package, which holds it.
+    void changeOfAnotherConnectionGivesAWholePackage()
+    {
+        TestHome home;
+        QTemporaryDir stick, scratch;
+        QVERIFY(home.isValid() && stick.isValid() && scratch.isValid());
+        MainDatabase db;
+        QVERIFY(db.open(home.path()));
+        LiveCopy copy(home.path());
+        copy.setDatabase(&db);
+        copy.setFolder(stick.path());
+        copy.refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(copy.exportsStarted() == 1 && !copy.isBusy(), 60000);
+        {
+            MainDatabase other;
+            QVERIFY(other.open(home.path()));
+            exec(other, "INSERT INTO UserList (ID, UserName, UserPart) VALUES (9001, '张三', '1')");
+        }
+        copy.refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(copy.exportsStarted() == 2 && !copy.isBusy(), 60000);
+        QCOMPARE(everyRow(copy.packagePath(), scratch, QStringLiteral("copy")), fullPackageRows(home.path(), scratch));
+    }
+
     // A process recording winner after winner, its live copy appending each to the journal, killed with
     // SIGKILL at random moments: the package and journal open, and hold every winner recorded more than a
     // second before the kill, with no gap.
