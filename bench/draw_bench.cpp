@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -167,7 +168,12 @@ bool measure(int size, int rounds, Table& table)
     // Sealing the event (copy and digest of the participant list), done when the draw screen opens.
     {
         DrawRecord record(db);
-        table.add(size, QStringLiteral("seal when the draw screen opens"), {timed([&] { record.ensureSealed(); })}, 0);
+        timespec before{}, after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        table.add(size, QStringLiteral("seal (the draw screen's worker reads the same)"), {timed([&] { record.ensureSealed(); })}, 3000);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        std::printf("  seal of %d participants: %.0f ms of CPU\n", size,
+                    (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6);
     }
 
     // The first Start of a freshly opened draw screen: the longest name is read once.
@@ -298,15 +304,24 @@ int fairness(const QCommandLineParser& parser)
     if (!engine.loadJx(prize, true))
         return 1;
     const int starts = BenchOptions::number(parser, QStringLiteral("starts"), 1, 10000000);
+    std::vector<double> perStart;
+    perStart.reserve(size_t(starts));
     for (int i = 0; i < starts; ++i) {
-        engine.start();
+        double ms = timed([&] { engine.start(); });
         for (qint64 id : engine.lastBatch())
             out << id << '\n';
-        engine.clear();
+        ms += timed([&] { engine.clear(); });
+        perStart.push_back(ms);
         stage.clear();
     }
     std::printf("%d Starts of %d winners on prize %lld written to %s\n", starts, engine.batchSize(), prize,
                 qPrintable(file.fileName()));
+    // A Start (with its Clear) must cost the same with a long record behind it as with a short one.
+    const size_t window = std::min<size_t>(1000, perStart.size());
+    const Figures first = figuresOf({perStart.begin(), perStart.begin() + qsizetype(window)});
+    const Figures last = figuresOf({perStart.end() - qsizetype(window), perStart.end()});
+    std::printf("  Start + Clear, first %zu: median %.2f ms, p95 %.2f ms; last %zu: median %.2f ms, p95 %.2f ms (%.2fx)\n",
+                window, first.median, first.p95, window, last.median, last.p95, last.median / first.median);
     return 0;
 }
 

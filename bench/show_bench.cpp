@@ -34,6 +34,7 @@
 #include "StopProtection.h"
 #include "EventPackage.h"
 #include "HomeFolder.h"
+#include "ListSealer.h"
 #include "LiveCopy.h"
 #include "IniFile.h"
 #include "MainDatabase.h"
@@ -57,6 +58,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QQuickWidget>
@@ -344,6 +346,13 @@ bool runUntil(const std::function<bool()>& done, int limitMs = 30000)
     return true;
 }
 
+// The main database's size with its journal folded in.
+double databaseMegabytes(MainDatabase& db, const QString& home)
+{
+    QSqlQuery(db.db()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    return QFileInfo(home + QLatin1String(MainDatabase::fileName)).size() / 1048576.0;
+}
+
 int scaleOf(int size)
 {
     QTemporaryDir temporary;
@@ -371,6 +380,7 @@ int scaleOf(int size)
                 clock.nsecsElapsed() / 1e6, qPrintable(main->progressText()));
 
     // Start button to the page showing the prize.
+    const double databaseBefore = databaseMegabytes(db, home);
     clock.restart();
     main->openDrawScreen();
     frmStart* screen = main->drawScreen();
@@ -381,6 +391,13 @@ int scaleOf(int size)
         return 1;
     std::printf("  start button to page showing prize %-10lld %8.0f ms   (goal <= 500)\n",
                 screen->engine().currentPrizeId(), clock.nsecsElapsed() / 1e6);
+    // The seal, made in the background meanwhile: when it is done, and what it added to the database.
+    if (!runUntil([&] { return !screen->sealer()->isRunning(); }, 60000))
+        return 1;
+    const double databaseAfter = databaseMegabytes(db, home);
+    std::printf("  start button to list sealed                   %8.0f ms   (goal <= 3000); database %.0f -> %.0f MB "
+                "(+%.0f%%, goal <= 20%%)\n", clock.nsecsElapsed() / 1e6, databaseBefore, databaseAfter,
+                (databaseAfter / databaseBefore - 1) * 100);
 
     // A batch drawn on the movie, names pushed by tmAS; frames timed around the recording.
     QQuickWindow* window = qobject_cast<QQuickWidget*>(movie)->quickWindow();

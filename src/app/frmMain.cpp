@@ -104,6 +104,7 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
 
     // Made first: the first statistics (tjJX below) ask for a refresh.
     m_liveCopy = new LiveCopy(m_context.home, this);
+    m_liveCopy->setDatabase(&m_context.db);
     m_liveCopy->setFolder(m_context.settings.liveCopyFolder);
     connect(m_liveCopy, &LiveCopy::failed, this, &frmMain::liveCopyFailed);
 

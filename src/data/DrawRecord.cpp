@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "DrawRandom.h"
+#include "ListSnapshot.h"
 #include "MainDatabase.h"
 #include "SqlTransaction.h"
 
@@ -31,6 +32,27 @@ const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS DrawListRow (Snap INTEGER NOT NULL, ID INTEGER NOT NULL, UserName TEXT, "
     "UserPart TEXT, DiffNum INTEGER, UserStatus INTEGER, JxID TEXT, PRIMARY KEY (Snap, ID)) WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS DrawChanged (What TEXT PRIMARY KEY)",
+    // List copies kept compactly (ListSnapshot); DrawListRow holds those of earlier versions.
+    "CREATE TABLE IF NOT EXISTS DrawListPack (Snap INTEGER NOT NULL, Part INTEGER NOT NULL, Data BLOB NOT NULL, "
+    "PRIMARY KEY (Snap, Part))",
+    // The Start path reads the record by kind and the number of Starts made, neither by a scan.
+    "CREATE INDEX IF NOT EXISTS DrawRecord_Kind ON DrawRecord (Kind, Seq)",
+    "CREATE TABLE IF NOT EXISTS DrawRecordTally (ID INTEGER PRIMARY KEY CHECK (ID = 1), Starts INTEGER NOT NULL)",
+    "INSERT INTO DrawRecordTally (ID, Starts) SELECT 1, (SELECT COUNT(*) FROM DrawRecord WHERE Kind IN ('batch', "
+    "'abandon')) WHERE NOT EXISTS (SELECT 1 FROM DrawRecordTally)",
+    "CREATE TRIGGER IF NOT EXISTS DrawRecordTally_Insert AFTER INSERT ON DrawRecord WHEN NEW.Kind IN ('batch', "
+    "'abandon') BEGIN UPDATE DrawRecordTally SET Starts = Starts + 1 WHERE ID = 1; END",
+    "CREATE TRIGGER IF NOT EXISTS DrawRecordTally_Delete AFTER DELETE ON DrawRecord WHEN OLD.Kind IN ('batch', "
+    "'abandon') BEGIN UPDATE DrawRecordTally SET Starts = Starts - 1 WHERE ID = 1; END",
+    // While the list is read for a seal elsewhere (beginSeal() to finishSeal()), a change to it makes that
+    // reading stale.
+    "CREATE TABLE IF NOT EXISTS DrawSealing (ID INTEGER PRIMARY KEY CHECK (ID = 1), Touched INTEGER NOT NULL)",
+    "CREATE TRIGGER IF NOT EXISTS DrawSealing_UserInsert AFTER INSERT ON UserList "
+    "WHEN EXISTS (SELECT 1 FROM DrawSealing) BEGIN UPDATE DrawSealing SET Touched = 1; END",
+    "CREATE TRIGGER IF NOT EXISTS DrawSealing_UserDelete AFTER DELETE ON UserList "
+    "WHEN EXISTS (SELECT 1 FROM DrawSealing) BEGIN UPDATE DrawSealing SET Touched = 1; END",
+    "CREATE TRIGGER IF NOT EXISTS DrawSealing_UserUpdate AFTER UPDATE OF ID, UserName, UserPart, DiffNum, JxID, "
+    "UserStatus ON UserList WHEN EXISTS (SELECT 1 FROM DrawSealing) BEGIN UPDATE DrawSealing SET Touched = 1; END",
     // Changes after the seal that no recorded operation explains: recorded before the next Start.
     "CREATE TRIGGER IF NOT EXISTS DrawRecord_UserInsert AFTER INSERT ON UserList "
     "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('list'); END",
@@ -213,80 +235,13 @@ bool DrawRecord::append(QJsonObject entry, QString* errorText, qint64* entryNo)
 
 bool DrawRecord::snapshotList(qint64 entryNo, qint64& count, QString& digest, QString* errorText)
 {
-    QSqlQuery copy(m_db.db());
-    copy.prepare(QStringLiteral("INSERT INTO DrawListRow (Snap, ID, UserName, UserPart, DiffNum, UserStatus, JxID) "
-                                "SELECT ?, ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM UserList"));
-    copy.addBindValue(entryNo);
-    if (!copy.exec())
-        return fail(recordWork, copy.lastError().text(), errorText);
-    // One ordered pass over the copy, hashed as it streams by: through SQLite's own interface where the
-    // driver offers it (a million rows in well under a second), else through QSqlQuery.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    count = 0;
-    const QVariant handle = m_db.db().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(connection,
-                               "SELECT ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM DrawListRow "
-                               "WHERE Snap = ?1 ORDER BY ID",
-                               -1, &statement, nullptr)
-            != SQLITE_OK)
-            return fail(recordWork, QString::fromUtf8(sqlite3_errmsg(connection)), errorText);
-        sqlite3_bind_int64(statement, 1, entryNo);
-        QByteArray line;
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-            line.clear();
-            for (int i = 0; i < 6; ++i) {
-                if (i > 0)
-                    line += '\t';
-                switch (sqlite3_column_type(statement, i)) {
-                case SQLITE_NULL: line += "\\N"; break;
-                case SQLITE_TEXT: {
-                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-                    const int size = sqlite3_column_bytes(statement, i);
-                    for (int k = 0; k < size; ++k) {
-                        switch (text[k]) {
-                        case '\\': line += "\\\\"; break;
-                        case '\t': line += "\\t"; break;
-                        case '\n': line += "\\n"; break;
-                        case '\r': line += "\\r"; break;
-                        default: line += text[k];
-                        }
-                    }
-                    break;
-                }
-                case SQLITE_INTEGER: line += QByteArray::number(sqlite3_column_int64(statement, i)); break;
-                case SQLITE_FLOAT: line += QByteArray::number(QVariant(sqlite3_column_double(statement, i)).toLongLong()); break;
-                default: line += '0'; break;   // a blob, as canonicalLine() writes it
-                }
-            }
-            line += '\n';
-            hash.addData(line);
-            ++count;
-        }
-        sqlite3_finalize(statement);
-        if (step != SQLITE_DONE)
-            return fail(recordWork, QString::fromUtf8(sqlite3_errmsg(connection)), errorText);
-        digest = QString::fromLatin1(hash.result().toHex());
-        return true;
-    }
-    QSqlQuery rows(m_db.db());
-    rows.setForwardOnly(true);
-    rows.prepare(QStringLiteral("SELECT ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM DrawListRow "
-                                "WHERE Snap = ? ORDER BY ID"));
-    rows.addBindValue(entryNo);
-    if (!rows.exec())
-        return fail(recordWork, rows.lastError().text(), errorText);
-    QVariantList values(6);
-    while (rows.next()) {
-        for (int i = 0; i < 6; ++i)
-            values[i] = rows.value(i);
-        hash.addData(canonicalLine(values));
-        ++count;
-    }
-    digest = QString::fromLatin1(hash.result().toHex());
+    ListSnapshot list;
+    QString detail;
+    sqlite3* connection = ListSnapshot::handleOf(m_db.db());
+    if (!connection || !ListSnapshot::read(connection, list, &detail) || !list.store(m_db.db(), entryNo, &detail))
+        return fail(recordWork, detail, errorText);
+    count = list.count;
+    digest = list.digest;
     return true;
 }
 
@@ -322,17 +277,34 @@ bool DrawRecord::ensureSealed(QString* errorText)
     SqlTransaction transaction(db);
     if (!transaction.isActive())
         return fail(recordWork, db.lastError().text(), errorText);
+    ListSnapshot list;
+    QString detail;
+    sqlite3* connection = ListSnapshot::handleOf(db);
+    if (!connection || !ListSnapshot::read(connection, list, &detail))
+        return fail(recordWork, detail, errorText);
+    if (!writeSeal(list, errorText))
+        return false;
+    if (!transaction.commit())
+        return fail(recordWork, db.lastError().text(), errorText);
+    return true;
+}
+
+// The seal of list (read in the caller's transaction, or unchanged since it was read) and of the prizes
+// and check-ins of now, inside the caller's transaction.
+bool DrawRecord::writeSeal(const ListSnapshot& list, QString* errorText)
+{
+    QSqlDatabase db = m_db.db();
     const QByteArray seed = DrawRandom::freshSeed();
     QSqlQuery secret(db);
     secret.prepare(QStringLiteral("INSERT OR REPLACE INTO DrawSecret (ID, Seed) VALUES (1, ?)"));
     secret.addBindValue(QString::fromLatin1(seed.toHex()));
     QSqlQuery clear(db);
-    if (!secret.exec() || !clear.exec(QStringLiteral("DELETE FROM DrawListRow")))
+    if (!secret.exec() || !clear.exec(QStringLiteral("DELETE FROM DrawListRow"))
+        || !clear.exec(QStringLiteral("DELETE FROM DrawListPack")) || !clear.exec(QStringLiteral("DELETE FROM DrawSealing")))
         return fail(recordWork, db.lastError().text(), errorText);
-    qint64 count = 0;
-    QString listDigest;
-    if (!snapshotList(1, count, listDigest, errorText))
-        return false;
+    QString detail;
+    if (!list.store(db, 1, &detail))
+        return fail(recordWork, detail, errorText);
     QJsonArray prizes;
     QString prizeDigest;
     if (!prizeState(prizes, prizeDigest, errorText))
@@ -342,18 +314,14 @@ bool DrawRecord::ensureSealed(QString* errorText)
         return false;
     QJsonObject entry{{QStringLiteral("kind"), QStringLiteral("seal")},
                       {QStringLiteral("algorithm"), QStringLiteral("orvanta-draw/1")},
-                      {QStringLiteral("participants"), count},
-                      {QStringLiteral("listDigest"), listDigest},
+                      {QStringLiteral("participants"), list.count},
+                      {QStringLiteral("listDigest"), list.digest},
                       {QStringLiteral("prizes"), prizes.size()},
                       {QStringLiteral("prizeDigest"), prizeDigest},
                       {QStringLiteral("prizeList"), prizes},
                       {QStringLiteral("commitment"), DrawRandom::commitment(seed)},
                       {QStringLiteral("checkedIn"), checkedIn}};
-    if (!append(entry, errorText))
-        return false;
-    if (!transaction.commit())
-        return fail(recordWork, db.lastError().text(), errorText);
-    return true;
+    return append(entry, errorText);
 }
 
 bool DrawRecord::seal(std::optional<Seal>& out, QString* errorText)
@@ -507,8 +475,7 @@ std::optional<QString> DrawRecord::publicNumber()
 bool DrawRecord::startsMade(qint64& out, QString* errorText)
 {
     QSqlQuery query(m_db.db());
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM DrawRecord WHERE Kind IN ('batch', 'abandon')"))
-        || !query.next())
+    if (!query.exec(QStringLiteral("SELECT Starts FROM DrawRecordTally WHERE ID = 1")) || !query.next())
         return fail(recordWork, query.lastError().text(), errorText);
     out = query.value(0).toLongLong();
     return true;
@@ -630,6 +597,21 @@ bool DrawRecord::exportTo(const QString& path, QString* errorText)
         const QString kind = entries.value(1).toString();
         if (kind != QLatin1String("seal") && kind != QLatin1String("list"))
             continue;
+        const QByteArray head = "{\"kind\":\"row\",\"snap\":" + QByteArray::number(lastSeq) + ",\"r\":";
+        const auto writeRow = [&](const QVariantList& values) {
+            QJsonArray row;
+            for (const QVariant& value : values)
+                row.append(jsonOf(value));
+            file.write(head);
+            file.write(QJsonDocument(row).toJson(QJsonDocument::Compact));
+            file.write("}\n");
+        };
+        bool packed = false;
+        QString detail;
+        if (!ListSnapshot::forEachRow(db, lastSeq, writeRow, &packed, &detail))
+            return fail(recordWork, detail, errorText);
+        if (packed)
+            continue;
         QSqlQuery rows(db);
         rows.setForwardOnly(true);
         rows.prepare(QStringLiteral("SELECT ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM DrawListRow "
@@ -637,14 +619,11 @@ bool DrawRecord::exportTo(const QString& path, QString* errorText)
         rows.addBindValue(lastSeq);
         if (!rows.exec())
             return fail(recordWork, rows.lastError().text(), errorText);
-        const QByteArray head = "{\"kind\":\"row\",\"snap\":" + QByteArray::number(lastSeq) + ",\"r\":";
+        QVariantList values(6);
         while (rows.next()) {
-            QJsonArray row;
             for (int i = 0; i < 6; ++i)
-                row.append(jsonOf(rows.value(i)));
-            file.write(head);
-            file.write(QJsonDocument(row).toJson(QJsonDocument::Compact));
-            file.write("}\n");
+                values[i] = rows.value(i);
+            writeRow(values);
         }
     }
     if (lastSeq == 0)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class MainDatabase;
+struct ListSnapshot;
 
 // The draw's public record (公证记录): a hash chain of entries in the main database, each the compact JSON
 // text of one operation that changes who may win, carrying the SHA-256 of the entry before it.
@@ -48,6 +49,11 @@ public:
     bool seal(std::optional<Seal>& out, QString* errorText = nullptr);
     // Seals the event when it has no seal yet (a no-op otherwise).
     bool ensureSealed(QString* errorText = nullptr);
+    // The seal of a list read elsewhere (ListSealer reads it on a connection of its own, off the window
+    // thread): beginSeal() before the reading starts; finishSeal() seals with what was read unless the list
+    // changed since beginSeal() (stale: read it again). finishSeal() is a no-op once sealed.
+    bool beginSeal(QString* errorText = nullptr);
+    bool finishSeal(const ListSnapshot& list, bool& stale, QString* errorText = nullptr);
     // Records changes made to the participants or prizes since the last entry (outside recorded operations).
     bool catchUp(QString* errorText = nullptr);
     // True when check-ins changed since the last entry and are not recorded yet.
@@ -95,6 +101,7 @@ public:
 private:
     bool append(QJsonObject entry, QString* errorText, qint64* entryNo = nullptr);
     bool snapshotList(qint64 entryNo, qint64& count, QString& digest, QString* errorText);
+    bool writeSeal(const ListSnapshot& list, QString* errorText);
     bool prizeState(QJsonArray& rows, QString& digest, QString* errorText);
     // Who is checked in, ascending, for the seal; the log of earlier check-ins is emptied (the list holds them).
     bool checkedInAtSeal(QJsonArray& ids, QString* errorText);

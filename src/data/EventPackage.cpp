@@ -1,5 +1,7 @@
 #include "EventPackage.h"
 
+#include "LiveJournal.h"
+
 #include "DatabaseError.h"
 #include "MainDatabaseCheck.h"
 
@@ -480,6 +482,11 @@ bool importEvent(const QString& packagePath, const QString& homeFolder, QString*
     for (const QString& folder : {QStringLiteral("skin"), QStringLiteral("Photos"), QStringLiteral("Music"),
                                   QStringLiteral("record"), QStringLiteral("History"), QStringLiteral("sys")})
         QDir().mkpath(stage + folder);
+
+    // A live copy's journal beside the package brings the changes made after the package was written.
+    QString journalError;
+    if (!LiveJournal::replayBeside(packagePath, stage + QLatin1String(databaseName), &journalError))
+        return abandon(journalError);
 
     // The event being replaced is kept as a package in the new event's History/.
     QString kept;

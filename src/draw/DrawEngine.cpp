@@ -214,8 +214,22 @@ bool DrawEngine::previousJx()
     return loadJx(found->id, false);
 }
 
+void DrawEngine::setSealPending(bool pending)
+{
+    m_sealPending = pending;
+    if (!pending && m_startWaiting) {
+        m_startWaiting = false;
+        start();
+    }
+}
+
 void DrawEngine::start()
 {
+    if (m_sealPending) {
+        m_startWaiting = true;
+        emit startWaitsForSeal();
+        return;
+    }
     if (m_unsaved && !settleUnsavedBatch())
         return;
     m_resultRecorded = false;

@@ -54,6 +54,9 @@ public:
     void start();
     // Records the batch chosen at Start, in one transaction, before the Stage reveals it.
     void stop();
+    // While the list is being sealed a Start waits: it is kept and made as soon as the seal is done.
+    void setSealPending(bool pending);
+    bool isStartWaiting() const { return m_startWaiting; }
     // Abandons a running draw; once Stop has fixed the batch it no longer acts.
     void clear();
     // Undoes the batch just recorded, after asking; does nothing when the prize on screen has none.
@@ -96,6 +99,8 @@ signals:
     void prizeLoaded(qint64 prizeId);
     // Winners were chosen and the names scroll; the stop protection and the start music begin.
     void drawStarted();
+    // Start was pressed while the list is being sealed; it is made once the seal is done.
+    void startWaitsForSeal();
     // Start found no candidate; the background music resumes.
     void noCandidate();
     // Every Start that chose winners: how many came from inside the prize's range and how many were
@@ -163,4 +168,6 @@ private:
     bool m_cancelShown = false;     // what the Stage was last told about "撤消中奖"
     bool m_scrolling = false;
     std::optional<QString> m_sampleName;
+    bool m_sealPending = false;
+    bool m_startWaiting = false;
 };

@@ -6,9 +6,12 @@
 #include "ResultOperations.h"
 
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -18,6 +21,12 @@ const QString prizeColumns = QStringLiteral(
 
 // Random probes per Start: enough to fill a batch when most IDs are eligible, bounded so that a sparse
 // table costs little before the whole-table ordering takes over.
+// A pool is read whole once this many probes hit it less than once in smallPoolHitPercent, if it has at
+// most smallPoolRows rows.
+constexpr int smallPoolAfterProbes = 64;
+constexpr int smallPoolHitPercent = 100;
+constexpr qint64 smallPoolRows = 20000;
+
 int probeCount(int count)
 {
     return std::min(4000, 16 * count + 64);
@@ -307,8 +316,54 @@ bool DrawQueries::choose(const DrawRule& rule, int count, const QByteArray& key,
         return true;
 
     const auto poolOf = [this](const Condition& condition) {
+        // A pool that probes keep missing is small: it is read once (by the DiffNum index where the rule
+        // allows) and later probes and the list are answered from memory, with the same answers.
+        struct Known {
+            int probes = 0;
+            int hits = 0;
+            bool large = false;
+            std::optional<QSet<qint64>> set;
+            QList<qint64> sorted;
+        };
+        auto known = std::make_shared<Known>();
+        const auto readPool = [this, condition](QList<qint64>& ids, qint64 limit) {
+            QSqlQuery query(m_db.db());
+            query.setForwardOnly(true);
+            // Unordered, so that the condition may be answered from the DiffNum index; sorted here.
+            query.prepare(QStringLiteral("SELECT ID FROM UserList WHERE ") + condition.sql
+                          + (limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString()));
+            for (const QVariant& value : condition.binds)
+                query.addBindValue(value);
+            if (!query.exec()) {
+                m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
+                return false;
+            }
+            while (query.next())
+                ids << query.value(0).toLongLong();
+            std::sort(ids.begin(), ids.end());
+            return true;
+        };
         DrawRandom::Pool pool;
-        pool.probe = [this, condition](const QList<qint64>& probes, QList<qint64>& eligible) {
+        pool.probe = [this, condition, known, readPool](const QList<qint64>& probes, QList<qint64>& eligible) {
+            if (!known->set && !known->large && known->probes >= smallPoolAfterProbes
+                && known->hits * smallPoolHitPercent < known->probes) {
+                QList<qint64> ids;
+                if (!readPool(ids, smallPoolRows + 1))
+                    return false;
+                if (ids.size() <= smallPoolRows) {
+                    known->set = QSet<qint64>(ids.begin(), ids.end());
+                    known->sorted = ids;
+                } else {
+                    known->large = true;
+                }
+            }
+            if (known->set) {
+                for (qint64 id : probes) {
+                    if (known->set->contains(id))
+                        eligible << id;
+                }
+                return true;
+            }
             QStringList texts;
             texts.reserve(probes.size());
             for (qint64 id : probes)
@@ -324,23 +379,16 @@ bool DrawQueries::choose(const DrawRule& rule, int count, const QByteArray& key,
                 return false;
             for (const Candidate& row : rows)
                 eligible << row.id;
+            known->probes += int(probes.size());
+            known->hits += int(rows.size());
             return true;
         };
-        pool.list = [this, condition](QList<qint64>& ids) {
-            QSqlQuery query(m_db.db());
-            query.setForwardOnly(true);
-            // Unordered, so that the condition may be answered from the DiffNum index; sorted here.
-            query.prepare(QStringLiteral("SELECT ID FROM UserList WHERE ") + condition.sql);
-            for (const QVariant& value : condition.binds)
-                query.addBindValue(value);
-            if (!query.exec()) {
-                m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取抽奖数据"), m_db.db());
-                return false;
+        pool.list = [known, readPool](QList<qint64>& ids) {
+            if (known->set) {
+                ids = known->sorted;
+                return true;
             }
-            while (query.next())
-                ids << query.value(0).toLongLong();
-            std::sort(ids.begin(), ids.end());
-            return true;
+            return readPool(ids, 0);
         };
         return pool;
     };

@@ -11,9 +11,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 SealPanel::SealPanel(DrawRecord& record, DialogService& dialogs, QWidget* parent)
     : QFrame(parent)
@@ -56,7 +59,7 @@ SealPanel::SealPanel(DrawRecord& record, DialogService& dialogs, QWidget* parent
     m_cmdPublic->setObjectName(QStringLiteral("cmdPublic"));
     m_cmdPublic->setAccessibleName(QStringLiteral("确定"));
     m_cmdPublic->setToolTip(QStringLiteral("记录公开随机数；开始抽奖后不能再更改"));
-    auto* cmdCert = new QPushButton(QStringLiteral("保存封存凭证"), this);
+    auto* cmdCert = m_cmdCert = new QPushButton(QStringLiteral("保存封存凭证"), this);
     cmdCert->setObjectName(QStringLiteral("cmdSealCert"));
     cmdCert->setAccessibleName(cmdCert->text());
     cmdCert->setToolTip(QStringLiteral("把封存时间、人数和完整摘要保存为图片或PDF，供来宾或公证人拍照、签字"));
@@ -64,8 +67,15 @@ SealPanel::SealPanel(DrawRecord& record, DialogService& dialogs, QWidget* parent
     cmdHide->setObjectName(QStringLiteral("cmdSealHide"));
     cmdHide->setAccessibleName(cmdHide->text());
 
+    m_barSealing = new QProgressBar(this);
+    m_barSealing->setObjectName(QStringLiteral("barSealing"));
+    m_barSealing->setAccessibleName(QStringLiteral("封存进度"));
+    m_barSealing->setMinimumWidth(480);
+    m_barSealing->hide();
+
     auto* text = new QVBoxLayout;
     text->addWidget(m_labCode);
+    text->addWidget(m_barSealing);
     text->addWidget(m_labCounts);
     text->addWidget(m_labChanged);
     auto* publicRow = new QHBoxLayout;
@@ -102,6 +112,8 @@ bool SealPanel::refresh()
         return false;
     }
     m_code = seal->code;
+    m_barSealing->hide();
+    m_cmdCert->setEnabled(true);
     m_labCode->setText(QStringLiteral("封存码 ") + m_code);
     const QrCode qr = QrCode::encode(QStringLiteral("封存码 ") + m_code);
     if (!qr.isNull())
@@ -133,6 +145,32 @@ bool SealPanel::refresh()
     adjustSize();
     emit contentChanged();
     return true;
+}
+
+void SealPanel::showSealing(qint64 done, qint64 total)
+{
+    m_labCode->setText(QStringLiteral("正在封存名单…"));
+    m_picQr->clear();
+    m_barSealing->setRange(0, total > 0 ? 1000 : 0);
+    m_barSealing->setValue(total > 0 ? int(std::min(done, total) * 1000 / total) : 0);
+    m_barSealing->show();
+    m_labCounts->setText(total > 0 ? QStringLiteral("已读取 %1 / %2 人").arg(done).arg(total)
+                                   : QStringLiteral("正在清点名单…"));
+    m_labPublicCaption->hide();
+    m_txtPublic->hide();
+    m_cmdPublic->hide();
+    m_labPublic->hide();
+    m_cmdCert->setEnabled(false);
+    adjustSize();
+    emit contentChanged();
+}
+
+void SealPanel::showStartWaiting()
+{
+    m_labChanged->setText(QStringLiteral("名单封存完成后自动开始抽奖。"));
+    m_labChanged->show();
+    adjustSize();
+    emit contentChanged();
 }
 
 void SealPanel::enterPublicNumber()

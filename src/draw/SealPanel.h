@@ -7,6 +7,7 @@ class DialogService;
 class DrawRecord;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 // The seal of the event on the draw screen, shown before the first Start: "封存码" with its QR code, the
@@ -21,6 +22,11 @@ public:
     // Seals the event when needed and shows its state; false (with the error shown) when that fails.
     bool refresh();
     QString sealCode() const { return m_code; }
+    // The seal being made: "正在封存名单…" with the rows read of total (0: counting). refresh() shows the
+    // seal once made.
+    void showSealing(qint64 done, qint64 total);
+    // Tells that a Start waits for the seal.
+    void showStartWaiting();
     // Enters the public number typed in txtPublic.
     void enterPublicNumber();
     // The certificate as a picture: time, counts, the full digests, the commitment, the seal code and QR.
@@ -43,6 +49,8 @@ private:
     QLabel* m_labPublicCaption = nullptr;
     QLineEdit* m_txtPublic = nullptr;
     QPushButton* m_cmdPublic = nullptr;
+    QPushButton* m_cmdCert = nullptr;
+    QProgressBar* m_barSealing = nullptr;
     QString m_code;
     QStringList m_certificateLines;
 };

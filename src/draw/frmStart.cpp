@@ -11,6 +11,7 @@
 #include "DrawProtocol.h"
 #include "IniFile.h"
 #include "KeyCodes.h"
+#include "ListSealer.h"
 #include "MainSettings.h"
 #include "QuickStage.h"
 #include "ScreenChoice.h"
@@ -210,19 +211,46 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     connect(m_controls.get(), &DrawControls::forfeitRequested, this, &frmStart::openForfeit);
     connect(m_drawProtocol.get(), &Stage::fsCommand, this, &frmStart::handleStageCommand);
 
-    // The seal, shown until the first Start: the audience sees the seal code before any winner exists.
+    // The seal, shown until the first Start: the audience sees the seal code before any winner exists. An
+    // event not sealed yet is sealed in the background while the screen is already up; a Start waits for it.
     m_sealPanel = new SealPanel(m_engine->record(), m_dialogs, this);
-    qint64 starts = 0;
-    const bool sealed = m_sealPanel->refresh();
-    m_engine->record().startsMade(starts);
-    m_sealPanel->setVisible(sealed && starts == 0);
     connect(m_engine.get(), &DrawEngine::drawStarted, m_sealPanel, &QWidget::hide);
     connect(m_sealPanel, &SealPanel::contentChanged, this, &frmStart::placeSealPanel);
+    m_sealer = new ListSealer(m_db, m_engine->record(), this);
+    connect(m_sealer, &ListSealer::progress, m_sealPanel, &SealPanel::showSealing);
+    connect(m_engine.get(), &DrawEngine::startWaitsForSeal, m_sealPanel, [this] {
+        m_sealPanel->showStartWaiting();
+        m_sealPanel->show();
+    });
+    connect(m_sealer, &ListSealer::finished, this, [this](bool ok, const QString& errorText) {
+        if (ok) {
+            showSeal();
+        } else {
+            m_sealPanel->hide();
+            m_dialogs.error(errorText);
+        }
+        m_engine->setSealPending(false);
+    });
+    if (m_sealer->start()) {
+        m_engine->setSealPending(true);
+        m_sealPanel->showSealing(0, 0);
+        m_sealPanel->show();
+    } else {
+        showSeal();
+    }
 
     m_screenChoice = new ScreenChoice(m_settings.projectorScreen, this);
     connect(m_screenChoice, &ScreenChoice::screensChanged, this, &frmStart::placeOnScreens);
     placeOnScreens();
     placeSealPanel();
+}
+
+void frmStart::showSeal()
+{
+    qint64 starts = 0;
+    const bool sealed = m_sealPanel->refresh();
+    m_engine->record().startsMade(starts);
+    m_sealPanel->setVisible(sealed && starts == 0);
 }
 
 void frmStart::placeSealPanel()

@@ -19,6 +19,7 @@ class QLabel;
 class QScreen;
 class QuickStage;
 class ScreenChoice;
+class ListSealer;
 class SealPanel;
 class Stage;
 class StopProtection;
@@ -76,6 +77,7 @@ public:
     void tmASTick();
     void tmDelayTick();
     SealPanel* sealPanel() const { return m_sealPanel; }
+    ListSealer* sealer() const { return m_sealer; }
     bool isSealPanelVisible() const;
 
 signals:
@@ -108,6 +110,8 @@ private:
     void layoutPass();
     QWidget* stageWidget() const;
     void placeSealPanel();
+    // The seal panel with the seal made (and any change recorded since), shown until the first Start.
+    void showSeal();
 
     QString m_home;
     MainDatabase& m_db;
@@ -131,6 +135,7 @@ private:
     QLabel* m_labP = nullptr;
     QLabel* m_labRange = nullptr;
     SealPanel* m_sealPanel = nullptr;
+    ListSealer* m_sealer = nullptr;
     int m_pageWidth = 0;
     int m_pageHeight = 0;
     bool m_fullScreen = true;

@@ -540,10 +540,10 @@ void TestFrmMain::liveCopyFollowsTheDrawScreen()
 
     w.openDrawScreen();
     QVERIFY(w.drawScreen());
-    const int before = copy.exportsStarted();
+    QSignalSpy refreshed(&copy, &LiveCopy::finished);
     QVERIFY(ResultOperations::recordWinners(f.db, {7}, 1, QDateTime::currentDateTime()));
     emit w.drawScreen()->engine().winnersRecorded(1, {7});
-    QTRY_VERIFY_WITH_TIMEOUT(copy.exportsStarted() > before && !copy.isBusy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!refreshed.isEmpty() && !copy.isBusy(), 60000);
     QString error;
     QVERIFY2(EventPackage::importEvent(package, opened.path() + QLatin1Char('/'), &error), qPrintable(error));
     {
@@ -593,7 +593,7 @@ void TestFrmMain::liveCopyFollowsEveryChange()
     frmMain& w = f.window();
     LiveCopy& copy = w.liveCopy();
     QTRY_VERIFY_WITH_TIMEOUT(copy.exportsStarted() >= 1 && !copy.isBusy(), 60000);
-    const int before = copy.exportsStarted();
+    QSignalSpy refreshed(&copy, &LiveCopy::finished);
     if (change == QStringLiteral("导入名单")) {
         const QString path = f.home.file(QStringLiteral("名单.txt"));
         QFile file(path);
@@ -615,8 +615,7 @@ void TestFrmMain::liveCopyFollowsEveryChange()
         else
             emit w.drawScreen()->resultsChanged();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(copy.exportsStarted() > before, 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(!copy.isBusy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!refreshed.isEmpty() && !copy.isBusy(), 60000);
     QVERIFY(QFile::exists(copy.packagePath()));
     if (w.drawScreen()) {
         f.dialogs.answerQuestion(true);

@@ -1,14 +1,23 @@
 #include "DrawInProgress.h"
 #include "DrawRecord.h"
+#include "ListSealer.h"
+#include "MainDatabase.h"
 #include "RecordVerifier.h"
 #include "ResultOperations.h"
 #include "ResultsReset.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -29,6 +38,8 @@ private slots:
     void publicNumberOnlyBeforeTheFirstStart();
     void homeWithEarlierDrawsStartsItsRecordAtTheSeal();
     void checkInsEnterTheRecord();
+    void backgroundSealMatchesTheOneStepSeal();
+    void startsMadeKeptWithTheRecord();
     void deterministicChoiceUniformPerRangeRule_data();
     void deterministicChoiceUniformPerRangeRule();
 
@@ -412,6 +423,119 @@ void TestDrawRecord::deterministicChoiceUniformPerRangeRule()
     const double limit = inside.size() == 24 ? 57.3 : 92.0;
     QVERIFY2(statistic < limit, qPrintable(QStringLiteral("chi-square %1").arg(statistic)));
     // The record replays every one of these Starts.
+    QVERIFY(verifyBoth(exportRecord()).ok);
+}
+
+// The seal made in the background on its own connection gives the one-step seal's entry (time and
+// commitment aside: the seed is fresh each time) and its digest: SHA-256 of the canonical lines of UserList
+// in ID order, here with awkward values. A participant added while the list is read makes the reading
+// stale: it is read again and the seal holds the addition. The compact copy exports the same rows.
+void TestDrawRecord::backgroundSealMatchesTheOneStepSeal()
+{
+    f->addParticipants(300, [](int n) {
+        return NewParticipant{.id = n * 2, .name = QStringLiteral("员工%1\t\\\n").arg(n), .diffNum = n % 7};
+    });
+    QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET UserPart = NULL WHERE ID = 2")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET DiffNum = 'x12' WHERE ID = 4")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET DiffNum = 2.5 WHERE ID = 6")));
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 2, 1);
+    const auto todaysDigest = [this] {
+        QSqlQuery rows(f->db.db());
+        rows.exec(QStringLiteral("SELECT ID, UserName, UserPart, DiffNum, UserStatus, JxID FROM UserList ORDER BY ID"));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        while (rows.next())
+            hash.addData(DrawRecord::canonicalLine({rows.value(0), rows.value(1), rows.value(2), rows.value(3),
+                                                    rows.value(4), rows.value(5)}));
+        return QString::fromLatin1(hash.result().toHex());
+    };
+    const auto sealEntry = [](MainDatabase& db) {
+        QSqlQuery query(db.db());
+        query.exec(QStringLiteral("SELECT Line, Hash FROM DrawRecord WHERE Seq = 1"));
+        query.next();
+        QJsonObject entry = QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object();
+        const QString code = DrawRecord::sealCode(query.value(1).toString());
+        entry.remove(QStringLiteral("time"));
+        entry.remove(QStringLiteral("commitment"));
+        return std::make_pair(entry, code);
+    };
+
+    DrawRecord& record = f->engine->record();
+    ListSealer sealer(f->db, record);
+    sealer.setBackgroundFrom(0);
+    QSignalSpy done(&sealer, &ListSealer::finished);
+    QVERIFY(sealer.start());
+    f->addParticipant({.id = 1001, .name = QStringLiteral("迟到者")});
+    QVERIFY(done.wait(30000));
+    QVERIFY2(done.at(0).at(0).toBool(), qPrintable(done.at(0).at(1).toString()));
+    std::optional<DrawRecord::Seal> seal;
+    QVERIFY(record.seal(seal) && seal);
+    QCOMPARE(seal->participants, 301);
+    QCOMPARE(seal->listDigest, todaysDigest());
+    const auto [background, code] = sealEntry(f->db);
+    QCOMPARE(seal->code, code);
+
+    // The same list sealed in one step, on a copy of the database without the seal.
+    QTemporaryDir other;
+    QVERIFY(f->exec(QStringLiteral("VACUUM INTO '%1'").arg(other.filePath(QLatin1String(MainDatabase::fileName)))));
+    {
+        MainDatabase copy;
+        QVERIFY(copy.open(other.path() + QLatin1Char('/')));
+        QSqlQuery clear(copy.db());
+        QVERIFY(clear.exec(QStringLiteral("DELETE FROM DrawRecord")));
+        QVERIFY(clear.exec(QStringLiteral("DELETE FROM DrawListPack")));
+        DrawRecord oneStep(copy);
+        QVERIFY(oneStep.ensureSealed());
+        QCOMPARE(sealEntry(copy).first, background);
+    }
+
+    // Exported from the compact copy, the rows are the table's and both verifiers accept them.
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->drawBatch();
+    const QString path = exportRecord();
+    const Verdict verdict = verifyBoth(path);
+    QVERIFY2(verdict.ok, qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    int rows = 0;
+    while (!file.atEnd()) {
+        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+        if (line.value(QStringLiteral("kind")).toString() != QLatin1String("row"))
+            continue;
+        const QJsonArray row = line.value(QStringLiteral("r")).toArray();
+        if (row.at(0).toInteger() == 2)
+            QVERIFY(row.at(2).isNull());
+        if (row.at(0).toInteger() == 4)
+            QCOMPARE(row.at(3).toString(), QStringLiteral("x12"));
+        if (row.at(0).toInteger() == 6)
+            QCOMPARE(row.at(3).toInteger(), 3);   // a real as canonicalLine() writes it
+        ++rows;
+    }
+    QCOMPARE(rows, 301);
+}
+
+// The number of Starts is kept with the record (no scan of it at a Start), also for a home whose record
+// was begun by an earlier version.
+void TestDrawRecord::startsMadeKeptWithTheRecord()
+{
+    f->addParticipants(30);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 20, 10);
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->drawBatch();
+    f->engine->start();
+    f->engine->clear();
+    f->drawBatch();
+    DrawRecord& record = f->engine->record();
+    qint64 starts = 0;
+    QVERIFY(record.startsMade(starts));
+    QCOMPARE(starts, 3);
+    QVERIFY(f->exec(QStringLiteral("DROP TABLE DrawRecordTally")));
+    QVERIFY(DrawRecord::ensure(f->db.db()));
+    QVERIFY(record.startsMade(starts));
+    QCOMPARE(starts, 3);
+    f->engine->start();
+    f->engine->clear();
+    QVERIFY(record.startsMade(starts));
+    QCOMPARE(starts, 4);
     QVERIFY(verifyBoth(exportRecord()).ok);
 }
 

@@ -1,6 +1,7 @@
 #include "DrawControls.h"
 #include "DrawInProgress.h"
 #include "IniFile.h"
+#include "ListSealer.h"
 #include "DrawRecord.h"
 #include "SealPanel.h"
 #include "frmStart.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,6 +32,7 @@ private slots:
     void closingAsksFirst();
     void movieHandshakeLoadsTheStartPrize();
     void sealPanelTakesThePublicNumberUntilTheFirstStart();
+    void startBeforeTheSealFinishesWaits();
 
 private:
     std::unique_ptr<DrawInProgress> f;
@@ -217,6 +220,41 @@ void TestFrmStart::sealPanelTakesThePublicNumberUntilTheFirstStart()
 
     QVERIFY(window->loadJx(m_prize, true));
     window->engine().start();
+    QVERIFY(!window->isSealPanelVisible());
+}
+
+// A long list is sealed in the background while the screen is already up: the panel says so with its
+// progress, a Start pressed meanwhile waits (nothing is drawn before the seal) and is made once the seal is done.
+void TestFrmStart::startBeforeTheSealFinishesWaits()
+{
+    delete window.data();
+    QVERIFY(f->addParticipants(int(ListSealer::defaultBackgroundFrom)));
+    for (const char* table : {"DrawRecord", "DrawSecret", "DrawChanged", "DrawListPack"})
+        QVERIFY(f->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+    window = new frmStart(f->home.path(), f->db, f->settings, f->dialogs, f->stage);
+    window->show();
+    QVERIFY(window->sealer()->isRunning());
+    QVERIFY(window->isSealPanelVisible());
+    SealPanel* panel = window->sealPanel();
+    QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("labSealCode"))->text(), QStringLiteral("正在封存名单…"));
+    QVERIFY(panel->findChild<QProgressBar*>(QStringLiteral("barSealing"))->isVisibleTo(panel));
+
+    QSignalSpy started(&window->engine(), &DrawEngine::drawStarted);
+    QSignalSpy sealed(window->sealer(), &ListSealer::finished);
+    QVERIFY(window->loadJx(m_prize, true));
+    window->engine().start();
+    QVERIFY(window->engine().isStartWaiting());
+    QCOMPARE(started.count(), 0);
+    QVERIFY(panel->findChild<QLabel*>(QStringLiteral("labSealChanged"))->text().contains(QStringLiteral("封存完成后")));
+    DrawRecord record(f->db);
+    std::optional<DrawRecord::Seal> seal;
+    QVERIFY(record.seal(seal) && !seal);
+
+    QVERIFY(sealed.wait(60000));
+    QVERIFY(sealed.at(0).at(0).toBool());
+    QCOMPARE(started.count(), 1);
+    QVERIFY(record.seal(seal) && seal);
+    QCOMPARE(seal->participants, ListSealer::defaultBackgroundFrom + 20);
     QVERIFY(!window->isSealPanelVisible());
 }
 
