@@ -42,6 +42,7 @@ private slots:
     void unknownParticipantsInCancelOrForfeitFail_data();
     void unknownParticipantsInCancelOrForfeitFail();
     void knownAnswerVectors();
+    void homeOfTheVersionWithOneUpdateTriggerIsUpgraded();
 
 private:
     // Both verifiers' output on a record file; they must agree line for line.
@@ -736,6 +737,31 @@ void TestDrawRecord::knownAnswerVectors()
                                        v.count - int(chosen.size()), pool(false), chosen));
         QCOMPARE(chosen, v.winners);
     }
+}
+
+// A home whose update trigger also watched the results (the version before the result log): it gets the
+// pair of triggers without any note of a dropped one, and a result changed by hand is still caught.
+void TestDrawRecord::homeOfTheVersionWithOneUpdateTriggerIsUpgraded()
+{
+    f->addParticipants(10);
+    QVERIFY(f->engine->record().ensureSealed());
+    QVERIFY(f->exec(QStringLiteral("DROP TRIGGER DrawRecord_UserUpdate")));
+    QVERIFY(f->exec(QStringLiteral("DROP TRIGGER DrawRecord_ResultUpdate")));
+    QVERIFY(f->exec(QStringLiteral(
+        "CREATE TRIGGER DrawRecord_UserUpdate AFTER UPDATE OF ID, UserName, UserPart, DiffNum, JxID, UserStatus "
+        "ON UserList WHEN EXISTS (SELECT 1 FROM DrawRecord) AND (OLD.JxID IS NOT NEW.JxID) "
+        "BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('list'); END")));
+    f->engine.reset();
+    f->db.close();
+    QVERIFY(f->db.open(f->home.path()));
+    f->engine = std::make_unique<DrawEngine>(f->home.path(), f->db, f->settings, f->dialogs, f->stage);
+    QVERIFY(!f->value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'DrawRecord_UserUpdate'")).toString().contains(
+        QStringLiteral("JxID")));
+    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM DrawChanged")).toInt(), 0);
+    QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET JxID = '|1|', UserStatus = 3 WHERE ID = 4")));
+    const Verdict verdict = verifyBoth(exportRecord());
+    QVERIFY(verdict.lines.filter(QStringLiteral("记录触发器")).isEmpty());
+    QVERIFY(verdict.lines.last().endsWith(QStringLiteral("参与者 4 的中奖结果在抽奖之外被改动")));
 }
 
 QTEST_GUILESS_MAIN(TestDrawRecord)
