@@ -48,13 +48,14 @@ std::optional<int> run(int argc, char** argv)
         const RecordVerifier::Result result = RecordVerifier::verifyFile(file);
         for (const QString& line : result.lines)
             printLine(stdout, line);
-        return result.ok ? 0 : 1;
+        return result.exitStatus();
     }
     const QString file = valueAfter(arguments, QStringLiteral("--export-record"));
     if (file.isEmpty()) {
-        printLine(stderr, QStringLiteral("用法：orvanta-draw --home 目录 --export-record 文件"));
+        printLine(stderr, QStringLiteral("用法：orvanta-draw --home 目录 --export-record 文件 [--reveal]"));
         return 1;
     }
+    const bool reveal = arguments.contains(QStringLiteral("--reveal"));
     const QString home = HomeFolder::locate(arguments, QCoreApplication::applicationDirPath());
     MainDatabase db;
     QString errorText;
@@ -63,11 +64,19 @@ std::optional<int> run(int argc, char** argv)
         return 1;
     }
     DrawRecord record(db);
+    // "--reveal" publishes the seed first: the end of the sealed draw (the next Start seals again).
+    if (reveal && !record.reveal(&errorText)) {
+        printLine(stderr, errorText);
+        return 1;
+    }
     if (!record.exportTo(QDir::current().absoluteFilePath(file), &errorText)) {
         printLine(stderr, errorText);
         return 1;
     }
     printLine(stdout, QStringLiteral("公证记录已导出到 %1").arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(file))));
+    bool revealed = false;
+    if (record.isRevealed(revealed) && !revealed)
+        printLine(stdout, QStringLiteral("种子尚未公布：这份记录可以核验封存和哈希链，中奖结果要在公布种子（--reveal）后才能复算。"));
     return 0;
 }
 

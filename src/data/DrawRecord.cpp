@@ -53,16 +53,22 @@ const char* const schema[] = {
     "WHEN EXISTS (SELECT 1 FROM DrawSealing) BEGIN UPDATE DrawSealing SET Touched = 1; END",
     "CREATE TRIGGER IF NOT EXISTS DrawSealing_UserUpdate AFTER UPDATE OF ID, UserName, UserPart, DiffNum, JxID, "
     "UserStatus ON UserList WHEN EXISTS (SELECT 1 FROM DrawSealing) BEGIN UPDATE DrawSealing SET Touched = 1; END",
+    "CREATE TABLE IF NOT EXISTS DrawResultChanged (ID INTEGER PRIMARY KEY)",
     // Changes after the seal that no recorded operation explains: recorded before the next Start.
     "CREATE TRIGGER IF NOT EXISTS DrawRecord_UserInsert AFTER INSERT ON UserList "
     "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('list'); END",
     "CREATE TRIGGER IF NOT EXISTS DrawRecord_UserDelete AFTER DELETE ON UserList "
     "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('list'); END",
-    "CREATE TRIGGER IF NOT EXISTS DrawRecord_UserUpdate AFTER UPDATE OF ID, UserName, UserPart, DiffNum, JxID, "
-    "UserStatus ON UserList WHEN EXISTS (SELECT 1 FROM DrawRecord) AND (OLD.ID IS NOT NEW.ID "
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_UserUpdate AFTER UPDATE OF ID, UserName, UserPart, DiffNum "
+    "ON UserList WHEN EXISTS (SELECT 1 FROM DrawRecord) AND (OLD.ID IS NOT NEW.ID "
     "OR OLD.UserName IS NOT NEW.UserName COLLATE BINARY OR OLD.UserPart IS NOT NEW.UserPart COLLATE BINARY "
-    "OR OLD.DiffNum IS NOT NEW.DiffNum OR OLD.JxID IS NOT NEW.JxID OR OLD.UserStatus IS NOT NEW.UserStatus) "
+    "OR OLD.DiffNum IS NOT NEW.DiffNum) "
     "BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('list'); END",
+    // A result (JxID, UserStatus) changed: the recorded operation that made it names its participants and
+    // takes them off this log; whoever is left was changed outside a draw and is recorded with the list.
+    "CREATE TRIGGER IF NOT EXISTS DrawRecord_ResultUpdate AFTER UPDATE OF JxID, UserStatus ON UserList "
+    "WHEN EXISTS (SELECT 1 FROM DrawRecord) AND (OLD.JxID IS NOT NEW.JxID OR OLD.UserStatus IS NOT NEW.UserStatus) "
+    "BEGIN INSERT OR IGNORE INTO DrawResultChanged VALUES (NEW.ID); END",
     "CREATE TRIGGER IF NOT EXISTS DrawRecord_PrizeInsert AFTER INSERT ON JPList "
     "WHEN EXISTS (SELECT 1 FROM DrawRecord) BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('prizes'); END",
     "CREATE TRIGGER IF NOT EXISTS DrawRecord_PrizeDelete AFTER DELETE ON JPList "
@@ -136,28 +142,99 @@ DrawRecord::DrawRecord(MainDatabase& db)
 {
 }
 
-bool DrawRecord::ensure(QSqlDatabase db, QString* errorText)
+namespace {
+
+bool run(QSqlQuery& query, const QString& statement, QSqlDatabase& db, QString* errorText)
+{
+    if (query.exec(statement))
+        return true;
+    if (errorText)
+        *errorText = DatabaseError::describe(query.lastError(), recordWork, db);
+    return false;
+}
+
+// Every trigger that flags changes for the record ("DrawRecord_..."): a name missing from the database while
+// the record exists was dropped. The bookkeeping triggers (the Start tally, the seal's reading) are made
+// again with the schema.
+QStringList expectedTriggers(bool withCheckIn)
+{
+    QStringList names;
+    auto collect = [&names](const char* statement) {
+        const QString text = QLatin1String(statement);
+        const QString name = text.section(QLatin1Char(' '), 5, 5);
+        if (text.startsWith(QLatin1String("CREATE TRIGGER")) && name.startsWith(QLatin1String("DrawRecord_")))
+            names << name;
+    };
+    for (const char* statement : schema)
+        collect(statement);
+    if (withCheckIn) {
+        for (const char* statement : checkInSchema)
+            collect(statement);
+    }
+    return names;
+}
+
+// Notes the record's triggers that are missing (flags "trigger:NAME", recorded with the next entry) and
+// makes every table and trigger of the record. A home of the version whose UserUpdate trigger also
+// watched the results gets the current pair without a note.
+bool repairSchema(QSqlDatabase db, bool always, QString* errorText)
 {
     QSqlQuery query(db);
-    for (const char* statement : schema) {
-        if (!query.exec(QLatin1String(statement))) {
-            if (errorText)
-                *errorText = DatabaseError::describe(query.lastError(), recordWork, db);
+    if (!run(query, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'CheckIn'"), db, errorText))
+        return false;
+    const bool withCheckIn = query.next();
+    if (!run(query, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'DrawRecord'"), db, errorText))
+        return false;
+    const bool haveTables = query.next();
+    QStringList missing;
+    bool upgrade = false;
+    bool recordExists = false;
+    if (haveTables) {
+        if (!run(query, QStringLiteral("SELECT EXISTS (SELECT 1 FROM DrawRecord)"), db, errorText) || !query.next())
             return false;
+        recordExists = query.value(0).toBool();
+        if (!run(query, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'DrawRecord!_%' ESCAPE '!'"), db, errorText))
+            return false;
+        QStringList present;
+        while (query.next()) {
+            present << query.value(0).toString();
+            if (query.value(0).toString() == QLatin1String("DrawRecord_UserUpdate")
+                && query.value(1).toString().contains(QLatin1String("JxID")))
+                upgrade = true;
+        }
+        for (const QString& name : expectedTriggers(withCheckIn)) {
+            if (!present.contains(name))
+                missing << name;
+        }
+        if (upgrade && !run(query, QStringLiteral("DROP TRIGGER DrawRecord_UserUpdate"), db, errorText))
+            return false;
+    }
+    if (!always && missing.isEmpty() && haveTables)
+        return true;
+    for (const char* statement : schema) {
+        if (!run(query, QLatin1String(statement), db, errorText))
+            return false;
+    }
+    if (withCheckIn) {
+        for (const char* statement : checkInSchema) {
+            if (!run(query, QLatin1String(statement), db, errorText))
+                return false;
         }
     }
-    if (!query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'CheckIn'")))
-        return false;
-    if (!query.next())
-        return true;
-    for (const char* statement : checkInSchema) {
-        if (!query.exec(QLatin1String(statement))) {
-            if (errorText)
-                *errorText = DatabaseError::describe(query.lastError(), recordWork, db);
-            return false;
+    if (recordExists && !upgrade) {
+        for (const QString& name : missing) {
+            if (!run(query, QStringLiteral("INSERT OR IGNORE INTO DrawChanged VALUES ('trigger:%1')").arg(name), db, errorText))
+                return false;
         }
     }
     return true;
+}
+
+}
+
+bool DrawRecord::ensure(QSqlDatabase db, QString* errorText)
+{
+    return repairSchema(db, true, errorText);
 }
 
 bool DrawRecord::fail(const QString& what, const QString& detail, QString* errorText)
@@ -213,7 +290,9 @@ bool DrawRecord::append(QJsonObject entry, QString* errorText, qint64* entryNo)
     }
     entry.insert(QStringLiteral("n"), seq);
     entry.insert(QStringLiteral("prev"), prev);
-    if (!entry.contains(QStringLiteral("time")))
+    // A reveal carries no time: as the last line of a file nothing after it covers its bytes, and every
+    // member it has is checked.
+    if (!entry.contains(QStringLiteral("time")) && entry.value(QStringLiteral("kind")).toString() != QLatin1String("reveal"))
         entry.insert(QStringLiteral("time"), now());
     const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact);
     QSqlQuery insert(m_db.db());
@@ -266,42 +345,121 @@ bool DrawRecord::prizeState(QJsonArray& rows, QString& digest, QString* errorTex
     return true;
 }
 
+bool DrawRecord::segment(Segment& out, QString* errorText)
+{
+    out = {};
+    QSqlQuery query(m_db.db());
+    query.setForwardOnly(true);
+    // Walks back from the last entry to the seal that opened the current part of the record.
+    if (!query.exec(QStringLiteral("SELECT Seq, Kind, Line FROM DrawRecord WHERE Kind IN ('seal', 'reseal', 'reveal', "
+                                   "'public', 'nopublic') ORDER BY Seq DESC")))
+        return fail(recordWork, query.lastError().text(), errorText);
+    while (query.next()) {
+        const QString kind = query.value(1).toString();
+        if (kind == QLatin1String("reveal")) {
+            if (!out.sealEntry)
+                out.revealed = true;
+        } else if (kind == QLatin1String("public") || kind == QLatin1String("nopublic")) {
+            out.publicDecided = true;
+            if (kind == QLatin1String("public"))
+                out.publicNumber = QJsonDocument::fromJson(query.value(2).toString().toUtf8())
+                                       .object()
+                                       .value(QStringLiteral("number"))
+                                       .toString();
+        } else {
+            out.sealEntry = query.value(0).toLongLong();
+            break;
+        }
+    }
+    if (!out.sealEntry)
+        return true;
+    QSqlQuery starts(m_db.db());
+    starts.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM DrawRecord WHERE Seq > ? AND Kind IN ('batch', 'abandon'))"));
+    starts.addBindValue(out.sealEntry);
+    if (!starts.exec() || !starts.next())
+        return fail(recordWork, starts.lastError().text(), errorText);
+    out.started = starts.value(0).toBool();
+    return true;
+}
+
 bool DrawRecord::ensureSealed(QString* errorText)
 {
-    bool isSealed = false;
-    if (!sealed(isSealed, errorText))
+    Segment current;
+    if (!segment(current, errorText))
         return false;
-    if (isSealed)
+    if (current.sealEntry && !current.revealed)
         return true;
     QSqlDatabase db = m_db.db();
     SqlTransaction transaction(db);
     if (!transaction.isActive())
         return fail(recordWork, db.lastError().text(), errorText);
-    ListSnapshot list;
-    QString detail;
-    sqlite3* connection = ListSnapshot::handleOf(db);
-    if (!connection || !ListSnapshot::read(connection, list, &detail))
-        return fail(recordWork, detail, errorText);
-    if (!writeSeal(list, errorText))
-        return false;
+    if (current.sealEntry) {
+        if (!writeReseal(errorText))
+            return false;
+    } else {
+        ListSnapshot list;
+        QString detail;
+        sqlite3* connection = ListSnapshot::handleOf(db);
+        if (!connection || !ListSnapshot::read(connection, list, &detail))
+            return fail(recordWork, detail, errorText);
+        if (!writeSeal(list, errorText))
+            return false;
+    }
     if (!transaction.commit())
         return fail(recordWork, db.lastError().text(), errorText);
     return true;
 }
 
-// The seal of list (read in the caller's transaction, or unchanged since it was read) and of the prizes
-// and check-ins of now, inside the caller's transaction.
+namespace {
+
+bool storeSeed(QSqlDatabase db, const QByteArray& seed)
+{
+    QSqlQuery secret(db);
+    secret.prepare(QStringLiteral("INSERT OR REPLACE INTO DrawSecret (ID, Seed) VALUES (1, ?)"));
+    secret.addBindValue(QString::fromLatin1(seed.toHex()));
+    return secret.exec();
+}
+
+} // namespace
+
+// The seed of the record so far is public: the rest of the evening gets a new one, committed to here,
+// chained to everything before (inside the caller's transaction).
+bool DrawRecord::writeReseal(QString* errorText)
+{
+    QSqlDatabase db = m_db.db();
+    const QByteArray seed = DrawRandom::freshSeed();
+    if (!storeSeed(db, seed))
+        return fail(recordWork, db.lastError().text(), errorText);
+    QJsonArray prizes;
+    QString prizeDigest;
+    if (!recordChanges(errorText) || !prizeState(prizes, prizeDigest, errorText))
+        return false;
+    QSqlQuery count(db);
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM UserList")) || !count.next())
+        return fail(recordWork, count.lastError().text(), errorText);
+    return append({{QStringLiteral("kind"), QStringLiteral("reseal")},
+                   {QStringLiteral("algorithm"), QStringLiteral("orvanta-draw/1")},
+                   {QStringLiteral("participants"), count.value(0).toLongLong()},
+                   {QStringLiteral("prizes"), prizes.size()},
+                   {QStringLiteral("prizeDigest"), prizeDigest},
+                   {QStringLiteral("prizeList"), prizes},
+                   {QStringLiteral("commitment"), DrawRandom::commitment(seed)}},
+                  errorText);
+}
+
+// The first seal, of list (read in the caller's transaction, or unchanged since it was read) and of the
+// prizes and check-ins of now, inside the caller's transaction.
 bool DrawRecord::writeSeal(const ListSnapshot& list, QString* errorText)
 {
     QSqlDatabase db = m_db.db();
     const QByteArray seed = DrawRandom::freshSeed();
-    QSqlQuery secret(db);
-    secret.prepare(QStringLiteral("INSERT OR REPLACE INTO DrawSecret (ID, Seed) VALUES (1, ?)"));
-    secret.addBindValue(QString::fromLatin1(seed.toHex()));
-    QSqlQuery clear(db);
-    if (!secret.exec() || !clear.exec(QStringLiteral("DELETE FROM DrawListRow"))
-        || !clear.exec(QStringLiteral("DELETE FROM DrawListPack")) || !clear.exec(QStringLiteral("DELETE FROM DrawSealing")))
+    if (!storeSeed(db, seed))
         return fail(recordWork, db.lastError().text(), errorText);
+    QSqlQuery clear(db);
+    for (const char* table : {"DrawListRow", "DrawListPack", "DrawSealing", "DrawChanged", "DrawResultChanged"}) {
+        if (!clear.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table)))
+            return fail(recordWork, db.lastError().text(), errorText);
+    }
     QString detail;
     if (!list.store(db, 1, &detail))
         return fail(recordWork, detail, errorText);
@@ -327,14 +485,21 @@ bool DrawRecord::writeSeal(const ListSnapshot& list, QString* errorText)
 bool DrawRecord::seal(std::optional<Seal>& out, QString* errorText)
 {
     out.reset();
-    QSqlQuery query(m_db.db());
-    if (!query.exec(QStringLiteral("SELECT Seq, Line, Hash FROM DrawRecord WHERE Kind = 'seal' ORDER BY Seq LIMIT 1")))
-        return fail(recordWork, query.lastError().text(), errorText);
-    if (!query.next())
+    Segment current;
+    if (!segment(current, errorText))
+        return false;
+    if (!current.sealEntry)
         return true;
+    QSqlQuery query(m_db.db());
+    query.prepare(QStringLiteral("SELECT Seq, Line, Hash, Kind FROM DrawRecord WHERE Seq = ?"));
+    query.addBindValue(current.sealEntry);
+    if (!query.exec() || !query.next())
+        return fail(recordWork, query.lastError().text(), errorText);
     const QJsonObject entry = QJsonDocument::fromJson(query.value(1).toString().toUtf8()).object();
     Seal seal;
     seal.entry = query.value(0).toLongLong();
+    seal.resealed = query.value(3).toString() == QLatin1String("reseal");
+    seal.revealed = current.revealed;
     seal.code = sealCode(query.value(2).toString());
     seal.time = entry.value(QStringLiteral("time")).toString();
     seal.participants = entry.value(QStringLiteral("participants")).toInteger();
@@ -348,21 +513,53 @@ bool DrawRecord::seal(std::optional<Seal>& out, QString* errorText)
 
 bool DrawRecord::catchUp(QString* errorText)
 {
-    QSqlQuery flags(m_db.db());
-    if (!flags.exec(QStringLiteral("SELECT What FROM DrawChanged")))
-        return fail(recordWork, flags.lastError().text(), errorText);
-    QStringList changed;
-    while (flags.next())
-        changed << flags.value(0).toString();
-    bool checkIns = false;
-    if (!checkInsPending(checkIns, errorText))
-        return false;
-    if (changed.isEmpty() && !checkIns)
-        return true;
     QSqlDatabase db = m_db.db();
     SqlTransaction transaction(db);
     if (!transaction.isActive())
         return fail(recordWork, db.lastError().text(), errorText);
+    if (!repairSchema(db, false, errorText) || !recordChanges(errorText))
+        return false;
+    if (!transaction.commit())
+        return fail(recordWork, db.lastError().text(), errorText);
+    return true;
+}
+
+bool DrawRecord::recordChanges(QString* errorText)
+{
+    QSqlDatabase db = m_db.db();
+    QSqlQuery flags(db);
+    if (!flags.exec(QStringLiteral("SELECT What FROM DrawChanged ORDER BY What")))
+        return fail(recordWork, flags.lastError().text(), errorText);
+    QStringList changed;
+    QJsonArray dropped;
+    while (flags.next()) {
+        const QString what = flags.value(0).toString();
+        if (what.startsWith(QLatin1String("trigger:")))
+            dropped.append(what.mid(8));
+        else
+            changed << what;
+    }
+    if (!flags.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM DrawResultChanged)")) || !flags.next())
+        return fail(recordWork, flags.lastError().text(), errorText);
+    if (flags.value(0).toBool())
+        changed << QStringLiteral("list");
+    bool checkIns = false;
+    if (!checkInsPending(checkIns, errorText))
+        return false;
+    if (changed.isEmpty() && dropped.isEmpty() && !checkIns)
+        return true;
+    bool isSealed = false;
+    if (!sealed(isSealed, errorText))
+        return false;
+    if (!isSealed)
+        return true;
+    if (!dropped.isEmpty()) {
+        // Whatever happened while a trigger was missing went unflagged: a full copy of the list and the
+        // prizes follows, for the verifiers to compare with what the record explains.
+        if (!append({{QStringLiteral("kind"), QStringLiteral("triggers")}, {QStringLiteral("missing"), dropped}}, errorText))
+            return false;
+        changed << QStringLiteral("list") << QStringLiteral("prizes");
+    }
     if (changed.contains(QLatin1String("prizes"))) {
         QJsonArray prizes;
         QString digest;
@@ -392,8 +589,9 @@ bool DrawRecord::catchUp(QString* errorText)
     }
     if (checkIns && !recordCheckIns(errorText))
         return false;
-    if (!transaction.commit())
-        return fail(recordWork, db.lastError().text(), errorText);
+    QSqlQuery clear(db);
+    if (!clear.exec(QStringLiteral("DELETE FROM DrawChanged")) || !clear.exec(QStringLiteral("DELETE FROM DrawResultChanged")))
+        return fail(recordWork, clear.lastError().text(), errorText);
     return true;
 }
 
@@ -456,7 +654,7 @@ bool DrawRecord::changedAfterSeal(bool& out, QString* errorText)
 {
     QSqlQuery query(m_db.db());
     if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM DrawRecord WHERE Kind IN ('list', 'prizes')) "
-                                   "OR EXISTS (SELECT 1 FROM DrawChanged)"))
+                                   "OR EXISTS (SELECT 1 FROM DrawChanged) OR EXISTS (SELECT 1 FROM DrawResultChanged)"))
         || !query.next())
         return fail(recordWork, query.lastError().text(), errorText);
     out = query.value(0).toBool();
@@ -465,11 +663,10 @@ bool DrawRecord::changedAfterSeal(bool& out, QString* errorText)
 
 std::optional<QString> DrawRecord::publicNumber()
 {
-    QSqlQuery query(m_db.db());
-    if (!query.exec(QStringLiteral("SELECT Line FROM DrawRecord WHERE Kind = 'public' ORDER BY Seq LIMIT 1"))
-        || !query.next())
+    Segment current;
+    if (!segment(current) || !current.sealEntry || !current.publicDecided || current.publicNumber.isEmpty())
         return std::nullopt;
-    return QJsonDocument::fromJson(query.value(0).toString().toUtf8()).object().value(QStringLiteral("number")).toString();
+    return current.publicNumber;
 }
 
 bool DrawRecord::startsMade(qint64& out, QString* errorText)
@@ -481,28 +678,84 @@ bool DrawRecord::startsMade(qint64& out, QString* errorText)
     return true;
 }
 
-bool DrawRecord::setPublicNumber(const QString& digits, QString* errorText)
+bool DrawRecord::publicNumberOpen(bool& out, QString* errorText)
 {
-    static const QRegularExpression allDigits(QStringLiteral("^[0-9]+$"));
-    if (!allDigits.match(digits).hasMatch() || digits.size() > maxPublicDigits)
-        return fail(QStringLiteral("公开随机数只能由1到%1位数字组成。").arg(maxPublicDigits), {}, errorText);
-    bool isSealed = false;
-    if (!sealed(isSealed, errorText))
+    Segment current;
+    if (!segment(current, errorText))
         return false;
-    if (!isSealed)
+    out = !current.sealEntry || current.revealed || (!current.publicDecided && !current.started);
+    return true;
+}
+
+bool DrawRecord::isRevealed(bool& out, QString* errorText)
+{
+    Segment current;
+    if (!segment(current, errorText))
+        return false;
+    out = current.sealEntry && current.revealed;
+    return true;
+}
+
+bool DrawRecord::decidePublicNumber(const QJsonObject& entry, QString* errorText)
+{
+    Segment current;
+    if (!segment(current, errorText))
+        return false;
+    if (!current.sealEntry)
         return fail(QStringLiteral("请先封存名单，再输入公开随机数。"), {}, errorText);
-    if (publicNumber())
-        return fail(QStringLiteral("公开随机数已经输入，不能更改。"), {}, errorText);
-    qint64 starts = 0;
-    if (!startsMade(starts, errorText))
-        return false;
-    if (starts > 0)
+    if (current.revealed)
+        return fail(QStringLiteral("种子已经公布，下一次开始抽奖时会重新封存，届时再输入公开随机数。"), {}, errorText);
+    if (current.publicDecided)
+        return fail(current.publicNumber.isEmpty() ? QStringLiteral("已经选择不使用公开随机数，不能更改。")
+                                                   : QStringLiteral("公开随机数已经输入，不能更改。"),
+                    {}, errorText);
+    if (current.started)
         return fail(QStringLiteral("已经开始抽奖，不能再输入公开随机数。"), {}, errorText);
     QSqlDatabase db = m_db.db();
     SqlTransaction transaction(db);
     if (!transaction.isActive())
         return fail(recordWork, db.lastError().text(), errorText);
-    if (!append({{QStringLiteral("kind"), QStringLiteral("public")}, {QStringLiteral("number"), digits}}, errorText))
+    if (!append(entry, errorText))
+        return false;
+    if (!transaction.commit())
+        return fail(recordWork, db.lastError().text(), errorText);
+    return true;
+}
+
+bool DrawRecord::setPublicNumber(const QString& digits, QString* errorText)
+{
+    static const QRegularExpression allDigits(QStringLiteral("^[0-9]+$"));
+    if (!allDigits.match(digits).hasMatch() || digits.size() > maxPublicDigits)
+        return fail(QStringLiteral("公开随机数只能由1到%1位数字组成。").arg(maxPublicDigits), {}, errorText);
+    return decidePublicNumber({{QStringLiteral("kind"), QStringLiteral("public")}, {QStringLiteral("number"), digits}},
+                              errorText);
+}
+
+bool DrawRecord::declinePublicNumber(QString* errorText)
+{
+    return decidePublicNumber({{QStringLiteral("kind"), QStringLiteral("nopublic")}}, errorText);
+}
+
+bool DrawRecord::reveal(QString* errorText)
+{
+    QSqlDatabase db = m_db.db();
+    SqlTransaction transaction(db);
+    if (!transaction.isActive())
+        return fail(recordWork, db.lastError().text(), errorText);
+    Segment current;
+    if (!segment(current, errorText))
+        return false;
+    if (!current.sealEntry)
+        return fail(QStringLiteral("这个活动还没有封存，没有种子可以公布。"), {}, errorText);
+    if (current.revealed)
+        return true;
+    if (!repairSchema(db, false, errorText) || !recordChanges(errorText))
+        return false;
+    QSqlQuery secret(db);
+    if (!secret.exec(QStringLiteral("SELECT Seed FROM DrawSecret WHERE ID = 1")) || !secret.next())
+        return fail(recordWork, secret.lastError().text(), errorText);
+    if (!append({{QStringLiteral("kind"), QStringLiteral("reveal")}, {QStringLiteral("seed"), secret.value(0).toString()}},
+                errorText))
         return false;
     if (!transaction.commit())
         return fail(recordWork, db.lastError().text(), errorText);
@@ -521,13 +774,36 @@ bool DrawRecord::startKey(qint64 startSeq, QByteArray& key, QString* errorText)
     return true;
 }
 
-bool DrawRecord::appendDraw(const Draw& draw, QString* errorText)
+bool DrawRecord::appendOperation(const QJsonObject& entry, const QList<qint64>* explained, QString* errorText)
 {
     bool isSealed = false;
     if (!sealed(isSealed, errorText))
         return false;
     if (!isSealed)
         return true;
+    if (!append(entry, errorText))
+        return false;
+    // The operation explains the results of the participants it names (every participant: a reset);
+    // a result changed by anything else is still on the log and goes into the record with the list.
+    QSqlQuery query(m_db.db());
+    if (!explained) {
+        if (!query.exec(QStringLiteral("DELETE FROM DrawResultChanged")))
+            return fail(recordWork, query.lastError().text(), errorText);
+    } else if (!explained->isEmpty()) {
+        QStringList ids;
+        for (qint64 id : *explained)
+            ids << QString::number(id);
+        if (!query.exec(QStringLiteral("DELETE FROM DrawResultChanged WHERE ID IN (%1)").arg(ids.join(QLatin1Char(',')))))
+            return fail(recordWork, query.lastError().text(), errorText);
+    }
+    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM DrawResultChanged) OR EXISTS (SELECT 1 FROM DrawChanged)"))
+        || !query.next())
+        return fail(recordWork, query.lastError().text(), errorText);
+    return !query.value(0).toBool() || recordChanges(errorText);
+}
+
+bool DrawRecord::appendDraw(const Draw& draw, QString* errorText)
+{
     const QJsonObject rule{{QStringLiteral("reLuck"), draw.excludeEveryWinner ? 1 : 0},
                            {QStringLiteral("rangeType"), draw.rangeType},
                            {QStringLiteral("n1"), draw.rangeNum1},
@@ -543,55 +819,46 @@ bool DrawRecord::appendDraw(const Draw& draw, QString* errorText)
                       {QStringLiteral("winners"), idArray(draw.winners)}};
     if (!draw.time.isEmpty())
         entry.insert(QStringLiteral("time"), draw.time);
-    return append(entry, errorText);
+    const QList<qint64> none;
+    return appendOperation(entry, draw.kind == QLatin1String("batch") ? &draw.winners : &none, errorText);
 }
 
 bool DrawRecord::appendCancel(qint64 prizeId, const QList<qint64>& ids, QString* errorText)
 {
-    bool isSealed = false;
-    if (!sealed(isSealed, errorText))
-        return false;
-    return !isSealed
-           || append({{QStringLiteral("kind"), QStringLiteral("cancel")}, {QStringLiteral("prize"), prizeId},
-                      {QStringLiteral("ids"), idArray(ids)}},
-                     errorText);
+    return appendOperation({{QStringLiteral("kind"), QStringLiteral("cancel")}, {QStringLiteral("prize"), prizeId},
+                            {QStringLiteral("ids"), idArray(ids)}},
+                           &ids, errorText);
 }
 
 bool DrawRecord::appendForfeit(const QList<qint64>& ids, QString* errorText)
 {
-    bool isSealed = false;
-    if (!sealed(isSealed, errorText))
-        return false;
-    return !isSealed
-           || append({{QStringLiteral("kind"), QStringLiteral("forfeit")}, {QStringLiteral("ids"), idArray(ids)}},
-                     errorText);
+    return appendOperation({{QStringLiteral("kind"), QStringLiteral("forfeit")}, {QStringLiteral("ids"), idArray(ids)}},
+                           &ids, errorText);
 }
 
 bool DrawRecord::appendReset(QString* errorText)
 {
-    bool isSealed = false;
-    if (!sealed(isSealed, errorText))
-        return false;
-    return !isSealed || append({{QStringLiteral("kind"), QStringLiteral("reset")}}, errorText);
+    return appendOperation({{QStringLiteral("kind"), QStringLiteral("reset")}}, nullptr, errorText);
 }
 
 bool DrawRecord::exportTo(const QString& path, QString* errorText)
 {
+    // Changes not recorded yet go in first: the file shows the home as it is.
+    if (!catchUp(errorText))
+        return false;
     QSqlDatabase db = m_db.db();
     // One read transaction: a consistent state even while another process records.
     SqlTransaction reading(db);
     QSqlQuery entries(db);
     entries.setForwardOnly(true);
-    if (!entries.exec(QStringLiteral("SELECT Seq, Kind, Line, Hash FROM DrawRecord ORDER BY Seq")))
+    if (!entries.exec(QStringLiteral("SELECT Seq, Kind, Line FROM DrawRecord ORDER BY Seq")))
         return fail(recordWork, entries.lastError().text(), errorText);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("无法写入文件“%1”。").arg(path), file.errorString(), errorText);
     qint64 lastSeq = 0;
-    QString lastHash;
     while (entries.next()) {
         lastSeq = entries.value(0).toLongLong();
-        lastHash = entries.value(3).toString();
         file.write(entries.value(2).toString().toUtf8());
         file.write("\n");
         const QString kind = entries.value(1).toString();
@@ -628,15 +895,6 @@ bool DrawRecord::exportTo(const QString& path, QString* errorText)
     }
     if (lastSeq == 0)
         return fail(QStringLiteral("这个活动还没有封存，没有公证记录可以导出。"), {}, errorText);
-    QSqlQuery secret(db);
-    if (!secret.exec(QStringLiteral("SELECT Seed FROM DrawSecret WHERE ID = 1")) || !secret.next())
-        return fail(recordWork, secret.lastError().text(), errorText);
-    const QJsonObject reveal{{QStringLiteral("kind"), QStringLiteral("reveal")},
-                             {QStringLiteral("n"), lastSeq + 1},
-                             {QStringLiteral("prev"), lastHash},
-                             {QStringLiteral("seed"), secret.value(0).toString()}};
-    file.write(QJsonDocument(reveal).toJson(QJsonDocument::Compact));
-    file.write("\n");
     if (!file.commit())
         return fail(QStringLiteral("无法写入文件“%1”。").arg(path), file.errorString(), errorText);
     return true;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -147,6 +148,13 @@ void DrawConsole::build()
     showColumn->addLayout(clockRow);
     top->addLayout(showColumn);
     root->addLayout(top);
+
+    // The seal's controls (the public number's box and its buttons) while the projector shows the seal.
+    m_grpSeal = new QGroupBox(QStringLiteral("封存与公开随机数"), this);
+    m_grpSeal->setObjectName(QStringLiteral("grpSeal"));
+    new QVBoxLayout(m_grpSeal);
+    m_grpSeal->hide();
+    root->addWidget(m_grpSeal);
 
     // The bar's actions in the bar's order, eight to a row.
     QList<HotkeyTable::Row> keys;
@@ -347,6 +355,11 @@ void DrawConsole::hideEvent(QHideEvent* event)
 
 void DrawConsole::keyReleaseEvent(QKeyEvent* event)
 {
+    // Digits typed into the public number's box are not hotkeys.
+    if (m_grpSeal->isAncestorOf(focusWidget())) {
+        event->accept();
+        return;
+    }
     if (!event->isAutoRepeat() && m_keyHandler)
         m_keyHandler(KeyCodes::virtualKeyCode(*event));
     event->accept();

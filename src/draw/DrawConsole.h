@@ -46,6 +46,10 @@ public:
     // Closes for good (the draw screen closed).
     void closeForGood();
 
+    // Where the seal panel's controls go while there is a console, and whether they show.
+    QWidget* sealControlsHost() const { return m_grpSeal; }
+    void showSealControls(bool shown) { m_grpSeal->setVisible(shown); }
+
     QPushButton* button(const QString& slot) const { return m_buttons.value(slot); }
     QTableWidget* winnersTable() const { return m_lstLuck; }
     QString prizeText() const;
@@ -89,6 +93,7 @@ private:
     QLabel* m_labElapsed = nullptr;
     QLabel* m_labLuck = nullptr;
     QTableWidget* m_lstLuck = nullptr;
+    QWidget* m_grpSeal = nullptr;
     QHash<QString, QPushButton*> m_buttons;
     QString m_prizePicture;
     QImage m_thumbnail;

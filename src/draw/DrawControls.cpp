@@ -59,7 +59,8 @@ void DrawControls::dispatch(const QString& button)
         m_fullScreen = true;
         emit screenModeRequested(true);
     } else if (button == QLatin1String("btnStart")) {
-        m_engine.start();
+        if (!m_startGate || m_startGate())
+            m_engine.start();
     } else if (button == QLatin1String("btnStop")) {
         requestStop();
     } else if (button == QLatin1String("btnClear")) {

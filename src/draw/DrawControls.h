@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class DialogService;
 class DrawEngine;
 class MainDatabase;
@@ -35,6 +37,9 @@ public:
     // their hotkeys ask, so that the bar shows the same state.
     void pressSlot(const QString& slot);
 
+    // Asked before every Start ("btnStart"); false: no Start (the draw screen asks for the public number).
+    void setStartGate(std::function<bool()> gate) { m_startGate = std::move(gate); }
+
     bool isFullScreen() const { return m_fullScreen; }
     bool isMuted() const { return m_muted; }
     int volume() const { return m_muted ? volumeMuted : volumeOn; }
@@ -63,6 +68,7 @@ private:
     MainSettings& m_settings;
     DialogService& m_dialogs;
 
+    std::function<bool()> m_startGate;
     bool m_fullScreen = true;
     bool m_muted = false;
     bool m_playbackScrollOn = true;

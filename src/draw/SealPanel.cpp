@@ -30,8 +30,8 @@ SealPanel::SealPanel(DrawRecord& record, DialogService& dialogs, QWidget* parent
         "#labSealCounts { color: #333333; font-size: 20px; }"
         "#labSealChanged { color: #C05000; font-size: 20px; font-weight: bold; }"
         "#labPublic { color: #1A3C8B; font-size: 80px; font-weight: bold; }"
-        "#labPublicCaption { color: #333333; font-size: 24px; }"
-        "QLineEdit { font-size: 26px; padding: 4px; min-width: 330px; }"
+        "#labPublicCaption, #labPublicAsk { color: #333333; font-size: 24px; }"
+        "#sealControls QLineEdit { font-size: 26px; padding: 4px; min-width: 330px; }"
         "QPushButton { font-size: 15px; padding: 5px 12px; }"));
 
     m_labCode = new QLabel(this);
@@ -44,28 +44,40 @@ SealPanel::SealPanel(DrawRecord& record, DialogService& dialogs, QWidget* parent
     m_labChanged->setObjectName(QStringLiteral("labSealChanged"));
     m_labChanged->setWordWrap(true);
     m_labChanged->hide();
-    m_labPublicCaption = new QLabel(QStringLiteral("公开随机数(&G)："), this);
+    m_labPublicCaption = new QLabel(this);
     m_labPublicCaption->setObjectName(QStringLiteral("labPublicCaption"));
     m_labPublic = new QLabel(this);
     m_labPublic->setObjectName(QStringLiteral("labPublic"));
-    m_txtPublic = new QLineEdit(this);
+
+    // The operator's controls: in this panel on one screen, on the console when there is one.
+    m_controls = new QWidget(this);
+    m_controls->setObjectName(QStringLiteral("sealControls"));
+    m_publicRow = new QWidget(m_controls);
+    m_labPublicAsk = new QLabel(QStringLiteral("公开随机数(&G)："), m_publicRow);
+    m_labPublicAsk->setObjectName(QStringLiteral("labPublicAsk"));
+    m_txtPublic = new QLineEdit(m_publicRow);
     m_txtPublic->setObjectName(QStringLiteral("txtPublic"));
-    m_txtPublic->setPlaceholderText(QStringLiteral("请一位来宾输入任意数字"));
+    m_txtPublic->setPlaceholderText(QStringLiteral("请一位来宾给出任意数字"));
     m_txtPublic->setMaxLength(DrawRecord::maxPublicDigits);
     m_txtPublic->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_txtPublic));
-    m_labPublicCaption->setBuddy(m_txtPublic);
+    m_labPublicAsk->setBuddy(m_txtPublic);
     m_txtPublic->setAccessibleName(QStringLiteral("公开随机数"));
-    m_cmdPublic = new QPushButton(QStringLiteral("确定"), this);
+    m_cmdPublic = new QPushButton(QStringLiteral("确定"), m_publicRow);
     m_cmdPublic->setObjectName(QStringLiteral("cmdPublic"));
     m_cmdPublic->setAccessibleName(QStringLiteral("确定"));
     m_cmdPublic->setToolTip(QStringLiteral("记录公开随机数；开始抽奖后不能再更改"));
-    auto* cmdCert = m_cmdCert = new QPushButton(QStringLiteral("保存封存凭证"), this);
+    m_cmdNoPublic = new QPushButton(QStringLiteral("不使用公开随机数"), m_publicRow);
+    m_cmdNoPublic->setObjectName(QStringLiteral("cmdNoPublic"));
+    m_cmdNoPublic->setAccessibleName(m_cmdNoPublic->text());
+    m_cmdNoPublic->setToolTip(QStringLiteral("没有来宾给出数字时：记入公证记录，之后开始抽奖不再询问"));
+    auto* cmdCert = m_cmdCert = new QPushButton(QStringLiteral("保存封存凭证"), m_controls);
     cmdCert->setObjectName(QStringLiteral("cmdSealCert"));
     cmdCert->setAccessibleName(cmdCert->text());
     cmdCert->setToolTip(QStringLiteral("把封存时间、人数和完整摘要保存为图片或PDF，供来宾或公证人拍照、签字"));
-    auto* cmdHide = new QPushButton(QStringLiteral("隐藏"), this);
+    auto* cmdHide = new QPushButton(QStringLiteral("隐藏"), m_controls);
     cmdHide->setObjectName(QStringLiteral("cmdSealHide"));
     cmdHide->setAccessibleName(cmdHide->text());
+    cmdHide->setToolTip(QStringLiteral("从投影画面上收起封存面板"));
 
     m_barSealing = new QProgressBar(this);
     m_barSealing->setObjectName(QStringLiteral("barSealing"));
@@ -73,32 +85,65 @@ SealPanel::SealPanel(DrawRecord& record, DialogService& dialogs, QWidget* parent
     m_barSealing->setMinimumWidth(480);
     m_barSealing->hide();
 
-    auto* text = new QVBoxLayout;
-    text->addWidget(m_labCode);
-    text->addWidget(m_barSealing);
-    text->addWidget(m_labCounts);
-    text->addWidget(m_labChanged);
-    auto* publicRow = new QHBoxLayout;
-    publicRow->addWidget(m_labPublicCaption);
+    auto* publicRow = new QHBoxLayout(m_publicRow);
+    publicRow->setContentsMargins(0, 0, 0, 0);
+    publicRow->addWidget(m_labPublicAsk);
     publicRow->addWidget(m_txtPublic, 1);
     publicRow->addWidget(m_cmdPublic);
-    text->addLayout(publicRow);
-    text->addWidget(m_labPublic);
+    publicRow->addWidget(m_cmdNoPublic);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdCert);
     buttons->addWidget(cmdHide);
-    text->addLayout(buttons);
+    auto* controlsLayout = new QVBoxLayout(m_controls);
+    controlsLayout->setContentsMargins(0, 0, 0, 0);
+    controlsLayout->addWidget(m_publicRow);
+    controlsLayout->addLayout(buttons);
+
+    m_text = new QVBoxLayout;
+    m_text->addWidget(m_labCode);
+    m_text->addWidget(m_barSealing);
+    m_text->addWidget(m_labCounts);
+    m_text->addWidget(m_labChanged);
+    m_text->addWidget(m_labPublicCaption);
+    m_text->addWidget(m_labPublic);
+    m_text->addWidget(m_controls);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(18, 14, 18, 14);
     layout->setSpacing(18);
     layout->addWidget(m_picQr, 0, Qt::AlignTop);
-    layout->addLayout(text, 1);
+    layout->addLayout(m_text, 1);
 
     connect(m_cmdPublic, &QPushButton::clicked, this, &SealPanel::enterPublicNumber);
     connect(m_txtPublic, &QLineEdit::returnPressed, this, &SealPanel::enterPublicNumber);
+    connect(m_cmdNoPublic, &QPushButton::clicked, this, &SealPanel::declinePublicNumber);
     connect(cmdCert, &QPushButton::clicked, this, &SealPanel::saveCertificate);
     connect(cmdHide, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void SealPanel::setControlsHost(QWidget* host)
+{
+    QWidget* target = host ? host : this;
+    if (m_controls->parentWidget() == target)
+        return;
+    if (host) {
+        m_text->removeWidget(m_controls);
+        m_controls->setParent(host);
+        if (host->layout())
+            host->layout()->addWidget(m_controls);
+    } else {
+        m_controls->setParent(this);
+        m_text->addWidget(m_controls);
+    }
+    m_controls->show();
+    if (!m_sealing)   // the seal in the making shows itself when done
+        refresh();
+}
+
+void SealPanel::focusPublicNumber()
+{
+    if (m_txtPublic->isVisibleTo(m_controls->window()))
+        m_txtPublic->setFocus(Qt::OtherFocusReason);
 }
 
 bool SealPanel::refresh()
@@ -106,42 +151,51 @@ bool SealPanel::refresh()
     QString error;
     std::optional<DrawRecord::Seal> seal;
     bool changed = false;
+    bool open = false;
     if (!m_record.ensureSealed(&error) || !m_record.catchUp(&error) || !m_record.seal(seal, &error)
-        || !m_record.changedAfterSeal(changed, &error) || !seal) {
+        || !m_record.changedAfterSeal(changed, &error) || !m_record.publicNumberOpen(open, &error) || !seal) {
         m_dialogs.error(error);
         return false;
     }
     m_code = seal->code;
+    m_sealing = false;
     m_barSealing->hide();
     m_cmdCert->setEnabled(true);
     m_labCode->setText(QStringLiteral("封存码 ") + m_code);
     const QrCode qr = QrCode::encode(QStringLiteral("封存码 ") + m_code);
     if (!qr.isNull())
         m_picQr->setPixmap(QPixmap::fromImage(qr.toImage(7)));
-    m_labCounts->setText(QStringLiteral("名单 %1 人 · 奖项 %2 个 · 封存于 %3")
-                             .arg(seal->participants)
-                             .arg(seal->prizes)
-                             .arg(QString(seal->time).replace(QLatin1Char('T'), QLatin1Char(' '))));
+    const QString time = QString(seal->time).replace(QLatin1Char('T'), QLatin1Char(' '));
+    QString counts = QStringLiteral("名单 %1 人 · 奖项 %2 个 · %3于 %4")
+                         .arg(seal->participants)
+                         .arg(seal->prizes)
+                         .arg(seal->resealed ? QStringLiteral("公布种子后重新封存") : QStringLiteral("封存"), time);
+    if (seal->revealed)
+        counts += QStringLiteral("\n种子已公布；再开始抽奖时将重新封存");
+    m_labCounts->setText(counts);
     m_labChanged->setText(QStringLiteral("封存后名单或奖项有变更，已连同新的摘要记入公证记录。"));
     m_labChanged->setVisible(changed);
     const std::optional<QString> number = m_record.publicNumber();
-    qint64 starts = 0;
-    m_record.startsMade(starts);
-    const bool open = !number && starts == 0;
-    m_labPublicCaption->setVisible(open || number);
-    m_labPublicCaption->setText(open ? QStringLiteral("公开随机数(&G)：") : QStringLiteral("公开随机数："));
-    m_txtPublic->setVisible(open);
-    m_cmdPublic->setVisible(open);
+    const bool controlsHere = m_controls->parentWidget() == this;
+    open = open && !seal->revealed;
+    // The projector shows the number large; the box and its buttons are the operator's.
+    m_labPublicCaption->setText(number ? QStringLiteral("公开随机数：")
+                                : open ? QStringLiteral("公开随机数：请一位来宾给出任意数字")
+                                       : QStringLiteral("不使用公开随机数"));
+    m_labPublicCaption->setVisible(number || !open || !controlsHere);
     m_labPublic->setVisible(bool(number));
     m_labPublic->setText(number.value_or(QString()));
+    m_publicRow->setVisible(open);
     m_certificateLines = {QStringLiteral("封存凭证"),
                           QStringLiteral("封存码 ") + m_code,
-                          QStringLiteral("封存时间 ") + QString(seal->time).replace(QLatin1Char('T'), QLatin1Char(' ')),
-                          QStringLiteral("名单 %1 人，奖项 %2 个").arg(seal->participants).arg(seal->prizes),
-                          QStringLiteral("名单摘要 (SHA-256) ") + seal->listDigest,
-                          QStringLiteral("奖项摘要 (SHA-256) ") + seal->prizeDigest,
-                          QStringLiteral("种子承诺 (SHA-256) ") + seal->commitment,
-                          QStringLiteral("公开随机数 ") + number.value_or(QStringLiteral("（未输入）"))};
+                          (seal->resealed ? QStringLiteral("重新封存时间 ") : QStringLiteral("封存时间 ")) + time,
+                          QStringLiteral("名单 %1 人，奖项 %2 个").arg(seal->participants).arg(seal->prizes)};
+    if (!seal->listDigest.isEmpty())
+        m_certificateLines << QStringLiteral("名单摘要 (SHA-256) ") + seal->listDigest;
+    m_certificateLines << QStringLiteral("奖项摘要 (SHA-256) ") + seal->prizeDigest
+                       << QStringLiteral("种子承诺 (SHA-256) ") + seal->commitment
+                       << QStringLiteral("公开随机数 ") + number.value_or(open ? QStringLiteral("（未输入）")
+                                                                              : QStringLiteral("（不使用）"));
     adjustSize();
     emit contentChanged();
     return true;
@@ -149,6 +203,7 @@ bool SealPanel::refresh()
 
 void SealPanel::showSealing(qint64 done, qint64 total)
 {
+    m_sealing = true;
     m_labCode->setText(QStringLiteral("正在封存名单…"));
     m_picQr->clear();
     m_barSealing->setRange(0, total > 0 ? 1000 : 0);
@@ -157,8 +212,7 @@ void SealPanel::showSealing(qint64 done, qint64 total)
     m_labCounts->setText(total > 0 ? QStringLiteral("已读取 %1 / %2 人").arg(done).arg(total)
                                    : QStringLiteral("正在清点名单…"));
     m_labPublicCaption->hide();
-    m_txtPublic->hide();
-    m_cmdPublic->hide();
+    m_publicRow->hide();
     m_labPublic->hide();
     m_cmdCert->setEnabled(false);
     adjustSize();
@@ -167,7 +221,7 @@ void SealPanel::showSealing(qint64 done, qint64 total)
 
 void SealPanel::showStartWaiting()
 {
-    m_labChanged->setText(QStringLiteral("名单封存完成后自动开始抽奖。"));
+    m_labChanged->setText(QStringLiteral("名单封存完成后才能开始抽奖，请稍候。"));
     m_labChanged->show();
     adjustSize();
     emit contentChanged();
@@ -178,6 +232,16 @@ void SealPanel::enterPublicNumber()
     const QString digits = m_txtPublic->text().trimmed();
     QString error;
     if (!m_record.setPublicNumber(digits, &error)) {
+        m_dialogs.warning(error);
+        return;
+    }
+    refresh();
+}
+
+void SealPanel::declinePublicNumber()
+{
+    QString error;
+    if (!m_record.declinePublicNumber(&error)) {
         m_dialogs.warning(error);
         return;
     }

@@ -214,19 +214,20 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     // The seal, shown until the first Start: the audience sees the seal code before any winner exists. An
     // event not sealed yet is sealed in the background while the screen is already up; a Start waits for it.
     m_sealPanel = new SealPanel(m_engine->record(), m_dialogs, this);
-    connect(m_engine.get(), &DrawEngine::drawStarted, m_sealPanel, &QWidget::hide);
+    connect(m_engine.get(), &DrawEngine::drawStarted, this, [this] { showSealPanel(false); });
     connect(m_sealPanel, &SealPanel::contentChanged, this, &frmStart::placeSealPanel);
+    m_controls->setStartGate([this] { return publicNumberSettled(); });
     m_sealer = new ListSealer(m_db, m_engine->record(), this);
     connect(m_sealer, &ListSealer::progress, m_sealPanel, &SealPanel::showSealing);
     connect(m_engine.get(), &DrawEngine::startWaitsForSeal, m_sealPanel, [this] {
         m_sealPanel->showStartWaiting();
-        m_sealPanel->show();
+        showSealPanel(true);
     });
     connect(m_sealer, &ListSealer::finished, this, [this](bool ok, const QString& errorText) {
         if (ok) {
             showSeal();
         } else {
-            m_sealPanel->hide();
+            showSealPanel(false);
             m_dialogs.error(errorText);
         }
         m_engine->setSealPending(false);
@@ -234,7 +235,7 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     if (m_sealer->start()) {
         m_engine->setSealPending(true);
         m_sealPanel->showSealing(0, 0);
-        m_sealPanel->show();
+        showSealPanel(true);
     } else {
         showSeal();
     }
@@ -250,7 +251,7 @@ void frmStart::showSeal()
     qint64 starts = 0;
     const bool sealed = m_sealPanel->refresh();
     m_engine->record().startsMade(starts);
-    m_sealPanel->setVisible(sealed && starts == 0);
+    showSealPanel(sealed && starts == 0);
 }
 
 void frmStart::placeSealPanel()
@@ -260,6 +261,57 @@ void frmStart::placeSealPanel()
     m_sealPanel->adjustSize();
     m_sealPanel->move(std::max(0, (width() - m_sealPanel->width()) / 2), std::max(0, (height() - m_sealPanel->height()) / 2));
     m_sealPanel->raise();
+}
+
+void frmStart::showSealPanel(bool shown)
+{
+    m_sealPanel->setVisible(shown);
+    if (m_console)
+        m_console->showSealControls(shown && m_sealPanel->controls()->parentWidget() != m_sealPanel);
+    if (shown)
+        placeSealPanel();
+}
+
+bool frmStart::publicNumberSettled()
+{
+    DrawRecord& record = m_engine->record();
+    bool open = false;
+    QString error;
+    if (!record.publicNumberOpen(open, &error)) {
+        m_dialogs.error(error);
+        return false;
+    }
+    if (!open)
+        return true;
+    // The list is still being sealed: the number can only be given for a seal that exists.
+    if (m_sealer->isRunning()) {
+        m_sealPanel->showStartWaiting();
+        showSealPanel(true);
+        return false;
+    }
+    // Sealed first (again, after a reveal): the audience sees the seal code before the number is asked.
+    if (!m_sealPanel->refresh())
+        return false;
+    showSealPanel(true);
+    m_sealPanel->focusPublicNumber();
+    if (!record.publicNumberOpen(open, &error)) {
+        m_dialogs.error(error);
+        return false;
+    }
+    if (!open)
+        return true;
+    if (!m_dialogs.question(DialogService::Icon::Question, QStringLiteral("公开随机数"),
+                            QStringLiteral("还没有公开随机数。请一位来宾给出任意数字，输入%1后按“确定”，再开始抽奖。\n\n"
+                                           "不使用公开随机数，直接开始抽奖么？")
+                                .arg(m_console && m_console->isVisible() ? QStringLiteral("控制台上的封存面板")
+                                                                         : QStringLiteral("封存面板"))))
+        return false;
+    if (!record.declinePublicNumber(&error)) {
+        m_dialogs.error(error);
+        return false;
+    }
+    m_sealPanel->refresh();
+    return true;
 }
 
 bool frmStart::isSealPanelVisible() const
@@ -374,6 +426,9 @@ void frmStart::placeOnScreens()
             m_console->setKeyHandler([this](int keyCode) { SubKey(keyCode); });
             m_console->setCloseHandler([this] { close(); });
         }
+        // The audience reads the seal on the projector; the operator types the number on the console.
+        m_sealPanel->setControlsHost(m_console->sealControlsHost());
+        m_console->showSealControls(m_sealPanel->isVisibleTo(this));
         if (QScreen* laptop = m_screenChoice->console()) {
             m_console->setScreen(laptop);
             const QRect room = laptop->availableGeometry();
@@ -385,6 +440,7 @@ void frmStart::placeOnScreens()
         m_dialogs.setDialogParent(m_console.data());
     } else if (m_console) {
         // Back to one screen: the show stays on it as before and the dialogs open over it.
+        m_sealPanel->setControlsHost(nullptr);
         m_console->hide();
         if (m_dialogs.dialogParent() == m_console.data())
             m_dialogs.setDialogParent(nullptr);

@@ -112,6 +112,11 @@ private:
     void placeSealPanel();
     // The seal panel with the seal made (and any change recorded since), shown until the first Start.
     void showSeal();
+    // The seal panel on the projector, and its controls on the console when there is one.
+    void showSealPanel(bool shown);
+    // Before a Start: the public number given, or its absence chosen ("不使用公开随机数"); after a reveal,
+    // the reseal shown first. False: no Start now.
+    bool publicNumberSettled();
 
     QString m_home;
     MainDatabase& m_db;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DatabaseError.h"
+#include "DrawRecord.h"
 #include "MainDatabase.h"
 #include "ResultOperations.h"
 #include "SqlTransaction.h"
@@ -117,10 +118,24 @@ bool PrizeQueries::clearWinnersOf(qint64 id)
 {
     // Entries are delimited on both sides, so replace() removes exactly this prize's entries.
     const QString entry = WonPrizeList::entry(id);
+    // The public record takes the winners set aside as a cancel of the prize.
+    QList<qint64> winners;
+    QSqlQuery query(m_db.db());
+    query.prepare(QStringLiteral("SELECT ID FROM UserList WHERE instr(JxID, ?) > 0 ORDER BY ID"));
+    query.addBindValue(entry);
+    if (!query.exec())
+        return fail(query.lastError());
+    while (query.next())
+        winners << query.value(0).toLongLong();
+    if (winners.isEmpty())
+        return true;
+    QString recordError;
     return run(QStringLiteral("UPDATE UserList SET JxID = replace(JxID, ?, ''), "
                               "UserStatus = CASE WHEN replace(JxID, ?, '') = '' THEN 0 ELSE UserStatus END "
                               "WHERE instr(JxID, ?) > 0"),
-               {entry, entry, entry});
+               {entry, entry, entry})
+           && (DrawRecord(m_db).appendCancel(id, winners, &recordError)
+               || fail(recordError));
 }
 
 bool PrizeQueries::save(const PrizeRecord& prize, bool clearWinners)

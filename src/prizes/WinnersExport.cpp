@@ -47,7 +47,8 @@ bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home
         dialogs.error(error);
         return false;
     }
-    // An export the operator asked for reveals the seed: the public record goes next to the winners.
+    // An export the operator asked for puts the public record next to the winners; during the event it
+    // holds no seed ("公布种子" reveals it).
     if (showMessage) {
         DrawRecord record(db);
         std::optional<DrawRecord::Seal> seal;
@@ -58,6 +59,45 @@ bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home
     }
     if (showMessage)
         dialogs.info(QStringLiteral("导出名单完毕"));
+    return true;
+}
+
+bool revealSeed(MainDatabase& db, DialogService& dialogs, const QString& home, const QDateTime& now)
+{
+    DrawRecord record(db);
+    std::optional<DrawRecord::Seal> seal;
+    QString error;
+    if (!record.seal(seal, &error)) {
+        dialogs.error(error);
+        return false;
+    }
+    if (!seal) {
+        dialogs.warning(QStringLiteral("这个活动还没有封存，没有种子可以公布。"));
+        return false;
+    }
+    if (!seal->revealed
+        && !dialogs.question(DialogService::Icon::Warning, QStringLiteral("公布种子"),
+                             QStringLiteral("公布种子后，任何人都能用公证记录复算封存码 %1 以来的全部中奖结果，"
+                                            "这次封存随之结束；之后再开始抽奖会重新封存，并需要新的公开随机数。\n\n"
+                                            "确定要公布种子么？")
+                                 .arg(seal->code)))
+        return false;
+    if (!record.reveal(&error)) {
+        dialogs.error(error);
+        return false;
+    }
+    const QString path = dialogs.saveFileName(QStringLiteral("保存公证记录"), QStringLiteral("公证记录 (*.jsonl)|*.jsonl"),
+                                              home + QStringLiteral("record/公证记录") + WinnersCsv::timeStamp(now)
+                                                  + QStringLiteral(".jsonl"));
+    if (path.isEmpty()) {
+        dialogs.info(QStringLiteral("种子已公布。之后导出中奖名单时，旁边的公证记录都带有公开的种子。"));
+        return true;
+    }
+    if (!record.exportTo(path, &error)) {
+        dialogs.error(error);
+        return false;
+    }
+    dialogs.info(QStringLiteral("种子已公布，公证记录已导出到 %1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 

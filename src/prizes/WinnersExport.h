@@ -32,8 +32,13 @@ QString recordPathBeside(const QString& winnersPath);
 // Exports to path (the default path under home when empty), creating the folder when missing; a path
 // ending in ".xlsx" gets a workbook (WinnersXlsx), any other the comma-separated file.
 // Messages: "没有奖项导出失败!" without prizes, "导出名单完毕" when showMessage, errors titled "错误".
-// An export with showMessage also writes the public record, seed revealed, at recordPathBeside(path) once
-// the event is sealed. True when the file was written.
+// An export with showMessage also writes the public record at recordPathBeside(path) once the event is
+// sealed: without the seed until "公布种子". True when the file was written.
 bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home, const QString& path,
                    bool showMessage, const QDateTime& now = QDateTime::currentDateTime());
+
+// "公布种子": after the operator's Yes, appends the seed to the public record (closing the seal: the next
+// Start seals again) and offers to save the record. True when the seed is public.
+bool revealSeed(MainDatabase& db, DialogService& dialogs, const QString& home,
+                const QDateTime& now = QDateTime::currentDateTime());
 }

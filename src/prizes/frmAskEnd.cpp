@@ -62,6 +62,13 @@ frmAskEnd::frmAskEnd(MainDatabase& db, MainSettings& settings, const QString& ho
     workbook->setGeometry(56, 176, 101, 25);
     connect(workbook, &QPushButton::clicked, this, &frmAskEnd::exportWorkbook);
 
+    auto* reveal = new QPushButton(QStringLiteral("公布种子"), this);
+    reveal->setObjectName(QStringLiteral("cmdRevealSeed"));
+    reveal->setAccessibleName(reveal->text());
+    reveal->setToolTip(QStringLiteral("公开封存时保密的种子并导出公证记录，让任何人都能复算全部中奖结果"));
+    reveal->setGeometry(166, 176, 101, 25);
+    connect(reveal, &QPushButton::clicked, this, &frmAskEnd::revealSeed);
+
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     cancel->setGeometry(328, 176, 81, 25);
@@ -91,6 +98,12 @@ void frmAskEnd::restart()
         return;
     emit resultsReset();
     finish(Restart);
+}
+
+void frmAskEnd::revealSeed()
+{
+    QDir().mkpath(m_home + QStringLiteral("record"));
+    WinnersExport::revealSeed(m_db, m_dialogs, m_home, m_clock());
 }
 
 void frmAskEnd::exportList()

@@ -10,7 +10,7 @@ class MainSettings;
 class PrinterService;
 
 // Shown by the draw screen when every prize is full: start again (after a backup of all results),
-// export, print, play the winners back, or cancel.
+// export, reveal the seed of the public record, print, play the winners back, or cancel.
 class frmAskEnd final : public QDialog
 {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
     void restart();
     void exportList();
     void exportWorkbook();
+    // "公布种子": the end of the sealed draw (WinnersExport::revealSeed).
+    void revealSeed();
     void printList();
     void playback();
 

@@ -57,6 +57,9 @@ frmLuckList::frmLuckList(MainDatabase& db, MainSettings& settings, const QString
     m_exportWorkbook = toolbar->addAction(toolIcon(QStringLiteral("export.svg")), QStringLiteral("导出Excel"));
     m_exportWorkbook->setObjectName(QStringLiteral("btnExportXlsx"));
     m_exportWorkbook->setToolTip(QStringLiteral("将中奖名单导出为Excel工作簿(.xlsx)"));
+    m_reveal = toolbar->addAction(toolIcon(QStringLiteral("export.svg")), QStringLiteral("公布种子"));
+    m_reveal->setObjectName(QStringLiteral("btnRevealSeed"));
+    m_reveal->setToolTip(QStringLiteral("公开封存时保密的种子并导出公证记录，让任何人都能复算全部中奖结果"));
     m_print = toolbar->addAction(toolIcon(QStringLiteral("print.svg")), QStringLiteral("打印名单"));
     m_print->setObjectName(QStringLiteral("btnPrint"));
     m_print->setToolTip(QStringLiteral("打印中奖名单"));
@@ -66,6 +69,7 @@ frmLuckList::frmLuckList(MainDatabase& db, MainSettings& settings, const QString
     connect(m_export, &QAction::triggered, this, &frmLuckList::exportList);
     connect(m_exportWorkbook, &QAction::triggered, this, &frmLuckList::exportWorkbook);
     connect(m_print, &QAction::triggered, this, &frmLuckList::printList);
+    connect(m_reveal, &QAction::triggered, this, &frmLuckList::revealSeed);
     connect(close, &QAction::triggered, this, &QDialog::reject);
 
     m_model = new WinnersListModel(m_db, this);
@@ -166,6 +170,12 @@ void frmLuckList::exportWorkbook()
     m_exportWorkbook->setEnabled(true);
     if (!path.isEmpty())
         WinnersExport::exportWinners(m_db, m_dialogs, m_home, path, true);
+}
+
+void frmLuckList::revealSeed()
+{
+    QDir().mkpath(m_home + QStringLiteral("record"));
+    WinnersExport::revealSeed(m_db, m_dialogs, m_home);
 }
 
 void frmLuckList::printList()

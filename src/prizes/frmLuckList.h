@@ -33,6 +33,8 @@ private:
     void exportList();
     void exportWorkbook();
     void printList();
+    // "公布种子" (WinnersExport::revealSeed).
+    void revealSeed();
     void rowChecked(int row, bool checked);
 
     MainDatabase& m_db;
@@ -45,6 +47,7 @@ private:
     QTableView* m_list = nullptr;
     QAction* m_export = nullptr;
     QAction* m_exportWorkbook = nullptr;
+    QAction* m_reveal = nullptr;
     QAction* m_print = nullptr;
     QLabel* m_prizeTotal = nullptr;
     QLabel* m_winnerCount = nullptr;

@@ -2,6 +2,7 @@
 // operator console (抽奖控制台) on the laptop, during a draw and during 弃奖. Runs on the offscreen platform
 // with two virtual screens; each screen's picture is put together from the windows on it:
 //   QT_QUICK_BACKEND=software build/console_shot docs/images
+#include "DrawEngine.h"
 #include "ChineseTranslations.h"
 #include "DrawConsole.h"
 #include "FontSupport.h"
@@ -75,6 +76,7 @@ int main(int argc, char* argv[])
     auto* show = new frmStart(home.path(), db, settings, dialogs);
     dialogs.setMainWindow(show);
     show->show();
+    show->engine().record().declinePublicNumber();
     DrawConsole* console = show->console();
     if (!console)
         return 3;

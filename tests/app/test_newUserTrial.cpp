@@ -105,6 +105,7 @@ void TestNewUserTrial::addThreePeopleAndDrawThem()
     main.openDrawScreen();
     QPointer<frmStart> screen = main.drawScreen();
     QVERIFY(screen);
+    QVERIFY(screen->engine().record().declinePublicNumber());   // no guest gives a public number
     screen->resize(1280, 720);
     QuickStage* stage = screen->findChild<QuickStage*>();
     QVERIFY(stage);

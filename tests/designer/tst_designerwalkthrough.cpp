@@ -1,3 +1,4 @@
+#include "DrawEngine.h"
 #include "DesignerWidgets.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
@@ -152,6 +153,7 @@ void TestDesignerWalkthrough::customTemplateReachesTheDrawScreen()
     QPointer<frmStart> window = new frmStart(home.path(), db, settings, dialogs);
     window->resize(1920, 1080);
     window->show();
+    QVERIFY(window->engine().record().declinePublicNumber());   // drawn without a public number
     auto* drawStage = window->findChild<QuickStage*>();
     QVERIFY(drawStage);
     QTRY_VERIFY_WITH_TIMEOUT(drawStage->element(logo), 20000);

@@ -106,7 +106,7 @@ int main(int argc, char* argv[])
     drawBatch(engine);
     std::fprintf(stderr, "drawn\n");
     QString error;
-    if (!record.exportTo(recordFile, &error)) {
+    if (!record.reveal(&error) || !record.exportTo(recordFile, &error)) {
         qWarning("%s", qPrintable(error));
         return 1;
     }

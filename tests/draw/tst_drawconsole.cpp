@@ -6,6 +6,7 @@
 #include "ManualAnimationClock.h"
 #include "QtDialogService.h"
 #include "ScreenChoice.h"
+#include "SealPanel.h"
 #include "frmStart.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -44,6 +47,7 @@ private slots:
     void forfeitFromTheConsole();
     void screenRemovedWhileDrawingMovesTheShow();
     void clockAndLivePicture();
+    void sealControlsOnTheConsole();
 
 private:
     struct Twin {
@@ -62,7 +66,8 @@ private:
         // The window goes before the fixture it uses, also when a check failed halfway.
         ~Twin() { delete window.data(); }
     };
-    Twin openTwin(bool maskNames = false);
+    // publicNumber: the seal's question left open (else answered "不使用公开随机数").
+    Twin openTwin(bool maskNames = false, bool publicNumber = false);
     static void setScreens(const QStringList& names);
     static void run(Twin& twin, const QStringList& steps, bool fromConsole);
 
@@ -141,7 +146,7 @@ void TestDrawConsole::setScreens(const QStringList& names)
     QCoreApplication::processEvents();
 }
 
-TestDrawConsole::Twin TestDrawConsole::openTwin(bool maskNames)
+TestDrawConsole::Twin TestDrawConsole::openTwin(bool maskNames, bool publicNumber)
 {
     Twin twin;
     twin.f = std::make_unique<DrawInProgress>();
@@ -168,6 +173,8 @@ TestDrawConsole::Twin TestDrawConsole::openTwin(bool maskNames)
     WriteIniValue(QStringLiteral("main"), QStringLiteral("selJxid"), QString::number(first), f.iniPath());
     twin.window = new frmStart(f.home.path(), f.db, f.settings, f.dialogs, f.stage);
     twin.window->show();
+    if (!publicNumber)
+        twin.window->engine().record().declinePublicNumber();
     f.stage.raise(QStringLiteral("asok"));
     f.stage.clear();
     return twin;
@@ -556,6 +563,43 @@ void TestDrawConsole::clockAndLivePicture()
     QCOMPARE(picture.width(), DrawConsole::thumbnailWidth);
     QCOMPARE(picture.height(), DrawConsole::thumbnailWidth * 1080 / 1920);
     delete real.data();
+}
+
+// With a console the projector shows what the audience reads (the seal code, its QR code, the number
+// large) and the operator types the number on the console; the digits are no hotkeys there.
+void TestDrawConsole::sealControlsOnTheConsole()
+{
+    delete t.window.data();
+    t = openTwin(false, true);
+    frmStart& window = *t.window;
+    SealPanel* panel = window.sealPanel();
+    DrawConsole* console = window.console();
+    QVERIFY(window.isSealPanelVisible());
+    QVERIFY(panel->findChildren<QPushButton*>().isEmpty());
+    QVERIFY(!panel->findChild<QLineEdit*>());
+    QVERIFY(!panel->findChild<QLabel*>(QStringLiteral("picSealQr"))->pixmap().isNull());
+    QVERIFY(console->sealControlsHost()->isVisible());
+    auto* box = console->findChild<QLineEdit*>(QStringLiteral("txtPublic"));
+    QVERIFY(box && box->isVisible());
+    for (const char* name : {"cmdPublic", "cmdNoPublic", "cmdSealCert", "cmdSealHide"})
+        QVERIFY2(console->findChild<QPushButton*>(QLatin1String(name)), name);
+
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("2027"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(window.engine().drawState(), DrawEngine::Idle);
+    auto* number = panel->findChild<QLabel*>(QStringLiteral("labPublic"));
+    QVERIFY(number->isVisibleTo(panel));
+    QCOMPARE(number->text(), QStringLiteral("2027"));
+    QVERIFY(!box->isVisibleTo(console));
+
+    // Start asks nothing more; the seal leaves both screens.
+    const qsizetype shown = t.f->dialogs.texts().size();
+    run(t, {QStringLiteral("btnStart")}, true);
+    QCOMPARE(window.engine().drawState(), DrawEngine::Drawing);
+    QCOMPARE(t.f->dialogs.texts().size(), shown);
+    QVERIFY(!window.isSealPanelVisible());
+    QVERIFY(!console->sealControlsHost()->isVisible());
 }
 
 int main(int argc, char** argv)

@@ -78,7 +78,7 @@ void TestDrawDurability::batchSurvivesAKilledProcess()
     DrawRecord record(db);
     const QString exported = home.file(QStringLiteral("record/after-kill.jsonl"));
     QString error;
-    QVERIFY2(record.exportTo(exported, &error), qPrintable(error));
+    QVERIFY2(record.reveal(&error) && record.exportTo(exported, &error), qPrintable(error));
     const RecordVerifier::Result verdict = RecordVerifier::verifyFile(exported);
     QVERIFY2(verdict.ok, qPrintable(verdict.lines.join(QLatin1Char('\n'))));
     QCOMPARE(verdict.lines.filter(QStringLiteral("复算一致")).size(), 1);

@@ -58,6 +58,7 @@ void TestDrawPresentation::openWindow(const QString& skin)
     f->settings.selSkinName = skin;
     window = new frmStart(f->home.path(), f->db, f->settings, f->dialogs, f->stage);
     window->show();
+    window->engine().record().declinePublicNumber();   // drawn without a public number (once per seal)
 }
 
 QStringList TestDrawPresentation::namesFrom(int index) const

@@ -86,6 +86,7 @@ void TestDrawPrizes::init()
     f->addParticipants(20);
     window = new frmStart(f->home.path(), f->db, f->settings, f->dialogs, f->stage);
     window->show();
+    QVERIFY(window->engine().record().declinePublicNumber());   // drawn without a public number
 }
 
 void TestDrawPrizes::cleanup()

@@ -1,4 +1,5 @@
 #include "DrawInProgress.h"
+#include "DrawRandom.h"
 #include "DrawRecord.h"
 #include "ListSealer.h"
 #include "MainDatabase.h"
@@ -42,15 +43,32 @@ private slots:
     void startsMadeKeptWithTheRecord();
     void deterministicChoiceUniformPerRangeRule_data();
     void deterministicChoiceUniformPerRangeRule();
+    void midEventExportHoldsNoSeed();
+    void revealThenStartReseals();
+    void resultChangedOutsideADrawFails_data();
+    void resultChangedOutsideADrawFails();
+    void deviationsFromTheSealedPlan_data();
+    void deviationsFromTheSealedPlan();
+    void unknownParticipantsInCancelOrForfeitFail_data();
+    void unknownParticipantsInCancelOrForfeitFail();
+    void knownAnswerVectors();
+    void homeOfTheVersionWithOneUpdateTriggerIsUpgraded();
 
 private:
     // Both verifiers' output on a record file; they must agree line for line.
     struct Verdict {
         bool ok = false;
+        int status = 1;   // exit status: 0 passed, 1 failed, 3 the seed not public yet
         QStringList lines;
+        QStringList deviations() const
+        {
+            const qsizetype at = lines.indexOf(QStringLiteral("与封存计划的差异："));
+            return at < 0 ? QStringList() : lines.mid(at + 1);
+        }
     };
     Verdict verifyBoth(const QString& path);
-    QString exportRecord();
+    // The record as exported; reveal: "公布种子" first.
+    QString exportRecord(bool reveal = true);
     void forfeit(const QList<qint64>& ids);
 
     std::unique_ptr<DrawInProgress> f;
@@ -75,20 +93,20 @@ TestDrawRecord::Verdict TestDrawRecord::verifyBoth(const QString& path)
     if (!python.waitForFinished(120000))
         qFatal("verify_record.py did not finish");
     const QStringList pyLines = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const bool pyOk = python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
-    if (pyOk != own.ok || (own.ok && pyLines != own.lines)) {
+    const int pyStatus = python.exitStatus() == QProcess::NormalExit ? python.exitCode() : -1;
+    if (pyStatus != own.exitStatus() || (own.exitStatus() != 1 && pyLines != own.lines)) {
         qWarning("C++ verifier:\n%s\nPython verifier:\n%s\n%s", qPrintable(own.lines.join(QLatin1Char('\n'))),
                  qPrintable(pyLines.join(QLatin1Char('\n'))), python.readAllStandardError().constData());
-        return {false, {QStringLiteral("verifiers disagree")}};
+        return {false, 1, {QStringLiteral("verifiers disagree")}};
     }
-    return {own.ok, own.lines};
+    return {own.ok, own.exitStatus(), own.lines};
 }
 
-QString TestDrawRecord::exportRecord()
+QString TestDrawRecord::exportRecord(bool reveal)
 {
     const QString path = f->home.file(QStringLiteral("record/公证记录.jsonl"));
     QString error;
-    if (!f->engine->record().exportTo(path, &error))
+    if ((reveal && !f->engine->record().reveal(&error)) || !f->engine->record().exportTo(path, &error))
         qWarning("%s", qPrintable(error));
     return path;
 }
@@ -158,13 +176,13 @@ void TestDrawRecord::wholeEventReplaysInBothVerifiers()
 
     const Verdict verdict = verifyBoth(exportRecord());
     QVERIFY2(verdict.ok, qPrintable(verdict.lines.join(QLatin1Char('\n'))));
-    QCOMPARE(verdict.lines.last(), QStringLiteral("核验通过"));
+    QVERIFY(verdict.lines.contains(QStringLiteral("核验通过")));
     QVERIFY(verdict.lines.first().startsWith(QStringLiteral("封存码 ") + seal->code));
     QVERIFY(verdict.lines.contains(QStringLiteral("公开随机数 20261231")));
     const QStringList starts = verdict.lines.filter(QStringLiteral("复算一致"));
     QCOMPARE(starts.size(), 7);
     QCOMPARE(starts.filter(QStringLiteral("放弃未记录")).size(), 1);
-    QCOMPARE(verdict.lines.filter(QStringLiteral("封存后名单有变更")).size(), 1);   // the late participant
+    QCOMPARE(verdict.lines.filter(QStringLiteral("封存后名单有变更，已重新记录")).size(), 1);   // the late participant
     QCOMPARE(verdict.lines.filter(QStringLiteral("封存后奖项有变更")).size(), 1);
 }
 
@@ -263,7 +281,7 @@ void TestDrawRecord::tamperingIsRefused()
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(changed);
             out.close();
-            QVERIFY2(!RecordVerifier::verifyFile(copies.last()).ok, qPrintable(QStringLiteral("byte %1 accepted").arg(at)));
+            QVERIFY2(!RecordVerifier::verifyFile(copies.last()).ok, qPrintable(QStringLiteral("byte %1 accepted: %2").arg(at).arg(QString::fromUtf8(changed.mid(at - 60, 120)))));
         }
         QProcess python;
         python.start(QStringLiteral("python3"),
@@ -305,14 +323,15 @@ void TestDrawRecord::tamperingIsRefused()
     QVERIFY2(verdict.lines.last().contains(reason), qPrintable(verdict.lines.join(QLatin1Char('\n'))));
 }
 
-// Participants changed with the record's triggers out of the way: the batch drawn from the edited list no
-// longer follows from the sealed one.
+// Participants changed with the record's triggers out of the way: the program finds them missing at the
+// next Start, records that and a full copy, which shows the results changed outside a draw.
 void TestDrawRecord::listEditedBehindTheRecordIsRefused()
 {
     f->addParticipants(30);
     const qint64 prize = f->addPrize(QStringLiteral("奖"), 3, 1);
     QVERIFY(f->engine->record().ensureSealed());
     QVERIFY(f->exec(QStringLiteral("DROP TRIGGER DrawRecord_UserUpdate")));
+    QVERIFY(f->exec(QStringLiteral("DROP TRIGGER DrawRecord_ResultUpdate")));
     QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET UserStatus = 1 WHERE ID > 3")));
     QVERIFY(f->engine->loadJx(prize, true));
     f->drawBatch();
@@ -321,7 +340,9 @@ void TestDrawRecord::listEditedBehindTheRecordIsRefused()
     QCOMPARE(drawn, (QList<qint64>{1, 2, 3}));
     const Verdict verdict = verifyBoth(exportRecord());
     QVERIFY(!verdict.ok);
-    QVERIFY2(verdict.lines.last().contains(QStringLiteral("复算结果不符")), qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+    QVERIFY2(verdict.lines.last().contains(QStringLiteral("参与者 4 的中奖结果在抽奖之外被改动")),
+             qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(verdict.lines.filter(QStringLiteral("记录触发器曾被删除（DrawRecord_ResultUpdate、DrawRecord_UserUpdate）")).size(), 1);
 }
 
 void TestDrawRecord::publicNumberOnlyBeforeTheFirstStart()
@@ -338,6 +359,7 @@ void TestDrawRecord::publicNumberOnlyBeforeTheFirstStart()
     }
     QVERIFY(record.setPublicNumber(QStringLiteral("007")));
     QVERIFY(!record.setPublicNumber(QStringLiteral("8"), &error));
+    QVERIFY(!record.declinePublicNumber(&error));
     QCOMPARE(record.publicNumber().value_or(QString()), QStringLiteral("007"));
     QVERIFY(f->engine->loadJx(prize, true));
     f->drawBatch();
@@ -352,7 +374,7 @@ void TestDrawRecord::homeWithEarlierDrawsStartsItsRecordAtTheSeal()
     const qint64 prize = f->addPrize(QStringLiteral("奖"), 6, 2);
     QVERIFY(ResultOperations::recordWinners(f->db, {2, 4, 6}, prize, f->now));
     f->engine.reset();
-    for (const char* table : {"DrawRecord", "DrawSecret", "DrawListRow", "DrawChanged"})
+    for (const char* table : {"DrawRecord", "DrawSecret", "DrawListRow", "DrawChanged", "DrawResultChanged"})
         QVERIFY(f->exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))));
     f->db.close();
     QVERIFY(f->db.open(f->home.path()));
@@ -537,6 +559,332 @@ void TestDrawRecord::startsMadeKeptWithTheRecord()
     QVERIFY(record.startsMade(starts));
     QCOMPARE(starts, 4);
     QVERIFY(verifyBoth(exportRecord()).ok);
+}
+
+// An export during the event holds no seed: nobody can compute a later Start from it. It verifies its
+// chain, seals and digests and says the Starts wait for the seed (status 3); after "公布种子" it replays.
+void TestDrawRecord::midEventExportHoldsNoSeed()
+{
+    f->addParticipants(40);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 6, 3);
+    DrawRecord& record = f->engine->record();
+    QVERIFY(record.ensureSealed());
+    QVERIFY(record.setPublicNumber(QStringLiteral("31415")));
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->drawBatch();
+    f->drawBatch();
+    const QString seed = f->value(QStringLiteral("SELECT Seed FROM DrawSecret")).toString();
+    QCOMPARE(seed.size(), 64);
+
+    const QString path = exportRecord(false);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(!text.contains(seed.toLatin1()));
+    QVERIFY(!text.contains("\"reveal\""));
+    Verdict verdict = verifyBoth(path);
+    QCOMPARE(verdict.status, 3);
+    QVERIFY2(verdict.lines.contains(QStringLiteral("种子尚未公布，中奖结果将在公布种子后可复算")),
+             qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(verdict.lines.filter(QStringLiteral("待公布种子后复算")).size(), 2);
+    bool revealed = true;
+    QVERIFY(record.isRevealed(revealed) && !revealed);
+
+    verdict = verifyBoth(exportRecord(true));
+    QCOMPARE(verdict.status, 0);
+    QCOMPARE(verdict.lines.filter(QStringLiteral("复算一致")).size(), 2);
+    QVERIFY(verdict.lines.contains(QStringLiteral("第5条：公布种子")));
+    QVERIFY(record.isRevealed(revealed) && revealed);
+}
+
+// After the reveal the next Start seals again: a new seed and commitment chained to the old record, a new
+// seal code, a new public number; the whole record replays with each seal's own seed.
+void TestDrawRecord::revealThenStartReseals()
+{
+    f->addParticipants(40);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 9, 3);
+    DrawRecord& record = f->engine->record();
+    QVERIFY(record.ensureSealed());
+    std::optional<DrawRecord::Seal> first;
+    QVERIFY(record.seal(first) && first && !first->resealed);
+    QVERIFY(record.declinePublicNumber());
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->drawBatch();
+    QVERIFY(record.reveal());
+    const QString firstSeed = f->value(QStringLiteral("SELECT Seed FROM DrawSecret")).toString();
+    bool open = false;
+    QVERIFY(record.publicNumberOpen(open) && open);
+    QString error;
+    QVERIFY(!record.setPublicNumber(QStringLiteral("5"), &error));   // the seal is closed
+
+    QVERIFY(record.ensureSealed());   // what the draw screen does before asking for the number
+    std::optional<DrawRecord::Seal> second;
+    QVERIFY(record.seal(second) && second && second->resealed && !second->revealed);
+    QVERIFY(second->code != first->code);
+    QVERIFY(second->commitment != first->commitment);
+    QVERIFY(f->value(QStringLiteral("SELECT Seed FROM DrawSecret")).toString() != firstSeed);
+    QVERIFY(record.setPublicNumber(QStringLiteral("2027")));
+    f->drawBatch();
+
+    Verdict verdict = verifyBoth(exportRecord(false));
+    QCOMPARE(verdict.status, 3);   // the first seal's Start replays, the second waits
+    QCOMPARE(verdict.lines.filter(QStringLiteral("复算一致")).size(), 1);
+    QVERIFY(verdict.lines.contains(QStringLiteral("第5条：公布种子后重新封存，封存码 ") + second->code));
+
+    // A Start straight after a reveal seals again by itself.
+    QVERIFY(record.reveal());
+    f->drawBatch();
+    verdict = verifyBoth(exportRecord(true));
+    QVERIFY2(verdict.ok, qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(verdict.lines.filter(QStringLiteral("复算一致")).size(), 3);
+    QVERIFY(verdict.lines.contains(QStringLiteral("公开随机数 2027")));
+    QCOMPARE(verdict.deviations().filter(QStringLiteral("公布种子后重新封存")).size(), 2);
+}
+
+void TestDrawRecord::resultChangedOutsideADrawFails_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("triggers in place") << QStringLiteral("in place");
+    QTest::newRow("then a forfeit") << QStringLiteral("forfeit");
+    QTest::newRow("trigger dropped") << QStringLiteral("dropped");
+    QTest::newRow("trigger dropped, program restarted") << QStringLiteral("restart");
+}
+
+// A top-prize result nobody drew, given to participant 5 by hand after a batch: whatever happens next, the
+// record shows the change and both verifiers name the participant and the entry.
+void TestDrawRecord::resultChangedOutsideADrawFails()
+{
+    QFETCH(QString, how);
+    f->addParticipants(30);
+    const qint64 prize = f->addPrize(QStringLiteral("一等奖"), 2, 1);
+    const qint64 other = f->addPrize(QStringLiteral("二等奖"), 2, 1);
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->drawBatch();
+    QList<qint64> spare;
+    for (qint64 id = 1; id <= 30 && spare.size() < 2; ++id) {
+        if (!f->engine->lastBatch().contains(id))
+            spare << id;
+    }
+    const qint64 changed = spare.at(0);
+    if (how != QLatin1String("in place") && how != QLatin1String("forfeit"))
+        QVERIFY(f->exec(QStringLiteral("DROP TRIGGER DrawRecord_ResultUpdate")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET JxID = ?, UserStatus = 3 WHERE ID = ?"),
+                    {QStringLiteral("|%1|").arg(other), changed}));
+    if (how == QLatin1String("forfeit")) {
+        // An operation recorded right after it (without catching up first) does not swallow the change.
+        DrawRecord record(f->db);
+        QVERIFY(ResultOperations::forfeit(f->db, {spare.at(1)}, nullptr,
+                                          [&](QString* error) { return record.appendForfeit({spare.at(1)}, error); }));
+    }
+    if (how == QLatin1String("restart")) {
+        f->engine.reset();
+        f->db.close();
+        QVERIFY(f->db.open(f->home.path()));
+        f->engine = std::make_unique<DrawEngine>(f->home.path(), f->db, f->settings, f->dialogs, f->stage);
+    }
+    const Verdict verdict = verifyBoth(exportRecord());
+    QCOMPARE(verdict.status, 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^核验失败：第\\d+条记录：参与者 %1 的中奖结果在抽奖之外被改动$").arg(changed))
+                 .match(verdict.lines.last())
+                 .hasMatch(),
+             qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+    if (how == QLatin1String("dropped") || how == QLatin1String("restart"))
+        QCOMPARE(verdict.lines.filter(QStringLiteral("记录触发器曾被删除（DrawRecord_ResultUpdate）")).size(), 1);
+    // The trigger is back.
+    QVERIFY(f->value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'DrawRecord_ResultUpdate'")).toInt() == 1);
+}
+
+void TestDrawRecord::deviationsFromTheSealedPlan_data()
+{
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("the evening followed the seal") << true;
+    QTest::newRow("order, 补奖, Clear, cancel") << false;
+}
+
+// "与封存计划的差异": nothing for an evening drawn as sealed (forfeit and its re-draw included); each step a
+// steering operator could take, in the order of the section, for one that was not.
+void TestDrawRecord::deviationsFromTheSealedPlan()
+{
+    QFETCH(bool, followed);
+    f->addParticipants(60);
+    const qint64 first = f->addPrize({.name = QStringLiteral("一等奖"), .winners = 4, .batches = 2, .order = 1});
+    const qint64 second = f->addPrize({.name = QStringLiteral("二等奖"), .winners = 6, .batches = 2, .order = 2});
+    DrawRecord& record = f->engine->record();
+    QVERIFY(record.ensureSealed());
+    QVERIFY(record.setPublicNumber(QStringLiteral("8")));
+    if (followed) {
+        QVERIFY(f->engine->loadJx(first, true));
+        f->drawBatch();
+        f->drawBatch();
+        forfeit({f->engine->lastBatch().first()});
+        QVERIFY(f->engine->loadJx(first, true));
+        f->drawBatch();   // the forfeited place, as the plan has it
+        QVERIFY(f->engine->loadJx(second, true));
+        f->drawBatch();
+        f->drawBatch();
+        const Verdict verdict = verifyBoth(exportRecord());
+        QVERIFY2(verdict.ok, qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+        QCOMPARE(verdict.lines.last(), QStringLiteral("与封存计划的差异：无"));
+        return;
+    }
+    QVERIFY(f->engine->loadJx(second, true));
+    f->drawBatch();                                   // out of order
+    QVERIFY(f->exec(QStringLiteral("UPDATE JPList SET JXNum = 5 WHERE ID = ?"), {first}));   // 补奖 after the number
+    QVERIFY(f->engine->loadJx(first, true));
+    f->engine->start();
+    const QList<qint64> cleared = f->drawnIds();
+    f->engine->clear();                               // a Clear: its winners set aside
+    f->drawBatch();
+    f->dialogs.answerQuestion(true);
+    const QList<qint64> cancelled = f->engine->lastBatch();
+    f->engine->cancel();                              // a cancel
+    f->checkIn(7);                                    // a check-in after the first Start
+    f->drawBatch();
+    const Verdict verdict = verifyBoth(exportRecord());
+    QVERIFY2(verdict.ok, qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+    const QStringList deviations = verdict.deviations();
+    const auto ids = [](const QList<qint64>& list) {
+        QStringList text;
+        for (qint64 id : list)
+            text << QString::number(id);
+        return text.join(QLatin1Char(','));
+    };
+    const QStringList expected = {
+        QStringLiteral("第3条：第1次开始抽取奖项%1，封存的顺序应为奖项%2").arg(second).arg(first),
+        QStringLiteral("第4条：公开随机数之后奖项有变更（补奖或修改奖项）：奖项%1「一等奖」名额 4→5").arg(first),
+        QStringLiteral("第5条：第2次开始被清除，放下的中奖者：%1").arg(ids(cleared)),
+        QStringLiteral("第7条：撤消奖项%1的中奖：%2").arg(first).arg(ids(cancelled)),
+        QStringLiteral("第8条：开始抽奖后签到有变更（新签到 1 人，取消 0 人）"),
+    };
+    QCOMPARE(deviations.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QCOMPARE(deviations.at(i), QStringLiteral("  ") + expected.at(i));
+}
+
+void TestDrawRecord::unknownParticipantsInCancelOrForfeitFail_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("cancel") << QStringLiteral("cancel");
+    QTest::newRow("forfeit") << QStringLiteral("forfeit");
+}
+
+// An entry naming somebody the list never had is refused, not skipped.
+void TestDrawRecord::unknownParticipantsInCancelOrForfeitFail()
+{
+    QFETCH(QString, kind);
+    f->addParticipants(10);
+    const qint64 prize = f->addPrize(QStringLiteral("奖"), 2, 1);
+    QVERIFY(f->engine->loadJx(prize, true));
+    f->drawBatch();
+    DrawRecord record(f->db);
+    const QList<qint64> ids{f->engine->lastBatch().first(), 999};
+    QVERIFY(kind == QLatin1String("cancel") ? record.appendCancel(prize, ids) : record.appendForfeit(ids));
+    const Verdict verdict = verifyBoth(exportRecord());
+    QCOMPARE(verdict.status, 1);
+    QVERIFY2(verdict.lines.last().endsWith(
+                 (kind == QLatin1String("cancel") ? QStringLiteral("撤消") : QStringLiteral("弃奖"))
+                 + QStringLiteral("的参与者 999 不在名单中")),
+             qPrintable(verdict.lines.join(QLatin1Char('\n'))));
+}
+
+// The two worked vectors of docs/verifiable-draw.md (tests/draw/verify_record_vectors.py checks the same
+// numbers in the independent verifier).
+void TestDrawRecord::knownAnswerVectors()
+{
+    struct Vector {
+        QByteArray seed;
+        QString publicNumber;
+        qint64 start;
+        QByteArray key;
+        QList<QByteArray> inList;
+        QList<std::pair<qint64, int>> rows;   // ID, DiffNum
+        int rangeType;
+        int n1;
+        int count;
+        QList<qint64> winners;
+    };
+    QByteArray seed1;
+    for (char b = 0; b < 32; ++b)
+        seed1 += b;
+    QList<std::pair<qint64, int>> rows1;
+    QList<std::pair<qint64, int>> rows2;
+    for (int i = 1; i <= 10; ++i) {
+        rows1.append({i, 0});
+        rows2.append({3 * i, i % 10});
+    }
+    const QList<Vector> vectors = {
+        {seed1, QStringLiteral("20261231"), 1, "d8ad95ecc01eca86b0eae0b2c9420a3e7186a518ba436f1b8b0a4c288e30902b",
+         {"52f74ed77ffef25c", "54859d5dff295f25", "faf829ef11500067"}, rows1, 0, 0, 3, {3, 2, 8}},
+        {QCryptographicHash::hash("orvanta", QCryptographicHash::Sha256), QString(), 2,
+         "546a64bf154ce6030f8584282f47519ae25a66a6e6196b30cce47dbd28da4347",
+         {"0560ee5d912274d6", "88136d48349c4e85", "1433369973dbcf78"}, rows2, 1, 6, 5, {27, 24, 21, 18, 9}},
+    };
+    QCOMPARE(DrawRandom::commitment(seed1), QStringLiteral("630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd"));
+    for (const Vector& v : vectors) {
+        const QByteArray key = DrawRandom::startKey(v.seed, v.publicNumber, v.start);
+        QCOMPARE(key.toHex(), v.key);
+        DrawRandom::Stream stream(key, QStringLiteral("in/list"));
+        for (const QByteArray& value : v.inList)
+            QCOMPARE(QByteArray::number(stream.next64(), 16).rightJustified(16, '0'), value);
+        const auto pool = [&](bool inside) {
+            const auto meets = [&](qint64 id) {
+                for (const auto& [rowId, diff] : v.rows) {
+                    if (rowId == id)
+                        return v.rangeType == 0 || (inside ? diff > v.n1 : diff <= v.n1);
+                }
+                return false;
+            };
+            DrawRandom::Pool p;
+            p.probe = [meets](const QList<qint64>& probes, QList<qint64>& eligible) {
+                for (qint64 id : probes) {
+                    if (meets(id))
+                        eligible << id;
+                }
+                return true;
+            };
+            p.list = [meets, &v](QList<qint64>& ids) {
+                for (const auto& row : v.rows) {
+                    if (meets(row.first))
+                        ids << row.first;
+                }
+                return true;
+            };
+            return p;
+        };
+        const qint64 low = v.rows.first().first;
+        const qint64 span = v.rows.last().first - low + 1;
+        QList<qint64> chosen;
+        QVERIFY(DrawRandom::choose(key, QStringLiteral("in"), low, span, DrawRecord::defaultProbeFrom, v.count, pool(true), chosen));
+        if (v.rangeType != 0 && chosen.size() < v.count)
+            QVERIFY(DrawRandom::choose(key, QStringLiteral("out"), low, span, DrawRecord::defaultProbeFrom,
+                                       v.count - int(chosen.size()), pool(false), chosen));
+        QCOMPARE(chosen, v.winners);
+    }
+}
+
+// A home whose update trigger also watched the results (the version before the result log): it gets the
+// pair of triggers without any note of a dropped one, and a result changed by hand is still caught.
+void TestDrawRecord::homeOfTheVersionWithOneUpdateTriggerIsUpgraded()
+{
+    f->addParticipants(10);
+    QVERIFY(f->engine->record().ensureSealed());
+    QVERIFY(f->exec(QStringLiteral("DROP TRIGGER DrawRecord_UserUpdate")));
+    QVERIFY(f->exec(QStringLiteral("DROP TRIGGER DrawRecord_ResultUpdate")));
+    QVERIFY(f->exec(QStringLiteral(
+        "CREATE TRIGGER DrawRecord_UserUpdate AFTER UPDATE OF ID, UserName, UserPart, DiffNum, JxID, UserStatus "
+        "ON UserList WHEN EXISTS (SELECT 1 FROM DrawRecord) AND (OLD.JxID IS NOT NEW.JxID) "
+        "BEGIN INSERT OR IGNORE INTO DrawChanged VALUES ('list'); END")));
+    f->engine.reset();
+    f->db.close();
+    QVERIFY(f->db.open(f->home.path()));
+    f->engine = std::make_unique<DrawEngine>(f->home.path(), f->db, f->settings, f->dialogs, f->stage);
+    QVERIFY(!f->value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'DrawRecord_UserUpdate'")).toString().contains(
+        QStringLiteral("JxID")));
+    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM DrawChanged")).toInt(), 0);
+    QVERIFY(f->exec(QStringLiteral("UPDATE UserList SET JxID = '|1|', UserStatus = 3 WHERE ID = 4")));
+    const Verdict verdict = verifyBoth(exportRecord());
+    QVERIFY(verdict.lines.filter(QStringLiteral("记录触发器")).isEmpty());
+    QVERIFY(verdict.lines.last().endsWith(QStringLiteral("参与者 4 的中奖结果在抽奖之外被改动")));
 }
 
 QTEST_GUILESS_MAIN(TestDrawRecord)

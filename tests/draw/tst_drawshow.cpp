@@ -37,6 +37,7 @@ void TestDrawShow::drawRunsEndToEnd()
     QPointer<frmStart> window = new frmStart(f.home.path(), f.db, f.settings, f.dialogs);
     window->resize(1920, 1080);
     window->show();
+    QVERIFY(window->engine().record().declinePublicNumber());   // drawn without a public number
     QuickStage* stage = window->findChild<QuickStage*>();
     QVERIFY(stage);
     QSignalSpy commands(stage, &Stage::fsCommand);

@@ -33,6 +33,7 @@ private slots:
     void movieHandshakeLoadsTheStartPrize();
     void sealPanelTakesThePublicNumberUntilTheFirstStart();
     void startBeforeTheSealFinishesWaits();
+    void startAsksForThePublicNumber();
 
 private:
     std::unique_ptr<DrawInProgress> f;
@@ -54,6 +55,9 @@ void TestFrmStart::init()
     QVERIFY(WriteIniValue(QStringLiteral("main"), QStringLiteral("selJxid"), QString::number(m_prize), f->iniPath()));
     window = new frmStart(f->home.path(), f->db, f->settings, f->dialogs, f->stage);
     window->show();
+    // The public number's own tests give it; the others draw without one.
+    if (!QByteArray(QTest::currentTestFunction()).contains("PublicNumber"))
+        QVERIFY(window->engine().record().declinePublicNumber());
 }
 
 void TestFrmStart::cleanup()
@@ -256,6 +260,43 @@ void TestFrmStart::startBeforeTheSealFinishesWaits()
     QVERIFY(record.seal(seal) && seal);
     QCOMPARE(seal->participants, ListSealer::defaultBackgroundFrom + 20);
     QVERIFY(!window->isSealPanelVisible());
+}
+
+// The first Start of a seal asks for the public number; going on without one takes an explicit Yes, which
+// the record keeps. After "公布种子" a Start seals again first and asks again.
+void TestFrmStart::startAsksForThePublicNumber()
+{
+    f->stage.raise(QStringLiteral("asok"));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));   // the question answered No
+    QCOMPARE(window->engine().drawState(), DrawEngine::Idle);
+    QVERIFY(f->messageTexts().last().endsWith(QStringLiteral("不使用公开随机数，直接开始抽奖么？")));
+    QVERIFY(window->isSealPanelVisible());
+    f->dialogs.answerQuestion(true);
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));
+    QCOMPARE(window->engine().drawState(), DrawEngine::Drawing);
+    QCOMPARE(f->value(QStringLiteral("SELECT COUNT(*) FROM DrawRecord WHERE Kind = 'nopublic'")).toInt(), 1);
+    QVERIFY(!window->isSealPanelVisible());
+    f->stage.raise(QStringLiteral("blocksetok"), QStringLiteral("ok"));
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStop"));
+    f->stage.raise(QStringLiteral("stoplucksub"));
+    QCOMPARE(f->winnerCount(m_prize), 2);
+
+    const QString firstCode = window->sealPanel()->sealCode();
+    QVERIFY(DrawRecord(f->db).reveal());
+    const qsizetype asked = f->messageTexts().size();
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));   // sealed again, asked again: No
+    QCOMPARE(window->engine().drawState(), DrawEngine::ResultShown);
+    QCOMPARE(f->messageTexts().size(), asked + 1);
+    QVERIFY(window->isSealPanelVisible());
+    QVERIFY(window->sealPanel()->sealCode() != firstCode);
+    auto* number = window->sealPanel()->findChild<QLineEdit*>(QStringLiteral("txtPublic"));
+    QVERIFY(number->isVisibleTo(window->sealPanel()));
+    QTest::keyClicks(number, QStringLiteral("77"));
+    QTest::keyClick(number, Qt::Key_Return);
+    f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));
+    QCOMPARE(window->engine().drawState(), DrawEngine::Drawing);
+    QCOMPARE(f->messageTexts().size(), asked + 1);
+    QCOMPARE(DrawRecord(f->db).publicNumber().value_or(QString()), QStringLiteral("77"));
 }
 
 QTEST_MAIN(TestFrmStart)

@@ -1,7 +1,9 @@
 #include "AskEndButton.h"
+#include "DrawRecord.h"
 #include "IniFile.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
+#include "RecordVerifier.h"
 #include "RecordingPrinterService.h"
 #include "ResultsFixture.h"
 #include "ResultsReset.h"
@@ -249,6 +251,35 @@ private slots:
             QDir().mkpath(shots);
             QVERIFY(dialog->grab().save(shots + QStringLiteral("/frmAskEnd.png")));
         }
+    }
+
+    // "公布种子": the seed joins the public record after a Yes naming the seal code, the record is saved where
+    // the operator chose, and it now replays (exit status 0); a No changes nothing.
+    void revealSeedEndsTheSealedDraw()
+    {
+        DrawRecord record(m_db);
+        QVERIFY(record.ensureSealed());
+        std::optional<DrawRecord::Seal> seal;
+        QVERIFY(record.seal(seal) && seal && !seal->revealed);
+        auto dialog = openDialog();
+        auto* reveal = dialog->findChild<QPushButton*>(QStringLiteral("cmdRevealSeed"));
+        QVERIFY(reveal);
+        QCOMPARE(reveal->text(), QStringLiteral("公布种子"));
+        reveal->click();   // unanswered: No
+        bool revealed = true;
+        QVERIFY(record.isRevealed(revealed) && !revealed);
+        QVERIFY(m_dialogs.texts().last().contains(seal->code));
+
+        const QString path = m_home.file(QStringLiteral("record/公证记录-公布.jsonl"));
+        m_dialogs.answerQuestion(true);
+        m_dialogs.answerFile(path);
+        reveal->click();
+        QVERIFY(record.isRevealed(revealed) && revealed);
+        QVERIFY(m_dialogs.texts().last().startsWith(QStringLiteral("种子已公布，公证记录已导出到")));
+        QVERIFY(dialog->isVisible());
+        const RecordVerifier::Result verdict = RecordVerifier::verifyFile(path);
+        QCOMPARE(verdict.exitStatus(), 0);
+        QVERIFY(verdict.lines.contains(QStringLiteral("核验通过")));
     }
 };
 
