@@ -43,7 +43,10 @@ int ScreenChoice::projectorIndex(const QList<Candidate>& screens, const QString&
         // its resolution, as long as no other screen carries the name.
         QList<int> named;
         for (int i = 0; i < screens.size(); ++i) {
-            if (ScreenKey::matches(chosenName, screens.at(i).name, screens.at(i).geometry))
+            int ordinal = 1;
+            for (int j = 0; j < i; ++j)
+                ordinal += screens.at(j).name == screens.at(i).name && screens.at(j).geometry == screens.at(i).geometry;
+            if (ScreenKey::matches(chosenName, ScreenKey::of(screens.at(i).name, screens.at(i).geometry, ordinal)))
                 return i;
             if (screens.at(i).name == ScreenKey::nameOf(chosenName))
                 named << i;

@@ -262,8 +262,7 @@ void frmGuide::loadSettings()
     m_cmdLiveCopyClear->setEnabled(!m_settings.liveCopyFolder.isEmpty());
     int screenIndex = m_settings.projectorScreen.isEmpty() ? 0 : -1;
     for (int i = 1; i < m_cboScreen->count() && screenIndex < 0; ++i) {
-        const QString key = m_cboScreen->itemData(i).toString();
-        if (ScreenKey::matches(m_settings.projectorScreen, ScreenKey::nameOf(key), ScreenKey::geometryOf(key)))
+        if (ScreenKey::matches(m_settings.projectorScreen, m_cboScreen->itemData(i).toString()))
             screenIndex = i;
     }
     if (screenIndex < 0) {

@@ -675,6 +675,12 @@ void TestDrawConsole::screensOfOneNameStayApart()
     QCOMPARE(ScreenKey::describe(ScreenKey::of(screens.at(1).name, screens.at(1).geometry)),
              QStringLiteral("screen（1280×800，位置 1920,0）"));
     QCOMPARE(ScreenChoice::projectorIndex(screens, QStringLiteral("screen")), 0);
+    // Two X screens of one size, each at 0,0: told apart by their place among the alike.
+    const QList<ScreenChoice::Candidate> twins{{QStringLiteral("screen"), QRect(0, 0, 1920, 1080), true},
+                                               {QStringLiteral("screen"), QRect(0, 0, 1920, 1080), false}};
+    QCOMPARE(ScreenChoice::projectorIndex(twins, QStringLiteral("screen@0,0,1920x1080")), 0);
+    QCOMPARE(ScreenChoice::projectorIndex(twins, QStringLiteral("screen@0,0,1920x1080#2")), 1);
+    QCOMPARE(ScreenKey::describe(QStringLiteral("screen@0,0,1920x1080#2")), QStringLiteral("screen（1920×1080，位置 0,0，第 2 个）"));
     QCOMPARE(ScreenChoice::projectorIndex(screens, QStringLiteral("screen@0,0,800x600")), 1);
     // One screen of that name, moved or at another resolution: still that one.
     const QList<ScreenChoice::Candidate> moved{{QStringLiteral("eDP-1"), QRect(0, 0, 1920, 1080), true},
