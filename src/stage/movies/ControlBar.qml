@@ -237,18 +237,6 @@ Item {
         }
     }
 
-    // The button laid out under x (bar coordinates), or null.
-    function buttonAt(x) {
-        for (var i = 0; i < repeater.count; ++i) {
-            var slot = repeater.itemAt(i)
-            if (!slot)
-                continue
-            var left = slot.face.mapToItem(bar, 0, 0).x
-            if (x >= left && x <= left + slot.face.width)
-                return slot.face
-        }
-        return null
-    }
     // Where the bar was while it is away: a press there only brings it back; no action is carried out
     // on a button the operator could not see.
     MouseArea {
