@@ -7,7 +7,7 @@ class SilentDialogs final : public DialogService
 {
 public:
     void message(Icon, const QString&, const QString&) override {}
-    bool question(Icon, const QString&, const QString&) override { return true; }
+    bool question(Icon, const QString&, const QString&, Answer = Answer::Yes) override { return true; }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString existingFolder(const QString&, const QString&) override { return {}; }

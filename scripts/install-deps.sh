@@ -13,6 +13,7 @@ packages=(
   libxml2-dev libquazip1-qt6-dev sqlite3
   libxlsxwriter-dev clang libclang-rt-14-dev
   fonts-noto-cjk xvfb xauth
+  libxtst-dev libx11-dev
   qt6-translations-l10n
   dpkg-dev lintian appstream desktop-file-utils dex python3-openpyxl
   libqrencode-dev libssl-dev libsqlite3-dev

@@ -71,6 +71,8 @@ DrawConsole::DrawConsole(MainDatabase& db, DrawEngine& engine, DrawControls& con
         refreshPrize();
     });
     connect(&m_protocol, &DrawProtocol::changed, this, [this] { refreshButtons(); refreshPrize(); });
+    // The list shows what the projector shows: a batch hidden there (another prize, a forfeit) goes here too.
+    connect(&m_protocol, &DrawProtocol::blocksHidden, this, [this] { clearWinners(QStringLiteral("本轮中奖名单")); });
     connect(&m_controls, &DrawControls::volumeChanged, this, &DrawConsole::refreshButtons);
     connect(&m_controls, &DrawControls::screenModeRequested, this, &DrawConsole::refreshButtons);
 
@@ -94,6 +96,9 @@ void DrawConsole::build()
         "#labPrize { font-size: 22px; font-weight: bold; color: #8B0000; }"
         "#labBatch { font-size: 16px; color: #333333; }"
         "#labState { font-size: 16px; color: #B22222; font-weight: bold; }"
+        "#labRange, #labP { background: #FFF4D6; border: 1px solid #D4A017; border-radius: 4px; padding: 4px 8px;"
+        " font-size: 15px; color: #8B4513; }"
+        "#labP { color: #B22222; font-weight: bold; }"
         "#labClock { font-size: 28px; font-weight: bold; color: #222222; }"
         "#labElapsed { font-size: 15px; color: #555555; }"
         "#labLuck { font-size: 16px; font-weight: bold; color: #8B0000; }"
@@ -126,6 +131,15 @@ void DrawConsole::build()
     prizeColumn->addWidget(m_labPrize);
     prizeColumn->addWidget(m_labBatch);
     prizeColumn->addWidget(m_labState);
+    m_labRange = new QLabel(this);
+    m_labRange->setObjectName(QStringLiteral("labRange"));
+    m_labRange->setWordWrap(true);
+    m_labRange->hide();
+    m_labP = new QLabel(this);
+    m_labP->setObjectName(QStringLiteral("labP"));
+    m_labP->hide();
+    prizeColumn->addWidget(m_labRange);
+    prizeColumn->addWidget(m_labP);
     prizeColumn->addStretch();
     top->addLayout(prizeColumn, 1);
 
@@ -225,7 +239,8 @@ void DrawConsole::refreshPrize()
                                 : QStringLiteral("%1（%2）").arg(prize.jxName.trimmed(), prize.jpName.trimmed()));
         const BatchArithmetic::Plan& plan = m_engine.plan();
         const int batches = std::max(1, plan.batches);
-        const int next = plan.done + 1;
+        // A place given back (forfeit, more places) is drawn as part of the last batch.
+        const int next = std::min(plan.done + 1, batches);
         QString batchLine = plan.size > 0
             ? QStringLiteral("第 %1 批 / 共 %2 批　下次开始抽取 %3 人").arg(next).arg(batches).arg(plan.size)
             : QStringLiteral("共 %1 批，已全部抽完").arg(batches);
@@ -353,6 +368,12 @@ void DrawConsole::hideEvent(QHideEvent* event)
     m_tmShow.stop();
 }
 
+void DrawConsole::keyPressEvent(QKeyEvent* event)
+{
+    m_keys.pressed(*event);
+    event->accept();
+}
+
 void DrawConsole::keyReleaseEvent(QKeyEvent* event)
 {
     // Digits typed into the public number's box are not hotkeys.
@@ -360,9 +381,16 @@ void DrawConsole::keyReleaseEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (!event->isAutoRepeat() && m_keyHandler)
+    if (m_keys.released(*event) && m_keyHandler)
         m_keyHandler(KeyCodes::virtualKeyCode(*event));
     event->accept();
+}
+
+void DrawConsole::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_keys.clear();
 }
 
 bool DrawConsole::eventFilter(QObject* watched, QEvent* event)
@@ -371,9 +399,33 @@ bool DrawConsole::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
         if (event->type() == QEvent::KeyRelease)
             keyReleaseEvent(static_cast<QKeyEvent*>(event));
+        else
+            keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DrawConsole::setRangeNotice(const QString& text)
+{
+    m_labRange->setText(text);
+    m_labRange->setVisible(!text.isEmpty());
+}
+
+void DrawConsole::setStopNotice(const QString& text)
+{
+    m_labP->setText(text);
+    m_labP->setVisible(!text.isEmpty());
+}
+
+QString DrawConsole::noticeText() const
+{
+    QStringList lines;
+    for (const QLabel* label : {m_labRange, m_labP}) {
+        if (!label->text().isEmpty())
+            lines << label->text();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void DrawConsole::closeForGood()

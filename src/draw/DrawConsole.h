@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyPresses.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
@@ -45,6 +47,10 @@ public:
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
     // Closes for good (the draw screen closed).
     void closeForGood();
+    // The operator's notices, shown here rather than on the projector; empty hides them.
+    void setRangeNotice(const QString& text);
+    void setStopNotice(const QString& text);
+    QString noticeText() const;
 
     // Where the seal panel's controls go while there is a console, and whether they show.
     QWidget* sealControlsHost() const { return m_grpSeal; }
@@ -62,7 +68,9 @@ public:
     void setElapsedStart(qint64 msecsSinceEpoch) { m_startedAt = msecsSinceEpoch; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -83,11 +91,14 @@ private:
     std::function<void(int)> m_keyHandler;
     std::function<void()> m_closeHandler;
     bool m_closingForGood = false;
+    KeyPresses m_keys;
 
     QLabel* m_picPrize = nullptr;
     QLabel* m_labPrize = nullptr;
     QLabel* m_labBatch = nullptr;
     QLabel* m_labState = nullptr;
+    QLabel* m_labRange = nullptr;
+    QLabel* m_labP = nullptr;
     QLabel* m_picShow = nullptr;
     QLabel* m_labClock = nullptr;
     QLabel* m_labElapsed = nullptr;

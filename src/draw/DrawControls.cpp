@@ -78,7 +78,7 @@ void DrawControls::dispatch(const QString& button)
     } else if (button == QLatin1String("btnLstPrt")) {
         emit printRequested();
     } else if (button == QLatin1String("btnLstOut")) {
-        WinnersExport::exportWinners(m_db, m_dialogs, m_home, QString(), true);
+        WinnersExport::exportFromDrawScreen(m_db, m_dialogs, m_home);
     } else if (button == QLatin1String("btnPlayLuck")) {
         m_engine.beginPlayback();
     } else if (button == QLatin1String("btnSoundOn")) {

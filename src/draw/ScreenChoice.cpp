@@ -1,5 +1,7 @@
 #include "ScreenChoice.h"
 
+#include "ScreenKey.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -25,19 +27,38 @@ QScreen* ScreenChoice::console() const
 
 QScreen* ScreenChoice::projectorAmong(const QList<QScreen*>& screens, const QScreen* primary, const QString& chosenName)
 {
+    QList<Candidate> candidates;
+    for (const QScreen* screen : screens)
+        candidates.append({screen->name(), screen->geometry(), screen == primary});
+    const int index = projectorIndex(candidates, chosenName);
+    return index >= 0 ? screens.at(index) : nullptr;
+}
+
+int ScreenChoice::projectorIndex(const QList<Candidate>& screens, const QString& chosenName)
+{
     if (screens.size() < 2)
-        return nullptr;
+        return -1;
     if (!chosenName.isEmpty()) {
-        for (QScreen* screen : screens) {
-            if (screen->name() == chosenName)
-                return screen;
+        // The chosen screen by name, position and size; one of that name alone when it moved or changed
+        // its resolution, as long as no other screen carries the name.
+        QList<int> named;
+        for (int i = 0; i < screens.size(); ++i) {
+            int ordinal = 1;
+            for (int j = 0; j < i; ++j)
+                ordinal += screens.at(j).name == screens.at(i).name && screens.at(j).geometry == screens.at(i).geometry;
+            if (ScreenKey::matches(chosenName, ScreenKey::of(screens.at(i).name, screens.at(i).geometry, ordinal)))
+                return i;
+            if (screens.at(i).name == ScreenKey::nameOf(chosenName))
+                named << i;
         }
+        if (named.size() == 1)
+            return named.first();
     }
-    for (QScreen* screen : screens) {
-        if (screen != primary)
-            return screen;
+    for (int i = 0; i < screens.size(); ++i) {
+        if (!screens.at(i).primary)
+            return i;
     }
-    return nullptr;
+    return -1;
 }
 
 QScreen* ScreenChoice::consoleAmong(const QList<QScreen*>& screens, const QScreen* primary, const QScreen* projector)

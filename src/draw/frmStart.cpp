@@ -66,6 +66,8 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_settings.BT1);
     setStyleSheet(QStringLiteral("#frmStart { background: black; }"));
+    // The space bar starts and stops the draw: it never answers a question asked in front of the show.
+    m_dialogs.setSpaceAnswers(false);
 
     // The prize the screen opens on is read from the file each time.
     const QString iniPath = m_home + QStringLiteral("config.ini");
@@ -124,13 +126,6 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     m_picInfo->move(0, 0);
     m_picInfo->hide();
 
-    m_labRange = new QLabel(this);
-    m_labRange->setObjectName(QStringLiteral("labRange"));
-    m_labRange->setStyleSheet(QStringLiteral(
-        "#labRange { background: rgba(255, 244, 214, 235); border: 2px solid #D4A017; border-radius: 6px;"
-        " color: #8B4513; font-size: 15px; padding: 6px 12px; }"));
-    m_labRange->hide();
-
     m_tmAS.setInterval(200);
     m_tmDelay.setInterval(1000);
     connect(&m_tmAS, &QTimer::timeout, this, &frmStart::tmASTick);
@@ -141,29 +136,34 @@ frmStart::frmStart(const QString& home, MainDatabase& db, MainSettings& settings
     connect(m_protection.get(), &StopProtection::runningChanged, this, [this](bool on) {
         on ? m_tmDelay.start() : m_tmDelay.stop();
     });
+    // Notices for the operator: on the console while it runs the draw, never on the audience's screen.
     connect(m_protection.get(), &StopProtection::noticeChanged, this, [this](bool visible, const QString& text) {
         m_labP->setText(text);
         m_picInfo->adjustSize();
-        m_picInfo->setVisible(visible);
+        const bool onConsole = hasConsole();
+        if (m_console)
+            m_console->setStopNotice(visible ? text : QString());
+        m_picInfo->setVisible(visible && !onConsole);
         if (visible)
             m_picInfo->raise();
     });
     connect(m_engine.get(), &DrawEngine::rangeTopUp, this, [this](int inside, int outside) {
-        if (outside <= 0) {
-            m_labRange->hide();
-            return;
-        }
-        m_labRange->setText(QStringLiteral("区分编号范围内仅剩 %1 人，本批另有 %2 人从范围外补足").arg(inside).arg(outside));
-        m_labRange->setProperty("prizeId", m_engine->currentPrize().id);
-        m_labRange->adjustSize();
-        m_labRange->move(8, height() - m_labRange->height() - 8);
-        m_labRange->show();
-        m_labRange->raise();
+        m_rangeNotice = outside > 0
+            ? QStringLiteral("区分编号范围内仅剩 %1 人，本批另有 %2 人从范围外补足").arg(inside).arg(outside)
+            : QString();
+        m_rangeNoticePrize = m_engine->currentPrize().id;
+        if (hasConsole())
+            m_console->setRangeNotice(m_rangeNotice);
+        else if (!m_rangeNotice.isEmpty())
+            m_dialogs.notice(m_rangeNotice);
     });
-    // The line stays with its prize's result (recording reloads the prize) and goes with another prize.
+    // The console's line stays with its prize's result (recording reloads the prize) and goes with another.
     connect(m_engine.get(), &DrawEngine::prizeLoaded, this, [this](qint64 prizeId) {
-        if (prizeId != m_labRange->property("prizeId").toLongLong())
-            m_labRange->hide();
+        if (prizeId == m_rangeNoticePrize)
+            return;
+        m_rangeNotice.clear();
+        if (m_console)
+            m_console->setRangeNotice(QString());
     });
     connect(m_engine.get(), &DrawEngine::allPrizesDrawn, this, &frmStart::allPrizesDrawn);
     connect(m_engine.get(), &DrawEngine::winnersRecorded, this, &frmStart::resultsChanged);
@@ -321,6 +321,7 @@ bool frmStart::isSealPanelVisible() const
 
 frmStart::~frmStart()
 {
+    m_dialogs.setSpaceAnswers(true);
     if (m_dialogs.dialogParent() == m_console.data())
         m_dialogs.setDialogParent(nullptr);
     delete m_console.data();
@@ -438,12 +439,14 @@ void frmStart::placeOnScreens()
         if (isVisible())
             m_console->show();
         m_dialogs.setDialogParent(m_console.data());
+        m_drawProtocol->setConsoleOpen(true);
     } else if (m_console) {
         // Back to one screen: the show stays on it as before and the dialogs open over it.
         m_sealPanel->setControlsHost(nullptr);
         m_console->hide();
         if (m_dialogs.dialogParent() == m_console.data())
             m_dialogs.setDialogParent(nullptr);
+        m_drawProtocol->setConsoleOpen(false);
     }
     setScreenMode(m_fullScreen);
 }
@@ -467,7 +470,12 @@ QString frmStart::noticeText() const
 
 QString frmStart::rangeNoticeText() const
 {
-    return m_labRange->isVisibleTo(this) ? m_labRange->text() : QString();
+    return m_rangeNotice;
+}
+
+bool frmStart::hasConsole() const
+{
+    return m_console && m_screenChoice && m_screenChoice->projector();
 }
 
 void frmStart::tmASTick()
@@ -562,14 +570,14 @@ void frmStart::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutPass();
-    if (m_labRange)
-        m_labRange->move(8, height() - m_labRange->height() - 8);
     placeSealPanel();
 }
 
 void frmStart::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_keys.clear();
     if (event->type() != QEvent::WindowStateChange)
         return;
     const bool minimised = windowState().testFlag(Qt::WindowMinimized);
@@ -581,14 +589,21 @@ void frmStart::changeEvent(QEvent* event)
     minimised ? m_music->onMinimised() : m_music->onRestored();
 }
 
+void frmStart::keyPressEvent(QKeyEvent* event)
+{
+    m_keys.pressed(*event);
+    event->accept();
+}
+
 void frmStart::keyReleaseEvent(QKeyEvent* event)
 {
+    const bool pressedHere = m_keys.released(*event);
     // Digits typed into the seal panel's public number are not hotkeys.
     if (m_sealPanel && m_sealPanel->isAncestorOf(QApplication::focusWidget())) {
         event->accept();
         return;
     }
-    if (!event->isAutoRepeat())
+    if (pressedHere)
         SubKey(KeyCodes::virtualKeyCode(*event));
     event->accept();
 }
@@ -596,12 +611,13 @@ void frmStart::keyReleaseEvent(QKeyEvent* event)
 bool frmStart::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat())
-            SubKey(KeyCodes::virtualKeyCode(*key));
+    case QEvent::KeyPress:
+        m_keys.pressed(*static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::KeyRelease:
+        if (m_keys.released(*static_cast<QKeyEvent*>(event)))
+            SubKey(KeyCodes::virtualKeyCode(*static_cast<QKeyEvent*>(event)));
         return true;
-    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
@@ -621,12 +637,13 @@ void frmStart::closeEvent(QCloseEvent* event)
         const QString question = m_engine->hasUnsavedBatch()
             ? QStringLiteral("本轮中奖结果尚未保存，退出后这一轮结果将被放弃。\n确认要退出当前抽奖界面么?")
             : QStringLiteral("确认要退出当前抽奖界面么?");
-        if (!m_dialogs.ask(question)) {
+        if (!m_dialogs.ask(question, DialogService::Answer::No)) {
             event->ignore();
             return;
         }
         m_closing = true;
     }
+    m_dialogs.setSpaceAnswers(true);
     m_tmAS.stop();
     m_tmDelay.stop();
     if (m_drawProtocol)

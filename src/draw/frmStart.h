@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyPresses.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -68,10 +70,11 @@ public:
     // Replaces the music controller (tests supply one over a recording player).
     void setMusic(std::unique_ptr<DrawMusic> music);
     bool isFullScreenMode() const { return m_fullScreen; }
+    // The stop protection's notice in the window's corner (with one screen; with a console it shows there).
     bool isNoticeVisible() const;
     QString noticeText() const;
-    // The line telling the operator that the last batch was topped up from outside the prize's range;
-    // empty while hidden.
+    // The line telling the operator that the last batch was topped up from outside the prize's range
+    // (on the console, or in a notice beside the show with one screen); empty when there is none.
     QString rangeNoticeText() const;
     // The timers' ticks, callable directly.
     void tmASTick();
@@ -96,6 +99,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -117,6 +121,8 @@ private:
     // Before a Start: the public number given, or its absence chosen ("不使用公开随机数"); after a reveal,
     // the reseal shown first. False: no Start now.
     bool publicNumberSettled();
+    // The operator console runs the draw (two screens).
+    bool hasConsole() const;
 
     QString m_home;
     MainDatabase& m_db;
@@ -134,11 +140,13 @@ private:
     std::unique_ptr<DrawMusic> m_music;
     ScreenChoice* m_screenChoice = nullptr;
     QPointer<DrawConsole> m_console;
+    KeyPresses m_keys;
     QTimer m_tmAS;
     QTimer m_tmDelay;
     QFrame* m_picInfo = nullptr;
     QLabel* m_labP = nullptr;
-    QLabel* m_labRange = nullptr;
+    QString m_rangeNotice;
+    qint64 m_rangeNoticePrize = 0;
     SealPanel* m_sealPanel = nullptr;
     ListSealer* m_sealer = nullptr;
     int m_pageWidth = 0;

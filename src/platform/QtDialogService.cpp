@@ -5,15 +5,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShowEvent>
+#include <QUrl>
 
 namespace {
 
@@ -118,6 +122,20 @@ QString firstSelected(const QFileDialog& dialog)
     return files.isEmpty() ? QString() : files.first();
 }
 
+// Keeps the space bar from pressing the buttons it watches.
+class SpaceSwallower final : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 QtDialogService::QtDialogService(QWidget* mainWindow)
@@ -152,12 +170,54 @@ void QtDialogService::message(Icon icon, const QString& title, const QString& te
     box.exec();
 }
 
-bool QtDialogService::question(Icon icon, const QString& title, const QString& text)
+void QtDialogService::notice(const QString& text)
+{
+    QWidget* over = placement();
+    if (!m_notice) {
+        m_notice = new QMessageBox(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, over,
+                                   Qt::Tool | Qt::WindowStaysOnTopHint);
+        m_notice->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        m_notice->setAttribute(Qt::WA_DeleteOnClose);
+        m_notice->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_notice->setWindowModality(Qt::NonModal);
+        m_notice->setFocusPolicy(Qt::NoFocus);
+        for (QAbstractButton* button : m_notice->buttons())
+            button->setFocusPolicy(Qt::NoFocus);
+    }
+    m_notice->setText(text);
+    m_notice->adjustSize();
+    // The top-left corner of the window it is about: the winners stand in the middle of the show.
+    const QRect area = over ? over->frameGeometry() : QRect();
+    if (area.isValid())
+        m_notice->move(area.topLeft() + QPoint(24, 24));
+    m_notice->show();
+}
+
+void QtDialogService::fileSaved(const QString& text, const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    Centred<QMessageBox> box(placement(), QMessageBox::Information, QStringLiteral("提示"),
+                             text + QStringLiteral("\n\n文件位置：") + shown, QMessageBox::Ok, owner());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    QPushButton* open = box.addButton(QStringLiteral("打开文件夹"), QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+    if (box.clickedButton() == open)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+bool QtDialogService::question(Icon icon, const QString& title, const QString& text, Answer defaultAnswer)
 {
     Centred<QMessageBox> box(placement(), toQtIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, owner());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+    SpaceSwallower swallower;
+    if (!spaceAnswers()) {
+        for (QAbstractButton* button : box.buttons())
+            button->installEventFilter(&swallower);
+    }
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class QMessageBox;
 class QWidget;
 
 // The dialog service of the running program: Qt dialogs with Chinese buttons, centred over the main window.
@@ -15,7 +16,9 @@ public:
     void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
 
     void message(Icon icon, const QString& title, const QString& text) override;
-    bool question(Icon icon, const QString& title, const QString& text) override;
+    void notice(const QString& text) override;
+    void fileSaved(const QString& text, const QString& path) override;
+    bool question(Icon icon, const QString& title, const QString& text, Answer defaultAnswer = Answer::Yes) override;
     QString openFileName(const QString& title, const QString& filter, const QString& startPath = {}) override;
     QStringList openFileNames(const QString& title, const QString& filter, const QString& startPath = {}) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& proposedPath = {}) override;
@@ -33,4 +36,5 @@ private:
     QWidget* placement() const;
 
     QPointer<QWidget> m_mainWindow;
+    QPointer<QMessageBox> m_notice;
 };

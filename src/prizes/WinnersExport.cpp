@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "DialogService.h"
 #include "WinnersCsv.h"
@@ -58,8 +59,28 @@ bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home
         }
     }
     if (showMessage)
-        dialogs.info(QStringLiteral("导出名单完毕"));
+        dialogs.fileSaved(QStringLiteral("导出名单完毕"), target);
     return true;
+}
+
+bool exportChosen(MainDatabase& db, DialogService& dialogs, const QString& home, const QList<Format>& formats,
+                  const QString& proposedName)
+{
+    QDir().mkpath(home + QStringLiteral("record"));
+    QStringList filters;
+    for (Format format : formats)
+        filters << QString::fromUtf8(format == Format::Workbook ? workbookFilter : csvFilter);
+    const QString path = dialogs.saveFileName(QStringLiteral("导出文件"), filters.join(QLatin1Char('|')),
+                                              home + QStringLiteral("record/") + proposedName);
+    if (path.isEmpty())
+        return false;
+    return exportWinners(db, dialogs, home, path, true);
+}
+
+bool exportFromDrawScreen(MainDatabase& db, DialogService& dialogs, const QString& home, const QDateTime& now)
+{
+    const QString csvName = QFileInfo(defaultExportPath(home, now)).completeBaseName();
+    return exportChosen(db, dialogs, home, {Format::Workbook, Format::Csv}, csvName + QStringLiteral(".xlsx"));
 }
 
 bool revealSeed(MainDatabase& db, DialogService& dialogs, const QString& home, const QDateTime& now)

@@ -26,6 +26,10 @@ QString backupPath(const QString& home, const QDateTime& now);
 inline const char* const workbookFilter = "Excel 工作簿 (*.xlsx)|*.xlsx";
 inline const char* const workbookName = "中奖名单.xlsx";
 
+// The formats a chosen export offers, and the save dialog's filter of each.
+enum class Format { Csv, Workbook };
+inline const char* const csvFilter = "CSV Files (*.csv)|*.csv";
+
 // The draw's public record written beside a winners export: "中奖名单.csv" -> "中奖名单-公证记录.jsonl".
 QString recordPathBeside(const QString& winnersPath);
 
@@ -36,6 +40,14 @@ QString recordPathBeside(const QString& winnersPath);
 // sealed: without the seed until "公布种子". True when the file was written.
 bool exportWinners(MainDatabase& db, DialogService& dialogs, const QString& home, const QString& path,
                    bool showMessage, const QDateTime& now = QDateTime::currentDateTime());
+// Asks where to export (save dialog "导出文件" in home's record folder proposing proposedName, the formats'
+// filters in that order) and exports there with the message on. False when cancelled or not written.
+bool exportChosen(MainDatabase& db, DialogService& dialogs, const QString& home, const QList<Format>& formats,
+                  const QString& proposedName);
+// The draw screen's export: an Excel workbook or a comma-separated file, proposed under the time-stamped
+// name of defaultExportPath with the workbook's suffix.
+bool exportFromDrawScreen(MainDatabase& db, DialogService& dialogs, const QString& home,
+                          const QDateTime& now = QDateTime::currentDateTime());
 
 // "公布种子": after the operator's Yes, appends the seed to the public record (closing the seal: the next
 // Start seals again) and offers to save the record. True when the seed is public.

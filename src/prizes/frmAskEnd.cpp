@@ -108,20 +108,13 @@ void frmAskEnd::revealSeed()
 
 void frmAskEnd::exportList()
 {
-    QDir().mkpath(m_home + QStringLiteral("record"));
-    const QString path = m_dialogs.saveFileName(QStringLiteral("导出文件"), QStringLiteral("CSV Files (*.csv)|*.csv"),
-                                                m_home + QStringLiteral("record/中奖名单.csv"));
-    if (!path.isEmpty())
-        WinnersExport::exportWinners(m_db, m_dialogs, m_home, path, true);
+    WinnersExport::exportChosen(m_db, m_dialogs, m_home, {WinnersExport::Format::Csv}, QStringLiteral("中奖名单.csv"));
 }
 
 void frmAskEnd::exportWorkbook()
 {
-    QDir().mkpath(m_home + QStringLiteral("record"));
-    const QString path = m_dialogs.saveFileName(QStringLiteral("导出文件"), QString::fromUtf8(WinnersExport::workbookFilter),
-                                                m_home + QStringLiteral("record/") + QString::fromUtf8(WinnersExport::workbookName));
-    if (!path.isEmpty())
-        WinnersExport::exportWinners(m_db, m_dialogs, m_home, path, true);
+    WinnersExport::exportChosen(m_db, m_dialogs, m_home, {WinnersExport::Format::Workbook},
+                                QString::fromUtf8(WinnersExport::workbookName));
 }
 
 void frmAskEnd::printList()

@@ -153,23 +153,16 @@ void frmLuckList::rowChecked(int row, bool checked)
 void frmLuckList::exportList()
 {
     m_export->setEnabled(false);
-    QDir().mkpath(m_home + QStringLiteral("record"));
-    const QString path = m_dialogs.saveFileName(QStringLiteral("导出文件"), QStringLiteral("CSV Files (*.csv)|*.csv"),
-                                                m_home + QStringLiteral("record/中奖名单.csv"));
+    WinnersExport::exportChosen(m_db, m_dialogs, m_home, {WinnersExport::Format::Csv}, QStringLiteral("中奖名单.csv"));
     m_export->setEnabled(true);
-    if (!path.isEmpty())
-        WinnersExport::exportWinners(m_db, m_dialogs, m_home, path, true);
 }
 
 void frmLuckList::exportWorkbook()
 {
     m_exportWorkbook->setEnabled(false);
-    QDir().mkpath(m_home + QStringLiteral("record"));
-    const QString path = m_dialogs.saveFileName(QStringLiteral("导出文件"), QString::fromUtf8(WinnersExport::workbookFilter),
-                                                m_home + QStringLiteral("record/") + QString::fromUtf8(WinnersExport::workbookName));
+    WinnersExport::exportChosen(m_db, m_dialogs, m_home, {WinnersExport::Format::Workbook},
+                                QString::fromUtf8(WinnersExport::workbookName));
     m_exportWorkbook->setEnabled(true);
-    if (!path.isEmpty())
-        WinnersExport::exportWinners(m_db, m_dialogs, m_home, path, true);
 }
 
 void frmLuckList::revealSeed()

@@ -3,6 +3,7 @@
 #include "DialogService.h"
 #include "DrawModePicture.h"
 #include "MainSettings.h"
+#include "ScreenKey.h"
 #include "SettingsWrite.h"
 #include "SharedHelpers.h"
 
@@ -217,14 +218,12 @@ QWidget* frmGuide::buildOtherTab()
     m_cboScreen->setObjectName(QStringLiteral("cboScreen"));
     m_cboScreen->setToolTip(QStringLiteral("有两个屏幕时，抽奖画面全屏显示在投影屏幕上，另一个屏幕显示抽奖控制台"));
     m_cboScreen->addItem(QStringLiteral("自动（非主屏幕）"), QString());
+    // Each screen by name, position and size: two screens of one name stay apart.
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QSize size = screen->geometry().size();
-        m_cboScreen->addItem(QStringLiteral("%1（%2×%3%4）")
-                                 .arg(screen->name())
-                                 .arg(size.width())
-                                 .arg(size.height())
-                                 .arg(screen == QGuiApplication::primaryScreen() ? QStringLiteral("，主屏幕") : QString()),
-                             screen->name());
+        const QString key = ScreenKey::of(screen);
+        m_cboScreen->addItem(
+            ScreenKey::describe(key, screen == QGuiApplication::primaryScreen() ? QStringLiteral("主屏幕") : QString()),
+            key);
     }
     auto* screenLayout = new QHBoxLayout(screenFrame);
     screenLayout->setContentsMargins(0, 0, 0, 0);
@@ -261,10 +260,15 @@ void frmGuide::loadSettings()
     m_sldSpeed->setValue(maxDelay - std::clamp(m_settings.luckDelay, 0, maxDelay));
     m_txtLiveCopy->setText(m_settings.liveCopyFolder);
     m_cmdLiveCopyClear->setEnabled(!m_settings.liveCopyFolder.isEmpty());
-    int screenIndex = m_cboScreen->findData(m_settings.projectorScreen);
+    int screenIndex = m_settings.projectorScreen.isEmpty() ? 0 : -1;
+    for (int i = 1; i < m_cboScreen->count() && screenIndex < 0; ++i) {
+        if (ScreenKey::matches(m_settings.projectorScreen, m_cboScreen->itemData(i).toString()))
+            screenIndex = i;
+    }
     if (screenIndex < 0) {
         // A projector not plugged in now keeps its place in the setting.
-        m_cboScreen->addItem(QStringLiteral("%1（未连接）").arg(m_settings.projectorScreen), m_settings.projectorScreen);
+        m_cboScreen->addItem(ScreenKey::describe(m_settings.projectorScreen, QStringLiteral("未连接")),
+                             m_settings.projectorScreen);
         screenIndex = m_cboScreen->count() - 1;
     }
     m_cboScreen->setCurrentIndex(screenIndex);
@@ -366,8 +370,9 @@ void frmGuide::save()
     m_settings.checkInOnly = checkInOnly;
 
     if (fromToolStrip) {
-        m_dialogs.message(DialogService::Icon::Information, QStringLiteral("提示"), QStringLiteral("参数保存成功!"));
+        // The wizard closes as "确定" promises; the confirmation follows over the main window.
         accept();
+        m_dialogs.message(DialogService::Icon::Information, QStringLiteral("提示"), QStringLiteral("参数保存成功!"));
     } else if (fromStartButton) {
         accept();
         emit drawScreenRequested();

@@ -98,7 +98,17 @@ void DrawProtocol::followVariable(const QString& name, const QString& value)
     } else if (name == QLatin1String("vbCanCancel")) {
         m_cancelAvailable = value == QLatin1String("yes");
         emit changed();
+    } else if (name == QLatin1String("vbShowBlock") && value == QLatin1String("false")) {
+        emit blocksHidden();
     }
+}
+
+void DrawProtocol::setConsoleOpen(bool open)
+{
+    if (open == m_consoleOpen)
+        return;
+    m_consoleOpen = open;
+    emit changed();
 }
 
 bool DrawProtocol::claimStopReport()

@@ -23,6 +23,8 @@ class DrawProtocol final : public Stage
     Q_PROPERTY(bool cancelAvailable READ isCancelAvailable NOTIFY changed)
     // The slots of the bar offered now, in the bar's order.
     Q_PROPERTY(QStringList enabledActions READ enabledActions NOTIFY changed)
+    // The operator console runs the draw: the movie's window is the audience's alone and shows no bar.
+    Q_PROPERTY(bool consoleOpen READ isConsoleOpen NOTIFY changed)
 public:
     // One action of the bar, in the bar's order: its slot name (the "btnclick" command where the slot
     // has one meaning), its captions (two for a toggle: off, on) and the KeyBoard row that carries its
@@ -48,6 +50,8 @@ public:
     bool isStopReported() const { return m_stopReported; }
     bool isCancelAvailable() const { return m_cancelAvailable; }
     QStringList enabledActions() const;
+    bool isConsoleOpen() const { return m_consoleOpen; }
+    void setConsoleOpen(bool open);
     // Whether the bar offers the action of that slot now.
     Q_INVOKABLE bool isEnabled(const QString& slot) const;
     // The movie's result is on screen: true for the first report since Start, which the movie then raises
@@ -58,6 +62,8 @@ public:
 
 signals:
     void changed();
+    // The movie was told to hide the result blocks ("vbShowBlock" "false"): the batch left the screen.
+    void blocksHidden();
 
 private:
     void observeCommand(const QString& command);
@@ -68,4 +74,5 @@ private:
     bool m_awaitingStop = false;
     bool m_stopReported = false;
     bool m_cancelAvailable = false;
+    bool m_consoleOpen = false;
 };

@@ -7,6 +7,8 @@
 #include "FontSupport.h"
 #include "UserPictureCache.h"
 
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QQmlContext>
 #include <QtQml/qqml.h>
 #include <QQmlEngine>
@@ -127,6 +129,8 @@ QuickStage::QuickStage(Movie movie, QWidget* parentWidget) : m_movie(movie)
         m_widget->engine()->addImageProvider(QStringLiteral("userpics"), new UserPictureProvider(m_pictures));
         // Bound before the movie loads, so its bar never sees a missing protocol.
         setDrawProtocol(nullptr);
+        m_widget->setMouseTracking(true);
+        m_widget->installEventFilter(this);
     }
     m_widget->setSource(QUrl(movieUrl(movie)));
     if (m_widget->status() == QQuickWidget::Error) {
@@ -136,6 +140,34 @@ QuickStage::QuickStage(Movie movie, QWidget* parentWidget) : m_movie(movie)
 }
 
 QuickStage::~QuickStage() = default;
+
+bool QuickStage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_widget) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            setPointer(static_cast<QMouseEvent*>(event)->position());
+            break;
+        case QEvent::Enter:
+            setPointer(static_cast<QEnterEvent*>(event)->position());
+            break;
+        case QEvent::Leave:
+            setPointer(QPointF(-1, -1));
+            break;
+        default:
+            break;
+        }
+    }
+    return Stage::eventFilter(watched, event);
+}
+
+void QuickStage::setPointer(const QPointF& position)
+{
+    if (QQuickItem* root = rootItem()) {
+        root->setProperty("pointerX", position.x());
+        root->setProperty("pointerY", position.y());
+    }
+}
 
 void QuickStage::setDrawProtocol(DrawProtocol* protocol)
 {

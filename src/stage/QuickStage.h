@@ -5,6 +5,7 @@
 #include "StageCodec.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -52,9 +53,15 @@ public:
     // shows, a page at a time, once the names have stopped.
     const StageCodec::ResultList& heldResult() const { return m_result; }
 
+protected:
+    // The draw movie learns where the pointer is over its window ("pointerX", "pointerY") from the
+    // window's own mouse events, which arrive whatever item of the scene is under the pointer.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Called by the movie through the "stageHost" context object.
     friend class StageHostBridge;
+    void setPointer(const QPointF& position);
 
     Movie m_movie;
     QPointer<QQuickWidget> m_widget;

@@ -118,7 +118,7 @@ void TestNewUserTrial::addThreePeopleAndDrawThem()
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(seen(QStringLiteral("loaduserok")), 20000);
-    QTest::keyRelease(screen.data(), Qt::Key_Space);
+    QTest::keyClick(screen.data(), Qt::Key_Space);
     QTRY_VERIFY(screen->engine().isScrolling());
     for (int i = 0; i < 6; ++i) {
         screen->tmASTick();

@@ -160,7 +160,7 @@ void TestDesignerWalkthrough::customTemplateReachesTheDrawScreen()
     QVERIFY(drawStage->element(sponsor));
     QCOMPARE(drawStage->element(logo)->x(), 30.0);
     clock.advance(500);
-    QTest::keyRelease(window.data(), Qt::Key_Space);
+    QTest::keyClick(window.data(), Qt::Key_Space);
     // The names run: the screen's scroll ticks, between them the movie's time.
     for (int i = 0; i < 5; ++i) {
         window->tmASTick();

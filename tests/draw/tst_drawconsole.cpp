@@ -6,10 +6,17 @@
 #include "ManualAnimationClock.h"
 #include "QtDialogService.h"
 #include "ScreenChoice.h"
+#include "ScreenKey.h"
+#include "QuickStage.h"
+#include "frmGuide.h"
 #include "SealPanel.h"
 #include "frmStart.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,6 +54,10 @@ private slots:
     void forfeitFromTheConsole();
     void screenRemovedWhileDrawingMovesTheShow();
     void clockAndLivePicture();
+    void escThatClosedADialogDoesNotAskToQuit();
+    void operatorNoticesGoToTheConsole();
+    void projectorShowsNoBar();
+    void screensOfOneNameStayApart();
     void sealControlsOnTheConsole();
 
 private:
@@ -69,6 +80,7 @@ private:
     // publicNumber: the seal's question left open (else answered "不使用公开随机数").
     Twin openTwin(bool maskNames = false, bool publicNumber = false);
     static void setScreens(const QStringList& names);
+    static void setScreenConfig(const QJsonObject& config);
     static void run(Twin& twin, const QStringList& steps, bool fromConsole);
 
     Twin t;
@@ -137,11 +149,16 @@ QStringList results(DrawInProgress& f)
 
 void TestDrawConsole::setScreens(const QStringList& names)
 {
+    setScreenConfig(screensConfig(names));
+}
+
+void TestDrawConsole::setScreenConfig(const QJsonObject& config)
+{
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     using SetConfiguration = void (*)(const QJsonObject&, QPlatformNativeInterface*);
     auto set = reinterpret_cast<SetConfiguration>(native->nativeResourceForIntegration("setConfiguration"));
     QVERIFY(set);
-    set(screensConfig(names), native);
+    set(config, native);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
@@ -428,13 +445,13 @@ void TestDrawConsole::winnersListedUnmaskedWithRemark()
 void TestDrawConsole::hotkeysWorkInTheConsole()
 {
     DrawConsole* console = t.window->console();
-    QTest::keyRelease(console, Qt::Key_Space);
+    QTest::keyClick(console, Qt::Key_Space);
     QCOMPARE(t.window->engine().drawState(), DrawEngine::Drawing);
     t.f->stage.raise(QStringLiteral("blocksetok"), QStringLiteral("ok"));
     // Start and stop share the space bar: it stops through the movie, as on the draw screen.
-    QTest::keyRelease(console->winnersTable(), Qt::Key_Space);
+    QTest::keyClick(console->winnersTable(), Qt::Key_Space);
     QCOMPARE(t.f->stage.lastValueOf(QStringLiteral("vbCallAsStop")), QStringLiteral("yes"));
-    QTest::keyRelease(console, Qt::Key_Escape);   // refused while drawing
+    QTest::keyClick(console, Qt::Key_Escape);   // refused while drawing
     QVERIFY(t.window->isVisible());
 }
 
@@ -507,6 +524,11 @@ void TestDrawConsole::forfeitFromTheConsole()
     QVERIFY(t.f->stage.names().contains(QStringLiteral("vbLoadJx")));
     QCOMPARE(t.f->stage.lastValueOf(QStringLiteral("vbShowBlock")), QStringLiteral("false"));
     QVERIFY(t.window->console()->prizeText().contains(QStringLiteral("剩余 1 个名额")));
+    // The console shows what the projector shows: no forfeited name left in its list, and the place given
+    // back is drawn in the prize's last batch, never a batch beyond the total.
+    QCOMPARE(t.window->console()->winnersTable()->rowCount(), 0);
+    QVERIFY2(t.window->console()->prizeText().contains(QStringLiteral("第 1 批 / 共 1 批　下次开始抽取 1 人")),
+             qPrintable(t.window->console()->prizeText()));
 }
 
 void TestDrawConsole::screenRemovedWhileDrawingMovesTheShow()
@@ -526,7 +548,7 @@ void TestDrawConsole::screenRemovedWhileDrawingMovesTheShow()
     QVERIFY(!t.f->stage.names().contains(QStringLiteral("changBtn")));
     t.window->tmASTick();
     QVERIFY(t.f->stage.names().contains(QStringLiteral("vbPushLst")));
-    QTest::keyRelease(t.window.data(), Qt::Key_Space);
+    QTest::keyClick(t.window.data(), Qt::Key_Space);
     t.f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStop"));
     t.f->stage.raise(QStringLiteral("stoplucksub"));
     QCOMPARE(t.f->winnerCount(1), 2);
@@ -565,6 +587,126 @@ void TestDrawConsole::clockAndLivePicture()
     delete real.data();
 }
 
+// Esc closes the 补奖 dialog on its press; its release then reaches the console behind, which must not
+// take it for an Esc of its own and ask to quit. A whole Esc on the console asks, "否" being the default
+// and the space bar (the start key) unable to answer.
+void TestDrawConsole::escThatClosedADialogDoesNotAskToQuit()
+{
+    DrawConsole* console = t.window->console();
+    bool closedOnPress = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QTest::keyPress(dialog, Qt::Key_Escape);
+        closedOnPress = !dialog->isVisible();
+    });
+    console->button(QStringLiteral("btnAdd"))->click();
+    QVERIFY(closedOnPress);
+    QTest::keyRelease(console, Qt::Key_Escape);
+    auto questions = [this] {
+        QStringList texts;
+        for (const ScriptedDialogService::Shown& shown : t.f->dialogs.shown) {
+            if (shown.kind == QLatin1String("question"))
+                texts << shown.text;
+        }
+        return texts;
+    };
+    QCOMPARE(questions(), QStringList());
+    QVERIFY(t.window->isVisible());
+
+    QTest::keyClick(console, Qt::Key_Escape);
+    QCOMPARE(questions(), QStringList{QStringLiteral("确认要退出当前抽奖界面么?")});
+    QCOMPARE(t.f->dialogs.last()->defaultAnswer, DialogService::Answer::No);
+    QVERIFY(!t.f->dialogs.last()->spaceAnswers);
+    QVERIFY(t.window->isVisible());
+}
+
+// A batch topped up from outside the range and a Stop pressed too soon: the operator reads both on the
+// console; the projector shows neither, and no dialog comes up over the show.
+void TestDrawConsole::operatorNoticesGoToTheConsole()
+{
+    // Numbers above 1 (two people), topped up from the rest.
+    t.f->exec(QStringLiteral("UPDATE JPList SET JXNum = 3, RangeOnly = 0, RangeType = 1, RangeNum1 = 1 WHERE OrderNum = 1"));
+    t.f->settings.isTimeProtect = 1;
+    t.f->settings.timeProtectNum = 2;
+    QVERIFY(t.window->engine().loadJx(t.window->engine().currentPrizeId(), true));
+    DrawConsole& console = *t.window->console();
+    run(t, {QStringLiteral("btnStart")}, true);
+    QVERIFY2(console.noticeText().contains(QStringLiteral("区分编号范围内仅剩 2 人，本批另有 1 人从范围外补足")),
+             qPrintable(console.noticeText()));
+    run(t, {QStringLiteral("blocksetok"), QStringLiteral("btnStop")}, true);
+    QVERIFY2(console.noticeText().contains(QStringLiteral("您按键太快了")), qPrintable(console.noticeText()));
+    QVERIFY(!t.window->isNoticeVisible());
+    for (const ScriptedDialogService::Shown& shown : t.f->dialogs.shown)
+        QVERIFY2(shown.kind != QLatin1String("notice") && shown.kind != QLatin1String("message"), qPrintable(shown.text));
+    for (QLabel* label : t.window->findChildren<QLabel*>()) {
+        if (label->window() == t.window)   // the console is a window of its own
+            QVERIFY2(!label->isVisibleTo(t.window) || !label->text().contains(QStringLiteral("区分编号")), "a notice on the show");
+    }
+}
+
+// With the console running the draw, the projector is the audience's: its movie shows no bar, also when the
+// pointer wanders onto it or a hotkey presses a button.
+void TestDrawConsole::projectorShowsNoBar()
+{
+    delete t.window.data();
+    QPointer<frmStart> real = new frmStart(t.f->home.path(), t.f->db, t.f->settings, t.f->dialogs);
+    real->show();
+    auto* stage = real->findChild<QuickStage*>();
+    QVERIFY(stage);
+    QTRY_VERIFY_WITH_TIMEOUT(stage->widget()->isVisible(), 20000);
+    QQuickItem* bar = stage->rootItem()->findChild<QQuickItem*>(QStringLiteral("controlBar"));
+    QVERIFY(bar);
+    QVERIFY(real->drawProtocol().isConsoleOpen());
+    QWidget* view = stage->widget();
+    QTest::mouseMove(view, QPoint(view->width() / 2, view->height() - 10));
+    QTRY_COMPARE(stage->rootItem()->property("pointerY").toInt(), view->height() - 10);
+    real->console()->button(QStringLiteral("sound"))->click();
+    m_clock.advance(500);
+    QVERIFY(!bar->property("shown").toBool());
+    QVERIFY(!bar->isVisible());
+    delete real.data();
+}
+
+// Two screens both called "screen" (Xvfb and some drivers name every output so): stored by name, place and
+// size, the one chosen is the one the show goes to; an old setting holding the name alone still names the
+// first of that name; a chosen screen not plugged in leaves the usual rule.
+void TestDrawConsole::screensOfOneNameStayApart()
+{
+    const QList<ScreenChoice::Candidate> screens{{QStringLiteral("screen"), QRect(0, 0, 1920, 1080), true},
+                                                 {QStringLiteral("screen"), QRect(1920, 0, 1280, 800), false}};
+    for (int chosen = 0; chosen < 2; ++chosen) {
+        const QString key = ScreenKey::of(screens.at(chosen).name, screens.at(chosen).geometry);
+        QCOMPARE(ScreenChoice::projectorIndex(screens, key), chosen);
+    }
+    QCOMPARE(ScreenKey::describe(ScreenKey::of(screens.at(1).name, screens.at(1).geometry)),
+             QStringLiteral("screen（1280×800，位置 1920,0）"));
+    QCOMPARE(ScreenChoice::projectorIndex(screens, QStringLiteral("screen")), 0);
+    // Two X screens of one size, each at 0,0: told apart by their place among the alike.
+    const QList<ScreenChoice::Candidate> twins{{QStringLiteral("screen"), QRect(0, 0, 1920, 1080), true},
+                                               {QStringLiteral("screen"), QRect(0, 0, 1920, 1080), false}};
+    QCOMPARE(ScreenChoice::projectorIndex(twins, QStringLiteral("screen@0,0,1920x1080")), 0);
+    QCOMPARE(ScreenChoice::projectorIndex(twins, QStringLiteral("screen@0,0,1920x1080#2")), 1);
+    QCOMPARE(ScreenKey::describe(QStringLiteral("screen@0,0,1920x1080#2")), QStringLiteral("screen（1920×1080，位置 0,0，第 2 个）"));
+    QCOMPARE(ScreenChoice::projectorIndex(screens, QStringLiteral("screen@0,0,800x600")), 1);
+    // One screen of that name, moved or at another resolution: still that one.
+    const QList<ScreenChoice::Candidate> moved{{QStringLiteral("eDP-1"), QRect(0, 0, 1920, 1080), true},
+                                               {QStringLiteral("HDMI-1"), QRect(0, 1080, 1920, 1080), false}};
+    QCOMPARE(ScreenChoice::projectorIndex(moved, QStringLiteral("HDMI-1@1920,0,1280x800")), 1);
+    QCOMPARE(ScreenChoice::projectorIndex(moved, QStringLiteral("eDP-1@0,0,1366x768")), 0);
+
+    // Through the wizard: the entry of a screen stores the key that brings the show there.
+    for (int chosen = 1; chosen <= 2; ++chosen) {
+        frmGuide guide(t.f->settings, t.f->iniPath(), t.f->dialogs, QStringLiteral("guidebtn"));
+        auto* list = guide.findChild<QComboBox*>(QStringLiteral("cboScreen"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 3);
+        list->setCurrentIndex(chosen);
+        guide.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(ScreenChoice(t.f->settings.projectorScreen).projector(), QGuiApplication::screens().at(chosen - 1));
+        frmGuide again(t.f->settings, t.f->iniPath(), t.f->dialogs, QStringLiteral("guidebtn"));
+        QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("cboScreen"))->currentIndex(), chosen);
+    }
 // With a console the projector shows what the audience reads (the seal code, its QR code, the number
 // large) and the operator types the number on the console; the digits are no hotkeys there.
 void TestDrawConsole::sealControlsOnTheConsole()

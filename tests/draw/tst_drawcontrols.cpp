@@ -3,6 +3,7 @@
 #include "StopProtection.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -123,6 +124,8 @@ void TestDrawControls::keysActByDrawState()
     QFETCH(QString, effect);
     enterState(state);
     QSignalSpy print(controls.get(), &DrawControls::printRequested);
+    const QString exported = f->home.file(QStringLiteral("record/年会中奖.xlsx"));
+    f->dialogs.answerFile(exported);
     controls->SubKey(key);
 
     if (effect.startsWith(QLatin1String("state="))) {
@@ -137,8 +140,17 @@ void TestDrawControls::keysActByDrawState()
     } else if (effect == QLatin1String("print")) {
         QCOMPARE(print.count(), 1);
     } else if (effect == QLatin1String("export")) {
-        QCOMPARE(f->messageTexts(), QStringList{QStringLiteral("导出名单完毕")});
-        QCOMPARE(QDir(f->home.file(QStringLiteral("record"))).entryList({QStringLiteral("*.csv")}).size(), 1);
+        // Asked where, offered as a workbook first or as CSV, under the time-stamped name; the message
+        // says where the file went.
+        QCOMPARE(f->dialogs.shown.size(), 2);
+        QCOMPARE(f->dialogs.shown.at(0).kind, QStringLiteral("saveFile"));
+        QCOMPARE(f->dialogs.shown.at(0).text, QStringLiteral("Excel 工作簿 (*.xlsx)|*.xlsx|CSV Files (*.csv)|*.csv"));
+        const QString proposed = QFileInfo(f->dialogs.lastProposedPath).fileName();
+        QVERIFY2(proposed.startsWith(QStringLiteral("中奖记录")) && proposed.endsWith(QStringLiteral(".xlsx")),
+                 qPrintable(proposed));
+        QCOMPARE(f->dialogs.shown.at(1).text, QStringLiteral("导出名单完毕"));
+        QCOMPARE(f->dialogs.shown.at(1).path, exported);
+        QVERIFY(QFileInfo(exported).size() > 0);
     } else {
         QCOMPARE(int(f->engine->drawState()), state);
         QVERIFY(f->stage.variables.isEmpty());

@@ -55,7 +55,7 @@ void TestDrawShow::drawRunsEndToEnd()
     QVERIFY(stage->element(QStringLiteral("img_jpimgs")));
 
     // Start by hotkey: the blocks are laid out and the names scroll.
-    QTest::keyRelease(window.data(), Qt::Key_Space);
+    QTest::keyClick(window.data(), Qt::Key_Space);
     QCOMPARE(window->engine().drawState(), DrawEngine::Drawing);
     QTRY_VERIFY(window->engine().isScrolling());
     const QList<qint64> chosen = window->engine().lastBatch();
@@ -67,7 +67,7 @@ void TestDrawShow::drawRunsEndToEnd()
     QCOMPARE(f.winnerCount(first), 0);
 
     // Stop by the same key: the movie presses its Stop button, lands on the result, and reports it once.
-    QTest::keyRelease(window.data(), Qt::Key_Space);
+    QTest::keyClick(window.data(), Qt::Key_Space);
     QVERIFY(clock.advanceUntil([&] { return count(QStringLiteral("btnclick")) == 1; }, 1000));
     QVERIFY(!window->engine().isScrolling());
     QVERIFY(clock.advanceUntil([&] { return count(QStringLiteral("stoplucksub")) == 1; }, 10000));
@@ -80,16 +80,16 @@ void TestDrawShow::drawRunsEndToEnd()
     f.dialogs.answerQuestion(true);
     window->controls().btnclick(QStringLiteral("btnCancel"));
     QCOMPARE(f.winnerCount(first), 0);
-    QTest::keyRelease(window.data(), Qt::Key_Space);
+    QTest::keyClick(window.data(), Qt::Key_Space);
     QTRY_VERIFY(window->engine().isScrolling());
     window->tmASTick();
-    QTest::keyRelease(window.data(), Qt::Key_Space);
+    QTest::keyClick(window.data(), Qt::Key_Space);
     QVERIFY(clock.advanceUntil([&] { return count(QStringLiteral("stoplucksub")) == 2; }, 10000));
     QCOMPARE(f.winnerCount(first), 2);
 
     // Winners of the second prize, then the playback of all three.
     QVERIFY(window->engine().loadJx(second, true));
-    QTest::keyRelease(window.data(), Qt::Key_Space);
+    QTest::keyClick(window.data(), Qt::Key_Space);
     QTRY_VERIFY(window->engine().isScrolling());
     window->controls().btnclick(QStringLiteral("btnStop"));
     QVERIFY(clock.advanceUntil([&] { return count(QStringLiteral("stoplucksub")) == 3; }, 10000));

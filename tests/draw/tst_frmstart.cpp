@@ -85,7 +85,7 @@ void TestFrmStart::opensFullScreenOnTheRememberedPrize()
 void TestFrmStart::keysReachTheControls()
 {
     f->stage.raise(QStringLiteral("asok"));
-    QTest::keyRelease(window.data(), Qt::Key_Space);
+    QTest::keyClick(window.data(), Qt::Key_Space);
     QCOMPARE(window->engine().drawState(), DrawEngine::Drawing);
     // The Stage's block answer starts tmAS; each tick pushes names.
     f->stage.raise(QStringLiteral("blocksetok"), QStringLiteral("ok"));
@@ -98,7 +98,8 @@ void TestFrmStart::keysReachTheControls()
 }
 
 // One participant above 5 and a batch of two: the operator reads that one winner came from outside the
-// range; the line stays with the result and goes with the prize.
+// range. With one screen that is a notice beside the show (the dialog service's corner notice), never a
+// line on the audience's screen; it belongs to the result and goes with the prize.
 void TestFrmStart::topUpFromOutsideTheRangeIsShown()
 {
     f->addParticipant(QStringLiteral("范围内"), 9);
@@ -106,7 +107,13 @@ void TestFrmStart::topUpFromOutsideTheRangeIsShown()
     f->stage.raise(QStringLiteral("asok"));
     QCOMPARE(window->rangeNoticeText(), QString());
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStart"));
-    QCOMPARE(window->rangeNoticeText(), QStringLiteral("区分编号范围内仅剩 1 人，本批另有 1 人从范围外补足"));
+    const QString line = QStringLiteral("区分编号范围内仅剩 1 人，本批另有 1 人从范围外补足");
+    QCOMPARE(window->rangeNoticeText(), line);
+    QVERIFY(f->dialogs.last());
+    QCOMPARE(f->dialogs.last()->kind, QStringLiteral("notice"));
+    QCOMPARE(f->dialogs.last()->text, line);
+    for (QLabel* label : window->findChildren<QLabel*>())
+        QVERIFY2(!label->isVisibleTo(window) || label->text() != line, "the notice is a label on the show");
     f->stage.raise(QStringLiteral("blocksetok"), QStringLiteral("ok"));
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnStop"));
     f->stage.raise(QStringLiteral("stoplucksub"));
@@ -160,7 +167,7 @@ void TestFrmStart::windowedModeScalesThePage()
     QCOMPARE(scale.size(), 2);
     QVERIFY(qAbs(scale[0].toDouble() - 100.0 * window->width() / 1024) < 0.01);
     QVERIFY(qAbs(scale[1].toDouble() - 100.0 * window->height() / 768) < 0.01);
-    QTest::keyRelease(window.data(), Qt::Key_F);
+    QTest::keyClick(window.data(), Qt::Key_F);
     QCOMPARE(f->stage.lastValueOf(QStringLiteral("vbCallScreen")), QStringLiteral("yes"));
     f->stage.raise(QStringLiteral("btnclick"), QStringLiteral("btnScreenF"));
     QVERIFY(window->isFullScreenMode());
@@ -170,9 +177,12 @@ void TestFrmStart::closingAsksFirst()
 {
     QSignalSpy closed(window.data(), &frmStart::closed);
     f->dialogs.answerQuestion(false);
-    QTest::keyRelease(window.data(), Qt::Key_Escape);
+    QTest::keyClick(window.data(), Qt::Key_Escape);
     QCOMPARE(f->dialogs.last()->text, QStringLiteral("确认要退出当前抽奖界面么?"));
     QCOMPARE(f->dialogs.last()->title, QStringLiteral("提示"));
+    // "否" is the default, and the space bar, the start key, cannot answer it.
+    QCOMPARE(f->dialogs.last()->defaultAnswer, DialogService::Answer::No);
+    QVERIFY(!f->dialogs.last()->spaceAnswers);
     QVERIFY(window->isVisible());
     QCOMPARE(closed.count(), 0);
 

@@ -40,6 +40,9 @@ private slots:
     void messageIsCentredWithChineseButton();
     void questionDefaultsToYes();
     void questionEscapeIsNo();
+    void questionDefaultNoAndSpaceIgnored();
+    void noticeLeavesTheWindowInFront();
+    void fileSavedSaysWhereWithOpenFolder();
     void inputText();
     void saveFileProposesNameAndAddsSuffix();
     void saveFileAsksBeforeReplacing();
@@ -223,6 +226,87 @@ void TestQtDialogService::questionEscapeIsNo()
     QtDialogService dialogs(&mainWindow);
     onNextDialog([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QVERIFY(!dialogs.ask(QStringLiteral("确定要删除吗？")));
+}
+
+// The draw screen's quit question: "否" takes Enter, and the space bar (the start key) presses no button.
+void TestQtDialogService::questionDefaultNoAndSpaceIgnored()
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(0, 0, 800, 600);
+    QtDialogService dialogs(&mainWindow);
+    dialogs.setSpaceAnswers(false);
+    QString defaultText;
+    bool openAfterSpace = false;
+    onNextDialog([&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton* button : box->buttons())
+            QTest::keyClick(button, Qt::Key_Space);
+        openAfterSpace = box->isVisible();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QVERIFY(!dialogs.ask(QStringLiteral("确认要退出当前抽奖界面么?"), DialogService::Answer::No));
+    QCOMPARE(defaultText, QStringLiteral("否"));
+    QVERIFY(openAfterSpace);
+
+    // Elsewhere the space bar presses the focused button as usual.
+    dialogs.setSpaceAnswers(true);
+    onNextDialog([](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QTest::keyClick(box->button(QMessageBox::Yes), Qt::Key_Space);
+    });
+    QVERIFY(dialogs.ask(QStringLiteral("确定要删除吗？")));
+}
+
+// A notice during the draw: not modal, in the top-left corner of the window it is about, replaced by the
+// next one.
+void TestQtDialogService::noticeLeavesTheWindowInFront()
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(100, 100, 1000, 700);
+    mainWindow.show();
+    QtDialogService dialogs(&mainWindow);
+    auto notices = [] {
+        QList<QMessageBox*> boxes;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                boxes << box;
+        }
+        return boxes;
+    };
+    dialogs.notice(QStringLiteral("区分编号范围内仅剩 7 人，本批另有 33 人从范围外补足"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(notices().size(), 1);
+    QMessageBox* box = notices().first();
+    QCOMPARE(box->text(), QStringLiteral("区分编号范围内仅剩 7 人，本批另有 33 人从范围外补足"));
+    const QRect corner(mainWindow.frameGeometry().topLeft(), QSize(mainWindow.width() / 3, mainWindow.height() / 3));
+    QVERIFY2(corner.contains(box->pos()), qPrintable(QStringLiteral("%1,%2").arg(box->x()).arg(box->y())));
+    dialogs.notice(QStringLiteral("第二条"));
+    QCOMPARE(notices().size(), 1);
+    QCOMPARE(notices().first()->text(), QStringLiteral("第二条"));
+    notices().first()->close();
+}
+
+void TestQtDialogService::fileSavedSaysWhereWithOpenFolder()
+{
+    QWidget mainWindow;
+    QtDialogService dialogs(&mainWindow);
+    QString text;
+    QStringList buttons;
+    onNextDialog([&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        QVERIFY(box);
+        text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.fileSaved(QStringLiteral("导出名单完毕"), QStringLiteral("/tmp/record/中奖名单.xlsx"));
+    QVERIFY(text.startsWith(QStringLiteral("导出名单完毕")));
+    QVERIFY2(text.contains(QStringLiteral("/tmp/record/中奖名单.xlsx")), qPrintable(text));
+    QVERIFY(buttons.contains(QStringLiteral("打开文件夹")));
+    QVERIFY(buttons.contains(QStringLiteral("确定")));
 }
 
 void TestQtDialogService::inputText()

@@ -29,9 +29,10 @@ public:
     QList<bool> enabledDuringSave;
 
     void message(Icon icon, const QString& title, const QString& text) override { script.message(icon, title, text); }
-    bool question(Icon icon, const QString& title, const QString& text) override
+    void fileSaved(const QString& text, const QString& path) override { script.fileSaved(text, path); }
+    bool question(Icon icon, const QString& title, const QString& text, Answer defaultAnswer = Answer::Yes) override
     {
-        return script.question(icon, title, text);
+        return script.question(icon, title, text, defaultAnswer);
     }
     QString openFileName(const QString& title, const QString& filter, const QString& start) override
     {

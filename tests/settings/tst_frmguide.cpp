@@ -230,7 +230,12 @@ void TestFrmGuide::toolStripSavesOnly()
     QTest::mouseClick(child<QRadioButton>("optPhotoText"), Qt::LeftButton);
     QTest::mouseClick(child<QCheckBox>("chkGuideHide"), Qt::LeftButton);
     const bool remembered = child<QCheckBox>("chkGuideHide")->isChecked();
+    // The wizard is closed by the time the confirmation shows.
+    bool openAtMessage = true;
+    f->dialogs.onShow = [&](const ScriptedDialogService::Shown&) { openAtMessage = w.isVisible(); };
     click("cmdOK");
+    f->dialogs.onShow = nullptr;
+    QVERIFY(!openAtMessage);
     QCOMPARE(f->dialogs.shown.size(), 1);
     QCOMPARE(f->dialogs.last()->title, QStringLiteral("提示"));
     QCOMPARE(f->dialogs.last()->text, QStringLiteral("参数保存成功!"));
@@ -354,8 +359,8 @@ void TestFrmGuide::liveCopyFolderIsChosenAndCleared()
     QCOMPARE(f->settings.liveCopyFolder, QString());
 }
 
-// "投影屏幕": automatic (the screen that is not the primary one) or a screen by name; a screen not plugged
-// in now keeps its place in the setting.
+// "投影屏幕": automatic (the screen that is not the primary one) or a screen by name, place and size; a
+// screen not plugged in now keeps its place in the setting, also one stored by name alone.
 void TestFrmGuide::projectorScreenIsChosen()
 {
     open(QStringLiteral("guidebtn"));
@@ -364,15 +369,30 @@ void TestFrmGuide::projectorScreenIsChosen()
     QCOMPARE(screens->count(), 1 + QGuiApplication::screens().size());
     screens->setCurrentIndex(1);
     click("cmdOK");
-    const QString name = QGuiApplication::screens().first()->name();
-    QCOMPARE(f->ini(QStringLiteral("main"), QStringLiteral("projectorScreen")), name);
-    QCOMPARE(f->settings.projectorScreen, name);
+    const QScreen* screen = QGuiApplication::screens().first();
+    const QRect place = screen->geometry();
+    const QString key = QStringLiteral("%1@%2,%3,%4x%5")
+                            .arg(screen->name())
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(place.width())
+                            .arg(place.height());
+    QCOMPARE(f->ini(QStringLiteral("main"), QStringLiteral("projectorScreen")), key);
+    QCOMPARE(f->settings.projectorScreen, key);
+    open(QStringLiteral("guidebtn"));
+    QCOMPARE(child<QComboBox>("cboScreen")->currentText(),
+             QStringLiteral("%1（%2×%3，位置 0,0，主屏幕）").arg(screen->name()).arg(place.width()).arg(place.height()));
 
     f->settings.projectorScreen = QStringLiteral("HDMI-1");
     open(QStringLiteral("guidebtn"));
     QCOMPARE(child<QComboBox>("cboScreen")->currentText(), QStringLiteral("HDMI-1（未连接）"));
     click("cmdOK");
     QCOMPARE(f->ini(QStringLiteral("main"), QStringLiteral("projectorScreen")), QStringLiteral("HDMI-1"));
+    f->settings.projectorScreen = QStringLiteral("HDMI-1@1920,0,1280x800");
+    open(QStringLiteral("guidebtn"));
+    QCOMPARE(child<QComboBox>("cboScreen")->currentText(), QStringLiteral("HDMI-1（1280×800，位置 1920,0，未连接）"));
+    click("cmdOK");
+    QCOMPARE(f->ini(QStringLiteral("main"), QStringLiteral("projectorScreen")), QStringLiteral("HDMI-1@1920,0,1280x800"));
 }
 
 void TestFrmGuide::looksFinished()

@@ -191,7 +191,10 @@ private:
                                             QStringLiteral("一等奖"), 10, 3, 10, QStringLiteral("平板电脑"), QString()}));
         set(QStringLiteral("vbAddImg"), renderer.prizePicturePrefix() + m_home.path() + QStringLiteral("Photos/JP3.png"));
         set(QStringLiteral("updateLuckLst"), QStringLiteral("当前奖项暂无获奖名单..."));
-        m_clock.advance(50);
+        // The operator's pointer rests at the bottom: the bar is in view.
+        QTest::mouseMove(m_stage->widget(), QPoint(w / 2, h - 4));
+        QTRY_VERIFY(child(QStringLiteral("controlBar"))->property("shown").toBool());
+        m_clock.advance(400);
     }
 
     // Start as the engine sends it; the movie answers the blocks with "blocksetok".
@@ -986,36 +989,58 @@ private slots:
         QCOMPARE(commandCount(QStringLiteral("stoplucksub")), 1);
     }
 
-    // The operator rests the pointer on 开始抽奖: the bar stays. Away from it the bar leaves, and a click
-    // where it was brings it back and acts.
-    void barStaysUnderTheRestingPointerAndActsWhenHidden()
+    // The bar shows only under the pointer: it comes up on any movement in the bottom band, stays while the
+    // pointer rests on 开始抽奖, leaves a moment after the pointer went, and a click where it was hidden
+    // only brings it back. Hotkeys press its buttons without bringing it up; with the operator console
+    // open it never shows. (Real pointer events: tst_drawbarpointer.)
+    void barShowsOnlyUnderThePointer()
     {
         QQuickItem* bar = child(QStringLiteral("controlBar"));
         QWidget* view = m_stage->widget();
+        auto shown = [bar] { return bar->property("shown").toBool(); };
         const QPoint onStart = sceneRect(child(QStringLiteral("button_btnStart"))).center().toPoint();
         QTest::mouseMove(view, onStart);
-        QTRY_VERIFY(bar->property("hovered").toBool());
-        QMetaObject::invokeMethod(bar, "restTick");
-        QVERIFY(bar->property("shown").toBool());
+        QTRY_COMPARE(m_stage->rootItem()->property("pointerY").toInt(), onStart.y());
+        m_clock.advance(10000);
+        QVERIFY(shown());
 
         QTest::mouseMove(view, QPoint(960, 300));
-        QTRY_VERIFY(!bar->property("hovered").toBool());
-        QMetaObject::invokeMethod(bar, "restTick");
-        QVERIFY(!bar->property("shown").toBool());
-
-        QTest::mouseClick(view, Qt::LeftButton, {}, onStart);
-        QVERIFY(bar->property("shown").toBool());
+        QTRY_COMPARE(m_stage->rootItem()->property("pointerY").toInt(), 300);
+        m_clock.advance(2000);
+        QVERIFY(!shown());
+        // A hotkey presses its button; the bar stays away.
+        set(QStringLiteral("vbCallMusic"), QStringLiteral("yes"));
         QVERIFY(tickUntilRaised(QStringLiteral("btnclick")));
-        QCOMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnStart")});
-        // A click on the place of a disabled action only brings the bar back.
-        QMetaObject::invokeMethod(bar, "restTick");
+        QVERIFY(!shown());
+
+        // Along the bottom edge, well below the bar's buttons.
+        QTest::mouseMove(view, QPoint(30, 1078));
+        QTRY_VERIFY(shown());
         QTest::mouseMove(view, QPoint(960, 300));
-        QMetaObject::invokeMethod(bar, "restTick");
-        QVERIFY(!bar->property("shown").toBool());
-        QTest::mouseClick(view, Qt::LeftButton, {}, sceneRect(child(QStringLiteral("button_btnStop"))).center().toPoint());
-        QVERIFY(bar->property("shown").toBool());
-        m_clock.advance(300);
-        QCOMPARE(commandArgs(QStringLiteral("btnclick")).size(), 1);
+        QTRY_COMPARE(m_stage->rootItem()->property("pointerY").toInt(), 300);
+        m_clock.advance(2000);
+        QVERIFY(!shown());
+
+        // A click on the hidden 开始抽奖 (no movement before it) brings the bar back and starts nothing.
+        QTest::mouseClick(view, Qt::LeftButton, {}, onStart);
+        QTRY_VERIFY(shown());
+        m_clock.advance(400);
+        QCOMPARE(commandArgs(QStringLiteral("btnclick")), QStringList{QStringLiteral("btnSoundOn")});
+        // In view, the same click acts.
+        QTest::mouseClick(view, Qt::LeftButton, {}, onStart);
+        QVERIFY(tickUntilRaised(QStringLiteral("btnclick"), 2));
+        QCOMPARE(commandArgs(QStringLiteral("btnclick")).last(), QStringLiteral("btnStart"));
+
+        // The console runs the draw: no bar on this window, wherever the pointer goes.
+        m_stage->drawProtocol()->setConsoleOpen(true);
+        QTest::mouseMove(view, onStart);
+        QTRY_COMPARE(m_stage->rootItem()->property("pointerY").toInt(), onStart.y());
+        m_clock.advance(400);
+        QVERIFY(!shown());
+        QVERIFY(!bar->isVisible());
+        QTest::mouseClick(view, Qt::LeftButton, {}, onStart);
+        m_clock.advance(400);
+        QCOMPARE(commandCount(QStringLiteral("btnclick")), 2);
     }
 
     // A very long name wraps onto more lines before it shrinks; among 40 blocks it stops at the legible floor

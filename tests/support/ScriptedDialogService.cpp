@@ -1,40 +1,74 @@
 #include "ScriptedDialogService.h"
 
-void ScriptedDialogService::message(Icon icon, const QString& title, const QString& text)
+namespace {
+ScriptedDialogService::Shown entry(const QString& kind, DialogService::Icon icon, const QString& title, const QString& text)
 {
-    shown.append({QStringLiteral("message"), icon, title, text});
+    ScriptedDialogService::Shown shown;
+    shown.kind = kind;
+    shown.icon = icon;
+    shown.title = title;
+    shown.text = text;
+    return shown;
+}
 }
 
-bool ScriptedDialogService::question(Icon icon, const QString& title, const QString& text)
+void ScriptedDialogService::record(const Shown& dialog)
 {
-    shown.append({QStringLiteral("question"), icon, title, text});
+    shown.append(dialog);
+    if (onShow)
+        onShow(dialog);
+}
+
+void ScriptedDialogService::message(Icon icon, const QString& title, const QString& text)
+{
+    record(entry(QStringLiteral("message"), icon, title, text));
+}
+
+void ScriptedDialogService::notice(const QString& text)
+{
+    record(entry(QStringLiteral("notice"), Icon::Information, QStringLiteral("提示"), text));
+}
+
+void ScriptedDialogService::fileSaved(const QString& text, const QString& path)
+{
+    Shown saved = entry(QStringLiteral("message"), Icon::Information, QStringLiteral("提示"), text);
+    saved.path = path;
+    record(saved);
+}
+
+bool ScriptedDialogService::question(Icon icon, const QString& title, const QString& text, Answer defaultAnswer)
+{
+    Shown asked = entry(QStringLiteral("question"), icon, title, text);
+    asked.defaultAnswer = defaultAnswer;
+    asked.spaceAnswers = spaceAnswers();
+    record(asked);
     return m_answers.isEmpty() ? false : m_answers.dequeue();
 }
 
 QString ScriptedDialogService::openFileName(const QString& title, const QString& filter, const QString& startPath)
 {
     Q_UNUSED(startPath);
-    shown.append({QStringLiteral("openFile"), Icon::Information, title, filter});
+    record(entry(QStringLiteral("openFile"), Icon::Information, title, filter));
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
 QStringList ScriptedDialogService::openFileNames(const QString& title, const QString& filter, const QString& startPath)
 {
     Q_UNUSED(startPath);
-    shown.append({QStringLiteral("openFiles"), Icon::Information, title, filter});
+    record(entry(QStringLiteral("openFiles"), Icon::Information, title, filter));
     return m_files.isEmpty() ? QStringList() : m_files.dequeue().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString ScriptedDialogService::saveFileName(const QString& title, const QString& filter, const QString& proposedPath)
 {
-    shown.append({QStringLiteral("saveFile"), Icon::Information, title, filter});
+    record(entry(QStringLiteral("saveFile"), Icon::Information, title, filter));
     lastProposedPath = proposedPath;
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
 QString ScriptedDialogService::existingFolder(const QString& title, const QString& startPath)
 {
-    shown.append({QStringLiteral("folder"), Icon::Information, title, startPath});
+    record(entry(QStringLiteral("folder"), Icon::Information, title, startPath));
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
@@ -42,14 +76,14 @@ std::optional<QString> ScriptedDialogService::inputText(const QString& title, co
                                                         const QString& initial)
 {
     Q_UNUSED(initial);
-    shown.append({QStringLiteral("input"), Icon::Question, title, prompt});
+    record(entry(QStringLiteral("input"), Icon::Question, title, prompt));
     return m_inputs.isEmpty() ? std::nullopt : m_inputs.dequeue();
 }
 
 QColor ScriptedDialogService::pickColor(const QColor& initial, bool fullOpen)
 {
     Q_UNUSED(fullOpen);
-    shown.append({QStringLiteral("color"), Icon::Information, QString(), initial.name()});
+    record(entry(QStringLiteral("color"), Icon::Information, QString(), initial.name()));
     return m_colors.isEmpty() ? QColor() : m_colors.dequeue();
 }
 

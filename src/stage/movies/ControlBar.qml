@@ -2,11 +2,13 @@ import QtQuick
 
 // The operator's buttons in a slim bar along the bottom of the window. Every action has one fixed place
 // in every state, so a second click never lands on another action; "changBtn" only enables the actions
-// of its state and dims the others. The bar slides away when the mouse rests away from it and comes back
-// when it moves; it stays while the pointer rests on it (the operator waiting on 开始抽奖 for the host's
-// cue), and a press where the hidden bar was brings it back and acts as on the bar. press() animates a
-// button and then reports it, for clicks and for the hotkeys of the host alike. Which actions a state
-// offers is the host's protocol's word (enabledActions), as on the operator console.
+// of its state and dims the others. The bar shows only under the pointer: any movement of the pointer
+// on the bar or in the bottom 80 pixels brings it up, and it stays while the pointer rests there (the
+// operator waiting on 开始抽奖 for the host's cue); it slides away a moment after the pointer left. A
+// press where the hidden bar was only brings it back. With the operator console open the bar never shows
+// (the console has the buttons; the projector shows the audience only). press() animates a button and
+// then reports it, for clicks and for the hotkeys of the host alike, without bringing the bar up. Which
+// actions a state offers is the host's protocol's word (enabledActions), as on the operator console.
 Item {
     id: bar
     property string set: "defulte"
@@ -15,13 +17,28 @@ Item {
     property bool muted: false
     property bool windowed: false
     property bool playbackPaused: false
-    property bool shown: true
+    // False while the operator console runs the draw: the bar never shows on this window.
+    property bool available: true
+    // The pointer in the window (the parent's coordinates); -1 while it is away from the window.
+    property real pointerX: -1
+    property real pointerY: -1
+    property bool shown: false
     readonly property bool hovered: barHover.hovered
+    // The band the pointer brings the bar up in: the bar, and at least the bottom 80 pixels.
+    readonly property real bandTop: (parent ? parent.height : height) - Math.max(80, height)
+    readonly property bool pointerNear: isNear(pointerY)
+    function isNear(y) { return available && y >= 0 && y >= bandTop }
 
     signal pressed(string command)
 
+    visible: available
     HoverHandler { id: barHover }
-    onHoveredChanged: if (!hovered) reveal()
+    // Any movement in the band brings the bar up (read from the position itself: a handler may run before
+    // the bindings that follow the same change).
+    onPointerXChanged: if (isNear(pointerY)) reveal()
+    onPointerYChanged: if (isNear(pointerY)) reveal()
+    onPointerNearChanged: pointerNear ? reveal() : restTimer.restart()
+    onAvailableChanged: if (!available) shown = false
 
     // Every action in its place; gap starts a new group.
     readonly property var slots: [
@@ -204,7 +221,6 @@ Item {
         else if (command === "btnSoundOff") muted = false
         else if (command === "btnScreenN") windowed = true
         else if (command === "btnScreenF") windowed = false
-        reveal()
         pending.commands = pending.commands.concat([command])
         if (!pending.running)
             pending.start()
@@ -221,50 +237,34 @@ Item {
         }
     }
 
-    // The button laid out under x (bar coordinates), or null.
-    function buttonAt(x) {
-        for (var i = 0; i < repeater.count; ++i) {
-            var slot = repeater.itemAt(i)
-            if (!slot)
-                continue
-            var left = slot.face.mapToItem(bar, 0, 0).x
-            if (x >= left && x <= left + slot.face.width)
-                return slot.face
-        }
-        return null
-    }
-    // Where the bar was while it is away: a press brings it back at once, and a click on the place of an
-    // enabled button carries out that button.
+    // Where the bar was while it is away: a press there only brings it back; no action is carried out
+    // on a button the operator could not see.
     MouseArea {
         id: hiddenCatcher
         objectName: "hiddenBarArea"
         anchors.fill: parent
-        enabled: !bar.shown || pressed
+        enabled: bar.available && (!bar.shown || pressed || panel.y > 6 * bar.unit + 1)
         z: 10
         onPressed: bar.reveal()
-        onClicked: function(mouse) {
-            var item = bar.buttonAt(mouse.x)
-            if (item && item.enabled)
-                bar.press(item.command)
-        }
     }
 
-    // Shows the bar and lets it slide away after a rest of the mouse.
+    // Shows the bar; it stays while the pointer is near and slides away a moment after it left.
     function reveal() {
+        if (!available)
+            return
         shown = true
         restTimer.restart()
     }
-    // The end of a rest: the bar leaves unless the pointer is on it.
+    // The end of a rest: the bar leaves unless the pointer is near it.
     function restTick() {
-        if (hovered)
+        if (pointerNear || (available && hovered))
             restTimer.restart()
         else
             shown = false
     }
     Timer {
         id: restTimer
-        interval: 6000
-        running: true
+        interval: 1500
         onTriggered: bar.restTick()
     }
 }

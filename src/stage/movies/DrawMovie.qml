@@ -12,6 +12,10 @@ Item {
     // actions offered): the bar binds to it and the stop is reported only when it agrees.
     readonly property DrawProtocol protocol: drawProtocol
     property bool batchUnsaved: false      // the batch on screen is not recorded
+    // Where the pointer is over the window (set by the host from the window's own mouse events, which
+    // arrive whatever item is under the pointer); -1 while it is away.
+    property real pointerX: -1
+    property real pointerY: -1
 
     // Where the page is scaled evenly, the margins beside it take the page's background colour and
     // picture: the outermost strip of the picture stretched across each margin, a little darker.
@@ -148,15 +152,10 @@ Item {
         anchors.bottom: parent.bottom
         set: movie.protocol.buttonSet
         enabledActions: movie.protocol.enabledActions
+        available: !movie.protocol.consoleOpen
+        pointerX: movie.pointerX
+        pointerY: movie.pointerY
         onPressed: function(command) { movie.buttonPressed(command) }
-    }
-    // Any movement of the mouse brings the bar back.
-    MouseArea {
-        anchors.fill: parent
-        z: -1
-        hoverEnabled: true
-        acceptedButtons: Qt.NoButton
-        onPositionChanged: controls.reveal()
     }
 
     function elementNamed(name) { return page.elementNamed(name) }
@@ -242,7 +241,6 @@ Item {
             if (playback.open)
                 playback.close()
         }
-        controls.reveal()
     }
 
     function receive(name, data) {
@@ -300,7 +298,6 @@ Item {
             break
         case "vbCallPlay":
             if (data.value === "no") {
-                controls.reveal()
                 playback.close()
                 endPlayback()
             } else {
