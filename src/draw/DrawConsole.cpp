@@ -125,6 +125,12 @@ void DrawConsole::build()
     prizeColumn->addWidget(m_labPrize);
     prizeColumn->addWidget(m_labBatch);
     prizeColumn->addWidget(m_labState);
+    m_labCheckIn = new QLabel(this);
+    m_labCheckIn->setObjectName(QStringLiteral("labCheckInNotice"));
+    m_labCheckIn->setWordWrap(true);
+    m_labCheckIn->setStyleSheet(QStringLiteral("color: #c0392b; font-weight: bold;"));
+    m_labCheckIn->hide();
+    prizeColumn->addWidget(m_labCheckIn);
     prizeColumn->addStretch();
     top->addLayout(prizeColumn, 1);
 
@@ -377,4 +383,16 @@ void DrawConsole::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     m_closeHandler();
+}
+
+void DrawConsole::setCheckInNotice(const QString& text)
+{
+    m_labCheckIn->setText(text);
+    m_labCheckIn->setAccessibleName(text);
+    m_labCheckIn->setVisible(!text.isEmpty());
+}
+
+QString DrawConsole::checkInNotice() const
+{
+    return m_labCheckIn->text();
 }

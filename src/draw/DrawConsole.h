@@ -45,6 +45,9 @@ public:
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
     // Closes for good (the draw screen closed).
     void closeForGood();
+    // Check-ins by phone that failed or were held, in red under the state; empty hides it.
+    void setCheckInNotice(const QString& text);
+    QString checkInNotice() const;
 
     QPushButton* button(const QString& slot) const { return m_buttons.value(slot); }
     QTableWidget* winnersTable() const { return m_lstLuck; }
@@ -84,6 +87,7 @@ private:
     QLabel* m_labPrize = nullptr;
     QLabel* m_labBatch = nullptr;
     QLabel* m_labState = nullptr;
+    QLabel* m_labCheckIn = nullptr;
     QLabel* m_picShow = nullptr;
     QLabel* m_labClock = nullptr;
     QLabel* m_labElapsed = nullptr;

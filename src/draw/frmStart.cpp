@@ -316,6 +316,13 @@ DrawConsole* frmStart::console() const
     return m_console.data();
 }
 
+void frmStart::setCheckInNotice(const QString& text)
+{
+    m_checkInNotice = text;
+    if (m_console)
+        m_console->setCheckInNotice(text);
+}
+
 QWidget* frmStart::dialogHost()
 {
     if (m_console && m_console->isVisible())
@@ -345,6 +352,7 @@ void frmStart::placeOnScreens()
                 m_console->setPictureSource([this](const QSize& size) { return DrawConsole::scaledPicture(this, size); });
             m_console->setKeyHandler([this](int keyCode) { SubKey(keyCode); });
             m_console->setCloseHandler([this] { close(); });
+            m_console->setCheckInNotice(m_checkInNotice);
         }
         if (QScreen* laptop = m_screenChoice->console()) {
             m_console->setScreen(laptop);

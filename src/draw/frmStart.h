@@ -58,6 +58,8 @@ public:
     DrawProtocol& drawProtocol() { return *m_drawProtocol; }
     // The operator console; null while there is only one screen.
     DrawConsole* console() const;
+    // Shown on the operator console (kept for a console made later).
+    void setCheckInNotice(const QString& text);
     // The window dialogs of the draw open over: the console when it is shown, else this screen.
     QWidget* dialogHost();
     // The screen the show is placed on.
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<DrawMusic> m_music;
     ScreenChoice* m_screenChoice = nullptr;
     QPointer<DrawConsole> m_console;
+    QString m_checkInNotice;
     QTimer m_tmAS;
     QTimer m_tmDelay;
     QFrame* m_picInfo = nullptr;
