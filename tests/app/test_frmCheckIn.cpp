@@ -224,9 +224,11 @@ void TestFrmCheckIn::pinsAreExportedWithTheList()
     QVERIFY(settings.checkInPinKey.size() >= 32);   // made at the first export and kept
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));   // spreadsheets read it as UTF-8
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 13);
-    QCOMPARE(lines[0], QStringLiteral("\uFEFF编号,姓名,备注,签到码"));
+    QCOMPARE(lines[0], QStringLiteral("编号,姓名,备注,签到码"));
     const QByteArray key = settings.checkInPinKey.toLatin1();
     QCOMPARE(lines[1], QStringLiteral("1,\"员工1\",\"\",\"%1\"").arg(CheckInDesk::pin(key, 1)));
     QCOMPARE(lines[2], QStringLiteral("2,\"'=1+1\",\"E\"\"2\",\"%1\"").arg(CheckInDesk::pin(key, 2)));
