@@ -17,7 +17,7 @@ packages=(
   qt6-translations-l10n
   dpkg-dev lintian appstream desktop-file-utils dex python3-openpyxl
   libqrencode-dev libssl-dev libsqlite3-dev
-  libcpp-httplib-dev
+  libmicrohttpd-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppContext.h"
+#include "CheckInDesk.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -33,9 +34,13 @@ public:
     void refresh();
     // "在大屏幕上显示": the page "扫码签到" full screen on the main window's screen (where the draw screen opens).
     frmCheckInScreen* showScanPage();
+    // "导出签到码": the list with each participant's 签到码 as CSV, for the invitation list (path asked when empty).
+    bool exportPins(const QString& path = {});
 
     QString addressText() const;
     QString countText() const;
+    // Check-ins that failed or were held, as the window shows them (empty when none).
+    QString troubleText() const;
 
     // The address phones open: the laptop's first network address (loopback when there is none), the
     // port and the token.
@@ -46,6 +51,8 @@ signals:
 
 private:
     void showState();
+    void showTrouble();
+    bool ensurePinKey();
 
     AppContext& m_context;
     CheckInServer& m_server;
@@ -56,12 +63,19 @@ private:
     QPushButton* m_stop = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_showScreen = nullptr;
+    QPushButton* m_exportPins = nullptr;
     QLabel* m_address = nullptr;
     QLabel* m_qr = nullptr;
     QLabel* m_count = nullptr;
+    QLabel* m_trouble = nullptr;
+    QLabel* m_sharedNames = nullptr;
     QTimer m_timer;
     QPointer<frmCheckInScreen> m_scanPage;
 };
 
 // "已签到 N / M" of the main database; empty text on an error.
 QString CheckInCountText(MainDatabase& db);
+// The same, from the counts the service keeps while it runs.
+QString CheckInCountText(MainDatabase& db, const CheckInServer& server);
+// What the operator is told about check-ins that failed or were held; empty when nothing happened.
+QString CheckInTroubleText(const CheckInDesk::Trouble& trouble);

@@ -110,6 +110,10 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
 
     m_checkIn = std::make_unique<CheckInServer>();
     connect(m_checkIn.get(), &CheckInServer::checkedIn, this, &frmMain::refreshCheckInCount, Qt::QueuedConnection);
+    connect(m_checkIn.get(), &CheckInServer::troubleChanged, this, [this] {
+        if (m_drawScreen)
+            m_drawScreen->setCheckInNotice(CheckInTroubleText(m_checkIn->trouble()));
+    }, Qt::QueuedConnection);
 
     m_panelTimer.setInterval(10);
     connect(&m_panelTimer, &QTimer::timeout, this, &frmMain::panelTick);
@@ -450,6 +454,7 @@ void frmMain::getLuckPos()
     m_progressStrip->setText(m_progress);
     fitText(m_progressStrip, 13);
     m_progressPanel->setText(m_progress);
+    m_checkIn->recount();
     refreshCheckInCount();
     // Every change of results or participants ends here (imports, reset, 补奖, the draw screen closing).
     requestLiveCopy();
@@ -459,7 +464,7 @@ void frmMain::refreshCheckInCount()
 {
     if (!m_checkInCount)
         return;
-    m_checkInCount->setText(CheckInCountText(m_context.db));
+    m_checkInCount->setText(CheckInCountText(m_context.db, *m_checkIn));
     fitText(m_checkInCount, 12);
 }
 
@@ -655,6 +660,7 @@ void frmMain::openDrawScreen()
         m_interfaceTab->showRememberedTemplate();
     m_drawScreen = new frmStart(m_context.home, m_context.db, m_context.settings, m_context.dialogs);
     frmStart* screen = m_drawScreen;
+    screen->setCheckInNotice(CheckInTroubleText(m_checkIn->trouble()));
     // The quota may have grown on the draw screen ("补奖"): statistics and progress are both refreshed,
     // or the progress would be taken against the old quota (over 100 %).
     connect(screen, &frmStart::closed, this, [this] {

@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QVariantList>
 
 namespace {
@@ -15,6 +14,10 @@ const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 CheckInStore::CheckInStore(const QSqlDatabase& db)
     : m_db(db)
+    , m_namesakes(db)
+    , m_deviceOwner(db)
+    , m_earlier(db)
+    , m_insert(db)
 {
 }
 
@@ -23,113 +26,123 @@ QString CheckInStore::timeText(const QDateTime& time)
     return time.toString(timeFormat);
 }
 
-CheckInStore::Lookup CheckInStore::find(const QString& name, const QString& code, Code kind)
+QString CheckInStore::nameKey(const QString& name)
 {
-    Lookup result;
-    const QString wanted = name.trimmed();
-    const QString wantedCode = code.trimmed();
-    if (wanted.isEmpty())
-        return result;
-    QString sql = QStringLiteral("SELECT ID, UserName FROM UserList WHERE trim(UserName) = ? COLLATE NOCASE");
-    QVariantList binds{wanted};
-    switch (kind) {
-    case Code::None:
-        break;
-    case Code::Remark:
-        sql += QLatin1String(" AND trim(UserPart) = ? COLLATE NOCASE");
-        binds << wantedCode;
-        break;
-    case Code::RemarkTail:
-        // The last four characters of the remark (the end of a phone number); a whole number typed in
-        // counts by its last four as well.
-        sql += QLatin1String(" AND substr(trim(UserPart), -4) = ? COLLATE NOCASE");
-        binds << wantedCode.right(4);
-        break;
-    case Code::DiffNum:
-        sql += QLatin1String(" AND CAST(DiffNum AS TEXT) = ?");
-        binds << wantedCode;
-        break;
+    QString key = name.trimmed();
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
     }
-    if (kind != Code::None && wantedCode.isEmpty())
-        return result;
-    sql += QLatin1String(" ORDER BY ID LIMIT 2");
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    for (const QVariant& value : binds)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("查找签到人员"), m_db);
-        result.kind = Lookup::Error;
-        return result;
-    }
-    int rows = 0;
-    while (query.next()) {
-        if (++rows == 1) {
-            result.id = query.value(0).toLongLong();
-            result.userName = query.value(1).toString();
-        }
-    }
-    if (rows == 1) {
-        result.kind = Lookup::Found;
-    } else if (rows > 1) {
-        result = {};
-        result.kind = Lookup::Ambiguous;
-    }
-    return result;
+    return key;
 }
 
-CheckInStore::Record CheckInStore::checkIn(qint64 participantId, const QString& device, const QDateTime& time,
-                                           bool manyPerPhone)
+QString CheckInStore::folded(const QString& text)
 {
-    Record result;
+    return text.normalized(QString::NormalizationForm_KC).toCaseFolded().trimmed();
+}
+
+bool CheckInStore::failed(const QSqlQuery& query, const QString& action)
+{
+    m_lastError = DatabaseError::describe(query.lastError(), action, m_db);
+    return false;
+}
+
+bool CheckInStore::prepared(QSqlQuery& query, const char* sql)
+{
+    if (query.lastQuery().isEmpty()) {
+        query.setForwardOnly(true);
+        if (!query.prepare(QLatin1String(sql)))
+            return failed(query, QStringLiteral("签到"));
+    }
+    return true;
+}
+
+bool CheckInStore::namesakes(const QString& typedName, QList<Person>& out)
+{
+    out.clear();
+    const QString wanted = folded(typedName);
+    if (wanted.isEmpty())
+        return true;
+    if (!prepared(m_namesakes, "SELECT ID, UserName, UserPart, DiffNum FROM UserList "
+                               "WHERE lower(trim(UserName)) IN (?, ?) ORDER BY ID"))
+        return false;
+    m_namesakes.addBindValue(nameKey(typedName));
+    m_namesakes.addBindValue(nameKey(typedName.normalized(QString::NormalizationForm_KC)));
+    if (!m_namesakes.exec())
+        return failed(m_namesakes, QStringLiteral("查找签到人员"));
+    while (m_namesakes.next()) {
+        Person person{m_namesakes.value(0).toLongLong(), m_namesakes.value(1).toString(), m_namesakes.value(2).toString(),
+                      m_namesakes.value(3).toLongLong()};
+        if (folded(person.userName) == wanted)
+            out.append(person);
+    }
+    m_namesakes.finish();
+    return true;
+}
+
+bool CheckInStore::deviceOwner(const QString& device, QString& userName)
+{
+    userName.clear();
+    if (!prepared(m_deviceOwner, "SELECT u.UserName FROM CheckIn AS c JOIN UserList AS u ON u.ID = c.UserID "
+                                 "WHERE c.Device = ? ORDER BY c.CheckTime, c.UserID LIMIT 1"))
+        return false;
+    m_deviceOwner.addBindValue(device);
+    if (!m_deviceOwner.exec())
+        return failed(m_deviceOwner, QStringLiteral("签到"));
+    if (m_deviceOwner.next())
+        userName = m_deviceOwner.value(0).toString();
+    m_deviceOwner.finish();
+    return true;
+}
+
+bool CheckInStore::earlierCheckIn(qint64 participantId, Earlier& out)
+{
+    out = {};
+    if (!prepared(m_earlier, "SELECT Device, CheckTime FROM CheckIn WHERE UserID = ?"))
+        return false;
+    m_earlier.addBindValue(participantId);
+    if (!m_earlier.exec())
+        return failed(m_earlier, QStringLiteral("签到"));
+    if (m_earlier.next()) {
+        out.exists = true;
+        out.device = m_earlier.value(0).toString();
+        out.time = QDateTime::fromString(m_earlier.value(1).toString(), timeFormat);
+    }
+    m_earlier.finish();
+    return true;
+}
+
+bool CheckInStore::begin()
+{
+    // IMMEDIATE: the checks and the inserts of a batch see one state even with a second writer on the file.
     QSqlQuery query(m_db);
-    auto fail = [&](const QString& action) {
-        m_lastError = DatabaseError::describe(query.lastError(), action, m_db);
-        query.exec(QStringLiteral("ROLLBACK"));
-        result.kind = Record::Error;
-        return result;
-    };
-    // IMMEDIATE: the checks below and the insert see one state even with a second writer on the file.
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("签到"), m_db);
-        return result;
-    }
-    query.prepare(QStringLiteral("SELECT CheckTime FROM CheckIn WHERE UserID = ?"));
-    query.addBindValue(participantId);
-    if (!query.exec())
-        return fail(QStringLiteral("签到"));
-    if (query.next()) {
-        result.kind = Record::AlreadyCheckedIn;
-        result.time = QDateTime::fromString(query.value(0).toString(), timeFormat);
-        query.finish();
-        query.exec(QStringLiteral("ROLLBACK"));
-        return result;
-    }
-    if (!manyPerPhone && !device.isEmpty()) {
-        query.prepare(QStringLiteral("SELECT 1 FROM CheckIn AS c JOIN UserList AS u ON u.ID = c.UserID "
-                                     "WHERE c.Device = ? LIMIT 1"));
-        query.addBindValue(device);
-        if (!query.exec())
-            return fail(QStringLiteral("签到"));
-        if (query.next()) {
-            result.kind = Record::PhoneUsed;
-            query.finish();
-            query.exec(QStringLiteral("ROLLBACK"));
-            return result;
-        }
-    }
-    query.prepare(QStringLiteral("INSERT INTO CheckIn (UserID, CheckTime, Device) VALUES (?, ?, ?)"));
-    query.addBindValue(participantId);
-    query.addBindValue(timeText(time));
-    query.addBindValue(device);
-    if (!query.exec())
-        return fail(QStringLiteral("签到"));
-    if (!query.exec(QStringLiteral("COMMIT")))
-        return fail(QStringLiteral("签到"));
-    result.kind = Record::Recorded;
-    result.time = time;
-    return result;
+    return query.exec(QStringLiteral("BEGIN IMMEDIATE")) || failed(query, QStringLiteral("签到"));
+}
+
+bool CheckInStore::insert(qint64 participantId, const QString& device, const QDateTime& time)
+{
+    if (!prepared(m_insert, "INSERT INTO CheckIn (UserID, CheckTime, Device) VALUES (?, ?, ?)"))
+        return false;
+    m_insert.addBindValue(participantId);
+    m_insert.addBindValue(timeText(time));
+    m_insert.addBindValue(device);
+    return m_insert.exec() || failed(m_insert, QStringLiteral("签到"));
+}
+
+bool CheckInStore::commit()
+{
+    QSqlQuery query(m_db);
+    if (query.exec(QStringLiteral("COMMIT")))
+        return true;
+    failed(query, QStringLiteral("签到"));
+    rollback();
+    return false;
+}
+
+void CheckInStore::rollback()
+{
+    QSqlQuery query(m_db);
+    query.exec(QStringLiteral("ROLLBACK"));
 }
 
 qint64 CheckInStore::scalar(const QString& sql)
@@ -152,18 +165,22 @@ qint64 CheckInStore::participantCount()
     return scalar(QStringLiteral("SELECT COUNT(*) FROM UserList"));
 }
 
+std::optional<bool> CheckInStore::hasSharedNames()
+{
+    // Neighbours in the name index: one pass over the index, no sorting.
+    const qint64 shared = scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM UserList INDEXED BY UserList_CheckInName "
+                                                "GROUP BY lower(trim(UserName)) HAVING COUNT(*) > 1)"));
+    if (shared < 0)
+        return std::nullopt;
+    return shared == 1;
+}
+
 std::optional<QDateTime> CheckInStore::checkInTime(qint64 participantId)
 {
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT CheckTime FROM CheckIn WHERE UserID = ?"));
-    query.addBindValue(participantId);
-    if (!query.exec()) {
-        m_lastError = DatabaseError::describe(query.lastError(), QStringLiteral("读取签到"), m_db);
+    Earlier earlier;
+    if (!earlierCheckIn(participantId, earlier) || !earlier.exists)
         return std::nullopt;
-    }
-    if (!query.next())
-        return std::nullopt;
-    return QDateTime::fromString(query.value(0).toString(), timeFormat);
+    return earlier.time;
 }
 
 bool CheckInStore::clear()

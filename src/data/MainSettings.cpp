@@ -59,6 +59,7 @@ constexpr TextKey textKeys[] = {
     {"liveCopyFolder", &MainSettings::liveCopyFolder},
     {"projectorScreen", &MainSettings::projectorScreen},
     {"checkInToken", &MainSettings::checkInToken},
+    {"checkInPinKey", &MainSettings::checkInPinKey},
 };
 
 const QString defaultMaskCharacter = QStringLiteral("*");

@@ -34,12 +34,14 @@ public:
     // 现场签到 (keys that older files lack read as these defaults): "仅抽取已签到人员" of the draw wizard;
     // the port of the check-in service; the second item a phone must give besides the name (0 none,
     // 1 the remark, 2 the last four characters of the remark, 3 the distinguishing number); whether one
-    // phone may check in several people; the random token in the check-in address.
+    // phone may check in several people; the random token in the check-in address; 4 the 签到码, derived from
+    // checkInPinKey (random, made at the first export of the codes, never shown).
     int checkInOnly = 0;
     int checkInPort = 8080;
     int checkInCode = 0;
     int checkInManyPerPhone = 0;
     QString checkInToken;
+    QString checkInPinKey;
 
     // Reads the section; a missing or non-numeric numeric key is an error (errorText names the key).
     static bool load(const QString& iniPath, MainSettings& out, QString* errorText);

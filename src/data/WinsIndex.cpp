@@ -96,6 +96,9 @@ QList<SchemaObject> schema()
         // The longest name, the sample of the scrolling blocks.
         {QStringLiteral("index"), QStringLiteral("UserList_NameLength"),
          QStringLiteral("CREATE INDEX UserList_NameLength ON UserList (length(UserName))")},
+        // The check-in service's lookup by name (outer blanks and case ignored), kept by every writer of the list.
+        {QStringLiteral("index"), QStringLiteral("UserList_CheckInName"),
+         QStringLiteral("CREATE INDEX UserList_CheckInName ON UserList (lower(trim(UserName)))")},
         // The photo list of the draw screen.
         {QStringLiteral("index"), QStringLiteral("UserList_Photos"),
          QStringLiteral("CREATE INDEX UserList_Photos ON UserList (ID) WHERE UserPhoto <> ''")},

@@ -140,6 +140,12 @@ void DrawConsole::build()
     m_labP->hide();
     prizeColumn->addWidget(m_labRange);
     prizeColumn->addWidget(m_labP);
+    m_labCheckIn = new QLabel(this);
+    m_labCheckIn->setObjectName(QStringLiteral("labCheckInNotice"));
+    m_labCheckIn->setWordWrap(true);
+    m_labCheckIn->setStyleSheet(QStringLiteral("color: #c0392b; font-weight: bold;"));
+    m_labCheckIn->hide();
+    prizeColumn->addWidget(m_labCheckIn);
     prizeColumn->addStretch();
     top->addLayout(prizeColumn, 1);
 
@@ -442,4 +448,16 @@ void DrawConsole::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     m_closeHandler();
+}
+
+void DrawConsole::setCheckInNotice(const QString& text)
+{
+    m_labCheckIn->setText(text);
+    m_labCheckIn->setAccessibleName(text);
+    m_labCheckIn->setVisible(!text.isEmpty());
+}
+
+QString DrawConsole::checkInNotice() const
+{
+    return m_labCheckIn->text();
 }

@@ -55,6 +55,9 @@ public:
     // Where the seal panel's controls go while there is a console, and whether they show.
     QWidget* sealControlsHost() const { return m_grpSeal; }
     void showSealControls(bool shown) { m_grpSeal->setVisible(shown); }
+    // Check-ins by phone that failed or were held, in red under the state; empty hides it.
+    void setCheckInNotice(const QString& text);
+    QString checkInNotice() const;
 
     QPushButton* button(const QString& slot) const { return m_buttons.value(slot); }
     QTableWidget* winnersTable() const { return m_lstLuck; }
@@ -99,6 +102,7 @@ private:
     QLabel* m_labState = nullptr;
     QLabel* m_labRange = nullptr;
     QLabel* m_labP = nullptr;
+    QLabel* m_labCheckIn = nullptr;
     QLabel* m_picShow = nullptr;
     QLabel* m_labClock = nullptr;
     QLabel* m_labElapsed = nullptr;

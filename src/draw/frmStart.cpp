@@ -397,6 +397,13 @@ DrawConsole* frmStart::console() const
     return m_console.data();
 }
 
+void frmStart::setCheckInNotice(const QString& text)
+{
+    m_checkInNotice = text;
+    if (m_console)
+        m_console->setCheckInNotice(text);
+}
+
 QWidget* frmStart::dialogHost()
 {
     if (m_console && m_console->isVisible())
@@ -426,6 +433,7 @@ void frmStart::placeOnScreens()
                 m_console->setPictureSource([this](const QSize& size) { return DrawConsole::scaledPicture(this, size); });
             m_console->setKeyHandler([this](int keyCode) { SubKey(keyCode); });
             m_console->setCloseHandler([this] { close(); });
+            m_console->setCheckInNotice(m_checkInNotice);
         }
         // The audience reads the seal on the projector; the operator types the number on the console.
         m_sealPanel->setControlsHost(m_console->sealControlsHost());

@@ -61,6 +61,8 @@ public:
     DrawProtocol& drawProtocol() { return *m_drawProtocol; }
     // The operator console; null while there is only one screen.
     DrawConsole* console() const;
+    // Shown on the operator console (kept for a console made later).
+    void setCheckInNotice(const QString& text);
     // The window dialogs of the draw open over: the console when it is shown, else this screen.
     QWidget* dialogHost();
     // The screen the show is placed on.
@@ -141,6 +143,7 @@ private:
     ScreenChoice* m_screenChoice = nullptr;
     QPointer<DrawConsole> m_console;
     KeyPresses m_keys;
+    QString m_checkInNotice;
     QTimer m_tmAS;
     QTimer m_tmDelay;
     QFrame* m_picInfo = nullptr;

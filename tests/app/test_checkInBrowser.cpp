@@ -77,7 +77,7 @@ void TestCheckInBrowser::phoneBrowserChecksIn()
     QVERIFY(!form.isNull());
     QCOMPARE(form.width(), 360);
 
-    // The form as a phone submits it: a page that fills in the name and posts it to the check-in address.
+    // A page elsewhere that posts a name to the check-in address (a forged form): refused, nothing written.
     const QString submit = work.filePath(QStringLiteral("submit.html"));
     QFile file(submit);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -87,15 +87,15 @@ void TestCheckInBrowser::phoneBrowserChecksIn()
     file.close();
     const QImage answer = browse(chromium, QUrl::fromLocalFile(submit).toString(), work.filePath(QStringLiteral("answer.png")));
     QVERIFY(!answer.isNull());
-    QVERIFY(query.exec(QStringLiteral("SELECT UserID FROM CheckIn")));
+    QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM CheckIn")));
     QVERIFY(query.next());
-    QCOMPARE(query.value(0).toLongLong(), 2);
-    QTRY_COMPARE(main.checkInCountText(), QStringLiteral("已签到 1 / 3"));
+    QCOMPARE(query.value(0).toLongLong(), 0);
+    QCOMPARE(main.checkInCountText(), QStringLiteral("已签到 0 / 3"));
 
     if (!qEnvironmentVariable("ORVANTA_CHECKIN_SHOTS").isEmpty()) {
         const QString images = QStringLiteral(ORVANTA_DOC_IMAGES);
         QVERIFY(form.save(images + QStringLiteral("/checkin-phone-form.png")));
-        QVERIFY(answer.save(images + QStringLiteral("/checkin-phone-done.png")));
+        QVERIFY(answer.save(images + QStringLiteral("/checkin-phone-refused.png")));
     }
 }
 

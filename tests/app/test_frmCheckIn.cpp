@@ -1,6 +1,7 @@
 #include "AppContext.h"
 #include "CheckInServer.h"
 #include "IniFile.h"
+#include "LoopbackHttp.h"
 #include "MainDatabase.h"
 #include "MainSettings.h"
 #include "RecordingPrinterService.h"
@@ -20,8 +21,6 @@
 #include <QTcpServer>
 #include <QtTest>
 
-#include <httplib.h>
-
 #include <memory>
 
 class TestFrmCheckIn : public QObject
@@ -37,6 +36,9 @@ private slots:
     void stopAndProgramEndFreeThePort();
     void scanPageShowsTheCodeAndCount();
     void everyControlIsNamed();
+    void sharedNamesAskForTheSecondItem();
+    void troubleIsToldWithCounts();
+    void pinsAreExportedWithTheList();
 
 private:
     std::unique_ptr<TestHome> home;
@@ -107,11 +109,8 @@ void TestFrmCheckIn::startShowsAddressQrAndCount()
 void TestFrmCheckIn::phoneCheckInMovesBothCounts()
 {
     QVERIFY(window->startCheckIn());
-    httplib::Client phone("127.0.0.1", main->checkInServer().port());
-    httplib::Params params{{"name", "员工7"}};
-    const httplib::Result answer = phone.Post(main->checkInServer().path().toStdString().c_str(), params);
-    QVERIFY(answer);
-    QCOMPARE(answer->status, 200);
+    LoopbackHttp::Phone phone(main->checkInServer().port(), main->checkInServer().path().toStdString());
+    QCOMPARE(phone.checkIn("员工7").status, 200);
     // The service reports on its own thread; the window thread takes the report from its event queue.
     QTRY_COMPARE(main->checkInCountText(), QStringLiteral("已签到 1 / 12"));
     QTRY_COMPARE(window->countText(), QStringLiteral("已签到 1 / 12"));
@@ -158,9 +157,8 @@ void TestFrmCheckIn::scanPageShowsTheCodeAndCount()
     QCOMPARE(page->countText(), QStringLiteral("已签到 0 / 12"));
     QVERIFY(!page->findChild<QLabel*>(QStringLiteral("picCheckInQr"))->pixmap().isNull());
     QCOMPARE(page->findChild<QLabel*>(QStringLiteral("labCheckInAddress"))->text(), window->addressText().section(QLatin1Char('\n'), 0, 0));
-    httplib::Client phone("127.0.0.1", main->checkInServer().port());
-    const httplib::Result answer = phone.Post(main->checkInServer().path().toStdString().c_str(), httplib::Params{{"name", "员工2"}});
-    QVERIFY(answer && answer->status == 200);
+    LoopbackHttp::Phone phone(main->checkInServer().port(), main->checkInServer().path().toStdString());
+    QCOMPARE(phone.checkIn("员工2").status, 200);
     QTRY_COMPARE(page->countText(), QStringLiteral("已签到 1 / 12"));
     // Stopping the service takes the page down.
     window->stopCheckIn();
@@ -178,6 +176,70 @@ void TestFrmCheckIn::everyControlIsNamed()
         QVERIFY(accessible);
         QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
     }
+}
+
+void TestFrmCheckIn::sharedNamesAskForTheSecondItem()
+{
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("comboCode"));
+    QCOMPARE(combo->currentIndex(), 0);   // no shared names: the name alone
+    QVERIFY(window->findChild<QLabel*>(QStringLiteral("labSharedNames"))->isHidden());
+    QSqlQuery query(db->db());
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO UserList (ID, UserName, UserPart, DiffNum, UserPhoto, JxID, UserStatus) "
+                                      "VALUES (13, ' 员工7', 'E1013 市场部', 0, '', '', 0)")));
+    frmCheckIn again(*context, main->checkInServer(), main.get());
+    combo = again.findChild<QComboBox*>(QStringLiteral("comboCode"));
+    auto* warning = again.findChild<QLabel*>(QStringLiteral("labSharedNames"));
+    QCOMPARE(combo->currentIndex(), 1);
+    QVERIFY(!warning->isHidden());
+    QVERIFY(warning->text().startsWith(QStringLiteral("名单中有重名人员")));
+    combo->setCurrentIndex(0);   // the operator may still choose the name alone, warned
+    QCOMPARE(warning->text(), QStringLiteral("名单中有重名人员：不填写第二项时，重名的来宾无法签到。"));
+
+    // The address is read out by assistive tools, not only its caption.
+    QVERIFY(again.startCheckIn());
+    QAccessibleInterface* address = QAccessible::queryAccessibleInterface(again.findChild<QLabel*>(QStringLiteral("labCheckInAddress")));
+    QVERIFY(address->text(QAccessible::Name).contains(QStringLiteral("/c/") + settings.checkInToken));
+}
+
+void TestFrmCheckIn::troubleIsToldWithCounts()
+{
+    CheckInDesk::Trouble trouble;
+    QCOMPARE(CheckInTroubleText(trouble), QString());
+    trouble.failedPhones = 3;
+    trouble.lastFailure = QStringLiteral("磁盘已满");
+    trouble.heldCheckIns = 12;
+    trouble.heldAddresses = 2;
+    QCOMPARE(CheckInTroubleText(trouble),
+             QStringLiteral("签到写入失败：3 台手机未能签到（磁盘已满）\n"
+                            "来自同一地址的签到过多：已暂缓 12 次签到（2 个地址），请到签到台协助这些来宾"));
+    QCOMPARE(window->troubleText(), QString());
+}
+
+void TestFrmCheckIn::pinsAreExportedWithTheList()
+{
+    QSqlQuery query(db->db());
+    QVERIFY(query.exec(QStringLiteral("UPDATE UserList SET UserName = '=1+1', UserPart = 'E\"2' WHERE ID = 2")));
+    const QString path = home->file(QStringLiteral("pins.csv"));
+    QVERIFY(window->exportPins(path));
+    QVERIFY(settings.checkInPinKey.size() >= 32);   // made at the first export and kept
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));   // spreadsheets read it as UTF-8
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 13);
+    QCOMPARE(lines[0], QStringLiteral("编号,姓名,备注,签到码"));
+    const QByteArray key = settings.checkInPinKey.toLatin1();
+    QCOMPARE(lines[1], QStringLiteral("1,\"员工1\",\"\",\"%1\"").arg(CheckInDesk::pin(key, 1)));
+    QCOMPARE(lines[2], QStringLiteral("2,\"'=1+1\",\"E\"\"2\",\"%1\"").arg(CheckInDesk::pin(key, 2)));
+
+    // With "签到码" chosen a phone needs the name and its code.
+    window->findChild<QComboBox*>(QStringLiteral("comboCode"))->setCurrentIndex(4);
+    QVERIFY(window->startCheckIn());
+    LoopbackHttp::Phone phone(main->checkInServer().port(), main->checkInServer().path().toStdString());
+    const std::string wrong = CheckInDesk::pin(key, 5) == QLatin1String("0000") ? "1111" : "0000";
+    QVERIFY(phone.checkIn("员工5", wrong).body.find("签到成功") == std::string::npos);
+    QVERIFY(phone.checkIn("员工5", CheckInDesk::pin(key, 5).toStdString()).body.find("签到成功") != std::string::npos);
 }
 
 QTEST_MAIN(TestFrmCheckIn)

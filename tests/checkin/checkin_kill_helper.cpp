@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     options.port = QString::fromLocal8Bit(argv[3]).toInt();
     options.desk.perSecond = 0;
     options.desk.manyPerPhone = true;
+    options.desk.checkInsPerMinute = 0;
     QString error;
     if (!server.start(QString::fromLocal8Bit(argv[1]), options, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

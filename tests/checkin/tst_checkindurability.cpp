@@ -1,11 +1,10 @@
 #include "CheckInFixture.h"
 #include "CheckInServer.h"
+#include "LoopbackHttp.h"
 
 #include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
-
-#include <httplib.h>
 
 #include <atomic>
 #include <mutex>
@@ -44,16 +43,13 @@ void TestCheckInDurability::killDuringABurstLosesNoAcknowledgedCheckIn()
     const std::string path = "/c/" + token.toStdString();
     for (int lane = 0; lane < 8; ++lane) {
         phones.emplace_back([&, lane] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_connection_timeout(2, 0);
-            client.set_read_timeout(5, 0);
+            LoopbackHttp::Phone phone(port, path);
             for (int i = lane + 1; i <= people && !over; i += 8) {
                 const QString name = QStringLiteral("来宾%1").arg(i);
-                httplib::Params params{{"name", name.toStdString()}};
-                const httplib::Result answer = client.Post(path.c_str(), params);
-                if (!answer)
+                const LoopbackHttp::Reply answer = phone.checkIn(name.toStdString());
+                if (answer.status == 0)
                     return;
-                if (answer->status == 200 && answer->body.find("签到成功") != std::string::npos) {
+                if (answer.status == 200 && answer.body.find("签到成功") != std::string::npos) {
                     std::lock_guard lock(mutex);
                     acknowledged << name;
                     ++count;

@@ -2,10 +2,9 @@
 // a prize drawn with "仅抽取已签到人员": every winner is one of the 50.
 #include "CheckInServer.h"
 #include "DrawInProgress.h"
+#include "LoopbackHttp.h"
 
 #include <QtTest>
-
-#include <httplib.h>
 
 class TestDrawCheckedIn : public QObject
 {
@@ -28,13 +27,13 @@ void TestDrawCheckedIn::winnersAreAllAmongThoseWhoCheckedIn()
     options.desk.perSecond = 0;
     QString error;
     QVERIFY2(server.start(f.home.path(), options, &error), qPrintable(error));
-    httplib::Client phone("127.0.0.1", server.port());
     QSet<QString> present;
     for (int i = 0; i < 50; ++i) {
+        // Fifty phones on the hall's network, each with an address of its own.
         const QString name = QStringLiteral("P%1").arg(1 + i * 6);
-        const httplib::Result answer = phone.Post(server.path().toStdString().c_str(), httplib::Params{{"name", name.toStdString()}});
-        QVERIFY(answer);
-        QCOMPARE(answer->status, 200);
+        LoopbackHttp::Phone phone(server.port(), server.path().toStdString(), "127.0.9." + std::to_string(i + 1));
+        const LoopbackHttp::Reply answer = phone.checkIn(name.toStdString());
+        QCOMPARE(answer.status, 200);
         present << name;
     }
 
