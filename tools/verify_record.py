@@ -113,6 +113,17 @@ class Texts:
         return i
 
 
+def whole_number(value):
+    """A list value read as a whole number, as the program's verifier reads it: anything else counts as 0."""
+    if isinstance(value, bool):
+        return 0
+    if isinstance(value, int):
+        return value
+    if isinstance(value, float) and value.is_integer():
+        return int(value)
+    return 0
+
+
 class Roster:
     """The replayed participants in ascending ID, column by column."""
 
@@ -282,8 +293,8 @@ class Verification:
         nxt = s["next"]
         if len(nxt.ids) and pid <= nxt.ids[-1]:
             raise entry_failure(s["entry"], "名单不是按编号升序排列的")
-        diff = NULL if r[3] is None else r[3]
-        status = NULL if r[4] is None else r[4]
+        diff = NULL if r[3] is None else whole_number(r[3])
+        status = NULL if r[4] is None else whole_number(r[4])
         jx = -1 if r[5] is None else self.texts.intern(r[5])
         if s["list"]:
             old = self.people

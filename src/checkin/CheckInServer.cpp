@@ -615,7 +615,7 @@ bool CheckInServer::start(const QString& homeFolder, const Options& options, QSt
         return false;
     }
     impl->daemon = MHD_start_daemon(
-        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, onRequest, impl.get(),
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, onRequest, impl.get(),
         MHD_OPTION_LISTEN_SOCKET, MHD_socket(impl->listenFd), MHD_OPTION_THREAD_POOL_SIZE, unsigned(serverThreads),
         MHD_OPTION_CONNECTION_LIMIT, unsigned(options.connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
         unsigned(options.connectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT, unsigned(options.idleSeconds),
@@ -646,9 +646,9 @@ void CheckInServer::stop()
         impl->owner = nullptr;
     }
     // The port is free when this returns; the connections and the threads end behind it.
-    const MHD_socket listening = MHD_quiesce_daemon(impl->daemon);
-    if (listening != MHD_INVALID_SOCKET)
-        close(listening);
+    // The listening socket stops listening at once (a new server may bind the port); the library closes
+    // it when it stops, so it is never closed twice.
+    shutdown(impl->listenFd, SHUT_RDWR);
     std::thread([impl] { impl->retire(); }).detach();
     // Usually all is over within milliseconds; a client or a locked database never holds the caller longer.
     std::unique_lock lock(impl->mutex);

@@ -382,8 +382,8 @@ void DrawConsole::keyPressEvent(QKeyEvent* event)
 
 void DrawConsole::keyReleaseEvent(QKeyEvent* event)
 {
-    // Digits typed into the public number's box are not hotkeys.
-    if (m_grpSeal->isAncestorOf(focusWidget())) {
+    // Keys typed into the public number's box are not hotkeys (Esc still asks to quit).
+    if (event->key() != Qt::Key_Escape && m_grpSeal->isAncestorOf(focusWidget())) {
         event->accept();
         return;
     }

@@ -43,7 +43,8 @@ void TestCheckInDurability::killDuringABurstLosesNoAcknowledgedCheckIn()
     const std::string path = "/c/" + token.toStdString();
     for (int lane = 0; lane < 8; ++lane) {
         phones.emplace_back([&, lane] {
-            LoopbackHttp::Phone phone(port, path);
+            // A lane an address: eight phones of one address would meet the per-address connection cap.
+            LoopbackHttp::Phone phone(port, path, "127.0.9." + std::to_string(lane + 1));
             for (int i = lane + 1; i <= people && !over; i += 8) {
                 const QString name = QStringLiteral("来宾%1").arg(i);
                 const LoopbackHttp::Reply answer = phone.checkIn(name.toStdString());

@@ -309,6 +309,7 @@ void TestCheckInServer::connectionsPerAddressAndInAll()
     QCOMPARE(Phone(server->port(), page, "127.0.4.2").open().status, 200);
     for (int fd : held)
         close(fd);
+    held.clear();   // closed: their numbers may belong to the service's own sockets now
 
     // A cap of 40 in all: 64 idle connections from eight addresses; the oldest make room, a phone is served.
     server.reset();

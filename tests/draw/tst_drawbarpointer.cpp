@@ -1,4 +1,6 @@
 #include "DrawInProgress.h"
+#include "DrawRecord.h"
+#include "SealPanel.h"
 #include "IniFile.h"
 #include "ManualAnimationClock.h"
 #include "QuickStage.h"
@@ -90,6 +92,8 @@ void TestDrawBarPointer::init()
     QVERIFY(WriteIniValue(QStringLiteral("main"), QStringLiteral("selJxid"), QString::number(prize), f->iniPath()));
     m_window = new frmStart(f->home.path(), f->db, f->settings, f->dialogs);
     m_window->show();
+    QVERIFY(m_window->engine().record().declinePublicNumber());   // drawn without a public number
+    m_window->findChild<SealPanel*>()->hide();   // the operator put the seal away ("隐藏")
     QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
     auto* stage = m_window->findChild<QuickStage*>();
     QVERIFY(stage);

@@ -707,6 +707,8 @@ void TestDrawConsole::screensOfOneNameStayApart()
         frmGuide again(t.f->settings, t.f->iniPath(), t.f->dialogs, QStringLiteral("guidebtn"));
         QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("cboScreen"))->currentIndex(), chosen);
     }
+}
+
 // With a console the projector shows what the audience reads (the seal code, its QR code, the number
 // large) and the operator types the number on the console; the digits are no hotkeys there.
 void TestDrawConsole::sealControlsOnTheConsole()
